@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every message box of the program goes through this interface, so tests can
+// record the boxes instead of blocking in them.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // The default error dialog: `text` is already final (full stop added),
+    // caption is the application title, stop icon, OK, application-modal.
+    virtual void showError(const QString& text, const QString& caption) = 0;
+    // The math library's box ("sqrt: DOMAIN error"): caption is the program
+    // file's name, stop icon, OK, application-modal, no owner.
+    virtual void showMathError(const QString& text, const QString& caption) = 0;
+    // "プログラム上計算できません", caption "注意", OK, no icon, window-modal
+    // to `owner`.
+    virtual void showCannotCompute(QWidget* owner) = 0;
+
+    // The program-wide instance: real message boxes unless a test installed
+    // its own. Passing nullptr restores the real boxes.
+    static Dialogs& instance();
+    static void setInstance(Dialogs* dialogs);
+};

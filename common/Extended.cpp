@@ -1,0 +1,56 @@
+#include "common/Extended.h"
+
+#include "common/Exceptions.h"
+#include "common/MathErrorReporter.h"
+
+#include <cmath>
+#include <limits>
+
+namespace kav::fpu {
+
+void raiseFault(unsigned short status)
+{
+    clearFlags();
+    // The fault of the failing operation itself: an invalid operation never
+    // comes together with the others from a single x87 instruction, and a
+    // division by zero never overflows.
+    if (status & kInvalid)
+        throw EInvalidOp();
+    if (status & kZeroDivide)
+        throw EZeroDivide();
+    throw EOverflow();
+}
+
+void resetEnvironment()
+{
+    // fninit: precision control 64-bit significand, round to nearest, all
+    // exceptions masked, flags clear (control word 0x037f).
+    asm volatile("fninit" : : : "memory");
+}
+
+} // namespace kav::fpu
+
+namespace kav {
+
+bool less(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b))
+        throw EInvalidOp();
+    return a < b;
+}
+
+Ext squareRoot(double radicand, MathErrorReporter& reporter)
+{
+    if (std::isless(radicand, 0.0)) {
+        reporter.showMathError("sqrt: DOMAIN error");
+        return Ext(std::numeric_limits<long double>::quiet_NaN());
+    }
+    fpu::clearFlags();
+    long double x = radicand;
+    fpu::opaque(x);
+    long double r = sqrtl(x);
+    fpu::check(fpu::statusAfter(r));
+    return Ext(r);
+}
+
+} // namespace kav

@@ -1,0 +1,38 @@
+#include "common/RecordingHost.h"
+
+namespace kav {
+
+std::string RecordingHost::editText(int edit) const
+{
+    editsRead.push_back(edit);
+    return text(edit);
+}
+
+void RecordingHost::setEditText(int edit, const std::string& text)
+{
+    edits[edit] = text;
+}
+
+bool RecordingHost::isRadioChecked(int radio) const
+{
+    auto it = radios.find(radio);
+    return it != radios.end() && it->second;
+}
+
+void RecordingHost::showCannotComputeMessage()
+{
+    messages.push_back({"cannot_compute", kCannotComputeText});
+}
+
+void RecordingHost::showMathError(const std::string& text)
+{
+    messages.push_back({"sqrt_domain_error", text});
+}
+
+std::string RecordingHost::text(int edit) const
+{
+    auto it = edits.find(edit);
+    return it == edits.end() ? std::string() : it->second;
+}
+
+} // namespace kav

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "common/RecordingCanvas.h"
+#include "common/RunHost.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kav {
+
+// A RunHost without a window: edit texts in a map, messages and drawing
+// recorded in order. Used by the tests, the command-line tool and the
+// benchmarks.
+class RecordingHost : public RunHost {
+public:
+    struct Message {
+        std::string kind; // "cannot_compute" or "sqrt_domain_error"
+        std::string text;
+    };
+
+    std::map<int, std::string> edits;
+    std::map<int, bool> radios;
+    std::vector<Message> messages;
+    RecordingCanvas recorder;
+    mutable std::vector<int> editsRead; // in the order the Run read them
+
+    std::string editText(int edit) const override;
+    void setEditText(int edit, const std::string& text) override;
+    bool isRadioChecked(int radio) const override;
+    void showCannotComputeMessage() override;
+    void showMathError(const std::string& text) override;
+    Canvas& canvas() override { return recorder; }
+
+    // The text of an edit box, empty if never set.
+    std::string text(int edit) const;
+};
+
+} // namespace kav

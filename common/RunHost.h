@@ -1,0 +1,27 @@
+#pragma once
+
+#include "common/Canvas.h"
+#include "common/MathErrorReporter.h"
+
+#include <string>
+
+namespace kav {
+
+// What a Run needs of its analysis window: the texts of its edit boxes by
+// number (Edit1 ... Edit13), the checked state of its radio buttons by
+// number, the cannot-compute box, the math library's error box and the
+// window's drawing surface. The windows implement it; so do tests and tools.
+class RunHost : public MathErrorReporter {
+public:
+    virtual std::string editText(int edit) const = 0;
+    virtual void setEditText(int edit, const std::string& text) = 0;
+    virtual bool isRadioChecked(int radio) const = 0;
+    // "プログラム上計算できません", caption "注意"; returns when closed.
+    virtual void showCannotComputeMessage() = 0;
+    virtual Canvas& canvas() = 0;
+};
+
+inline constexpr const char* kCannotComputeText = "プログラム上計算できません";
+inline constexpr const char* kCannotComputeCaption = "注意";
+
+} // namespace kav

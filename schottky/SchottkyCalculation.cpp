@@ -1,0 +1,96 @@
+#include "schottky/SchottkyCalculation.h"
+
+#include "common/Extended.h"
+#include "common/NumberText.h"
+#include "common/RunHost.h"
+#include "draw/Kansu.h"
+
+namespace kav {
+
+namespace {
+
+double readNumber(RunHost& host, int edit)
+{
+    return toDouble(numberFromText(host.editText(edit)));
+}
+
+// Equilibrium stage with density N: multiplies by Vbi before dividing.
+void equilibriumStage(SchottkyCalculation& c, RunHost& host, double N)
+{
+    const double a0 = toDouble(Ext(2) * c.Eps * c.Vbi / (Ext(c.ElemCharge) * N));
+    c.W0 = toDouble(squareRoot(a0, host));
+    c.W0 = toDouble(Ext(c.W0) * 1e9);
+    host.setEditText(7, textFromNumber(c.W0));
+    c.Width0Px = truncPx(Ext(0.2L) * c.W0);
+    c.Bend0Px = truncPx(Ext(c.Vbi) * 50);
+    c.WidthPx = c.Width0Px;
+    c.BendPx = c.Bend0Px;
+}
+
+// Bias stage with density N: divides first, then multiplies by Vbi - Va.
+void biasStage(SchottkyCalculation& c, RunHost& host, double N)
+{
+    const double a = toDouble(Ext(2) * c.Eps / (Ext(c.ElemCharge) * N) * (Ext(c.Vbi) - c.Va));
+    c.WBias = toDouble(squareRoot(a, host));
+    c.Capacitance = toDouble(Ext(c.Eps) / c.WBias * c.Area);
+    c.WBias = toDouble(Ext(c.WBias) * 1e9);
+    c.Capacitance = toDouble(Ext(c.Capacitance) * 1e12);
+    host.setEditText(8, textFromNumber(c.WBias));
+    host.setEditText(9, textFromNumber(c.Capacitance));
+    c.WidthPx = truncPx(Ext(0.2L) * c.WBias);
+    c.BendPx = truncPx((Ext(c.Vbi) - c.Va) * 50);
+}
+
+// Red only for a forward voltage; zero draws blue.
+Color biasColor(const SchottkyCalculation& c)
+{
+    return less(0, c.Va) ? colors::Red : colors::Blue;
+}
+
+} // namespace
+
+void RunSchottky(SchottkyCalculation& c, RunHost& host)
+{
+    Canvas& canvas = host.canvas();
+
+    c.Eps0 = 8.854e-12;
+    c.ElemCharge = 1.602e-19;
+    c.Area = readNumber(host, 1);
+    c.Area = toDouble(Ext(c.Area) * 1e-6);
+    c.EpsR = readNumber(host, 3);
+    c.Vbi = readNumber(host, 2);
+    c.Va = readNumber(host, 5);
+    c.Eps = toDouble(Ext(c.EpsR) * c.Eps0);
+
+    if (!less(c.Va, c.Vbi)) {
+        host.showCannotComputeMessage();
+        return;
+    }
+
+    if (host.isRadioChecked(kNTypeRadio)) {
+        c.Nd = readNumber(host, 4);
+        c.Nd = toDouble(Ext(c.Nd) * 1e6);
+        equilibriumStage(c, host, c.Nd);
+        DrawSchottkyFrameN(canvas);
+        DrawSchottkyBandN(canvas, c);
+        DrawSchottkyEdgeLine(canvas, c);
+        biasStage(c, host, c.Nd);
+        canvas.setPenColor(biasColor(c));
+        DrawSchottkyBandN(canvas, c);
+        DrawSchottkyEdgeLine(canvas, c);
+    }
+    if (host.isRadioChecked(kPTypeRadio)) {
+        c.Na = readNumber(host, 6);
+        c.Na = toDouble(Ext(c.Na) * 1e6);
+        DrawSchottkyFrameP(canvas);
+        equilibriumStage(c, host, c.Na);
+        DrawSchottkyBandP(canvas, c);
+        DrawSchottkyEdgeLine(canvas, c);
+        biasStage(c, host, c.Na);
+        canvas.setPenColor(biasColor(c));
+        DrawSchottkyBandP(canvas, c);
+        DrawSchottkyEdgeLine(canvas, c);
+    }
+}
+
+} // namespace kav
