@@ -1,0 +1,6 @@
+#include "app/TForm3.h"
+
+TForm3::TForm3(QWidget* parent) : QWidget(parent)
+{
+    ui.setupUi(this);
+}
