@@ -4,23 +4,35 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kav;
 
 namespace {
 
-RecordingHost pnHost(std::string area = "0.1", std::string epsr = "11.8", std::string vbi = "0.6",
-                     std::string nd = "1e15", std::string na = "1e18", std::string va = "0.5")
+struct PnInputs {
+    std::string area = "0.1", epsr = "11.8", vbi = "0.6", nd = "1e15", na = "1e18", va = "0.5";
+};
+
+RecordingHost makeHost(const PnInputs& in)
 {
     RecordingHost h;
-    h.edits = {{1, area}, {2, epsr}, {3, vbi}, {4, nd}, {5, na}, {6, va}};
+    h.edits = {{1, in.area}, {2, in.epsr}, {3, in.vbi}, {4, in.nd}, {5, in.na}, {6, in.va}};
     return h;
 }
 
-} // namespace
+// No result field was written.
+bool resultsUntouched(const RecordingHost& h)
+{
+    for (int e : {7, 8, 9, 10, 11, 12, 13})
+        if (h.edits.count(e))
+            return false;
+    return true;
+}
 
 TEST(pn_run, default_inputs_give_worked_example)
 {
-    RecordingHost h = pnHost();
+    RecordingHost h = makeHost({});
     PnCalculation c;
     RunPn(c, h);
     EXPECT_EQ(h.text(7), "885.089458649652");
@@ -30,10 +42,245 @@ TEST(pn_run, default_inputs_give_worked_example)
     EXPECT_EQ(h.text(9), "28.9141201777669");
     EXPECT_EQ(h.text(12), "0.360975283118188");
     EXPECT_EQ(h.text(13), "360.975283118188");
-    EXPECT_EQ(c.BendPx, 9);
-    EXPECT_EQ(c.WidthPx, 36);
     EXPECT_EQ(c.BiasBendPx, 9);
     EXPECT_EQ(c.BiasWidthPx, 36);
-    EXPECT_EQ(c.JunctionPx, 0);
     EXPECT_EQ(c.BiasJunctionPx, 0);
+    EXPECT_EQ(c.BendPx, 9); // the last picture drawn is the biased one
+    EXPECT_EQ(c.WidthPx, 36);
+    EXPECT_EQ(c.JunctionPx, 0);
+    EXPECT_TRUE(h.messages.empty());
+    EXPECT_EQ(h.editsRead, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
+
+TEST(pn_run, default_inputs_draw_the_eleven_row_table)
+{
+    RecordingHost h = makeHost({});
+    PnCalculation c;
+    RunPn(c, h);
+    const std::vector<std::string> expected = {
+        // 1-3: p side in black
+        "color 0,0,0", "style solid", "text 220,95 Ec", "text 220,195 Ev",
+        "line 250,100 300,100", "line 250,200 300,200",
+        "style dashdot", "line 250,179 300,179", "text 220,174 Ef",
+        // 4-5: equilibrium band
+        "style solid", "line 300,100 388,159", "line 300,200 388,259",
+        "line 388,159 600,159", "line 388,259 600,259",
+        "style dashdot", "line 388,179 600,179",
+        "text 350,30 空乏層", "text 450,30 N型半導体", "text 240,30 P型半導体",
+        // 6: depletion edges
+        "style dot", "line 300,50 300,400", "line 388,50 388,400",
+        // 7: green junction
+        "color 0,128,0", "style dot", "line 300,50 300,400",
+        // 8-9: biased band in red
+        "color 255,0,0", "style solid", "line 300,100 336,109", "line 300,200 336,209",
+        "line 336,109 600,109", "line 336,209 600,209",
+        "style dashdot", "line 336,129 600,129",
+        "text 350,30 空乏層", "text 450,30 N型半導体", "text 240,30 P型半導体",
+        // 10: biased n-side edge
+        "style dot", "line 336,50 336,400",
+        // 11: aqua junction
+        "color 0,255,255", "style dot", "line 300,50 300,400",
+    };
+    EXPECT_EQ(h.recorder.script(), expected);
+}
+
+struct EdgeCase {
+    const char* name;
+    PnInputs in;
+    const char* w0;
+    const char* wbias;
+    const char* capacitance;
+    std::int32_t biasBend, biasWidth;
+    const char* biasColor;
+};
+
+TEST(pn_run, applied_voltage_edges)
+{
+    const EdgeCase cases[] = {
+        {"just below Vbi", {.va = "0.59"}, "885.089458649652", nullptr, nullptr, 1, 11, "color 255,0,0"},
+        {"zero bias draws red", {.va = "0"}, "885.089458649652", "885.089458649652", "11.80414013284", 59, 88,
+         "color 255,0,0"},
+        {"reverse bias draws blue", {.va = "-5"}, "885.089458649652", "2703.99296071301", "3.86381183375753", 559,
+         270, "color 0,0,255"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        RecordingHost h = makeHost(k.in);
+        PnCalculation c;
+        RunPn(c, h);
+        EXPECT_EQ(h.text(7), k.w0);
+        if (k.wbias) {
+            EXPECT_EQ(h.text(8), k.wbias);
+        }
+        if (k.capacitance) {
+            EXPECT_EQ(h.text(9), k.capacitance);
+        }
+        EXPECT_EQ(c.BiasBendPx, k.biasBend);
+        EXPECT_EQ(c.BiasWidthPx, k.biasWidth);
+        const auto script = h.recorder.script();
+        EXPECT_EQ(std::count(script.begin(), script.end(), k.biasColor), 1);
+    }
+}
+
+TEST(pn_run, reverse_bias_p_side_width)
+{
+    RecordingHost h = makeHost({.va = "-5"});
+    PnCalculation c;
+    RunPn(c, h);
+    EXPECT_EQ(h.text(12), "2.70129166904397");
+}
+
+TEST(pn_run, equal_densities_separate_the_junction_lines)
+{
+    RecordingHost h = makeHost({.nd = "1e16", .na = "1e16", .va = "0.3"});
+    PnCalculation c;
+    RunPn(c, h);
+    EXPECT_EQ(h.text(7), "395.626275432679");
+    EXPECT_EQ(h.text(10), "197.81313771634");
+    EXPECT_EQ(h.text(11), "197.81313771634");
+    EXPECT_EQ(c.BiasBendPx, 29);
+    EXPECT_EQ(c.BiasWidthPx, 27);
+    EXPECT_EQ(c.BiasJunctionPx, 13);
+    const auto s = h.recorder.script();
+    // Equilibrium: B = 59, X = 39, J = 19; biased: B = 29, X = 27, J = 13.
+    const std::vector<std::string> tail = {
+        "style dot", "line 300,50 300,400", "line 339,50 339,400",
+        "color 0,128,0", "style dot", "line 319,50 319,400",
+        "color 255,0,0", "style solid", "line 300,100 327,129", "line 300,200 327,229",
+        "line 327,129 600,129", "line 327,229 600,229", "style dashdot", "line 327,149 600,149",
+        "text 350,30 空乏層", "text 450,30 N型半導体", "text 240,30 P型半導体",
+        "style dot", "line 327,50 327,400",
+        "color 0,255,255", "style dot", "line 313,50 313,400",
+    };
+    ASSERT_GE(s.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(s.end() - tail.size(), s.end()), tail);
+}
+
+TEST(pn_run, voltage_not_below_vbi_is_refused)
+{
+    for (const char* va : {"0.6", "0.7", " 6e-1 "}) {
+        SCOPED_TRACE(va);
+        RecordingHost h = makeHost({.va = va});
+        PnCalculation c;
+        c.Xp = 123; // untouched by a refused Run
+        RunPn(c, h);
+        ASSERT_EQ(h.messages.size(), 1u);
+        EXPECT_EQ(h.messages[0].kind, "cannot_compute");
+        EXPECT_EQ(h.messages[0].text, "プログラム上計算できません");
+        EXPECT_TRUE(resultsUntouched(h));
+        EXPECT_TRUE(h.recorder.ops().empty());
+        EXPECT_EQ(c.Xp, 123);
+        // Steps 1 to 8 have stored the inputs.
+        EXPECT_EQ(c.Area, 0.1 * 1e-6);
+        EXPECT_EQ(c.Na, 1e24);
+        EXPECT_EQ(c.Va, std::stod(va));
+    }
+}
+
+TEST(pn_run, bad_text_ends_the_run_at_its_field)
+{
+    RecordingHost h = makeHost({.vbi = "abc"});
+    PnCalculation c;
+    c.Vbi = 7;
+    try {
+        RunPn(c, h);
+        FAIL();
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.message(), "'abc' は浮動小数点数ではありません");
+    }
+    EXPECT_EQ(c.Eps0, 8.854e-12);
+    EXPECT_EQ(c.ElemCharge, 1.602e-19);
+    EXPECT_EQ(c.Area, 1e-7);
+    EXPECT_EQ(c.EpsR, 11.8);
+    EXPECT_EQ(c.Vbi, 7); // not reached
+    EXPECT_EQ(c.Nd, 0);
+    EXPECT_EQ(h.editsRead, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(resultsUntouched(h));
+    EXPECT_TRUE(h.recorder.ops().empty());
+}
+
+TEST(pn_run, too_large_a_number_overflows_when_stored)
+{
+    RecordingHost h = makeHost({.area = "1e400"});
+    PnCalculation c;
+    c.Area = 5;
+    EXPECT_THROW(RunPn(c, h), EOverflow);
+    EXPECT_EQ(c.Area, 5);
+    EXPECT_EQ(c.Eps0, 8.854e-12);
+    EXPECT_TRUE(h.recorder.ops().empty());
+}
+
+TEST(pn_run, zero_densities_fault_before_any_result)
+{
+    struct Case {
+        PnInputs in;
+        bool zeroDivide;
+    } cases[] = {
+        {{.na = "0"}, true},
+        {{.nd = "0"}, true},
+        {{.nd = "0", .na = "0"}, false},
+    };
+    for (const auto& k : cases) {
+        RecordingHost h = makeHost(k.in);
+        PnCalculation c;
+        if (k.zeroDivide) {
+            EXPECT_THROW(RunPn(c, h), EZeroDivide);
+        } else {
+            EXPECT_THROW(RunPn(c, h), EInvalidOp);
+        }
+        EXPECT_TRUE(resultsUntouched(h));
+        EXPECT_TRUE(h.recorder.ops().empty());
+        EXPECT_EQ(c.Xp, 0);
+    }
+}
+
+TEST(pn_run, zero_permittivity_draws_equilibrium_then_faults_in_capacitance)
+{
+    RecordingHost h = makeHost({.epsr = "0"});
+    h.edits[8] = "old";
+    PnCalculation c;
+    EXPECT_THROW(RunPn(c, h), EInvalidOp);
+    EXPECT_EQ(h.text(7), "0");
+    EXPECT_EQ(h.text(10), "0");
+    EXPECT_EQ(h.text(11), "0");
+    EXPECT_EQ(h.text(8), "old");
+    EXPECT_FALSE(h.edits.count(9));
+    const auto s = h.recorder.script();
+    ASSERT_FALSE(s.empty());
+    // The last thing drawn is the green junction line.
+    EXPECT_EQ(std::vector<std::string>(s.end() - 3, s.end()),
+              (std::vector<std::string>{"color 0,128,0", "style dot", "line 300,50 300,400"}));
+    EXPECT_EQ(c.WidthPx, 0);
+    EXPECT_EQ(c.BendPx, 59);
+}
+
+TEST(pn_run, negative_density_reports_two_domain_errors_then_faults)
+{
+    RecordingHost h = makeHost({.nd = "-1e15"});
+    PnCalculation c;
+    EXPECT_THROW(RunPn(c, h), EInvalidOp);
+    ASSERT_EQ(h.messages.size(), 2u);
+    EXPECT_EQ(h.messages[0].kind, "sqrt_domain_error");
+    EXPECT_EQ(h.messages[0].text, "sqrt: DOMAIN error");
+    EXPECT_EQ(h.messages[1].text, "sqrt: DOMAIN error");
+    EXPECT_EQ(h.text(7), "NAN");
+    EXPECT_EQ(h.text(10), "NAN");
+    EXPECT_EQ(h.text(11), "NAN");
+    EXPECT_TRUE(h.recorder.ops().empty());
+    EXPECT_EQ(c.BendPx, 59); // set just before the width's conversion failed
+}
+
+TEST(pn_run, later_run_overwrites_only_what_it_reaches)
+{
+    RecordingHost h = makeHost({});
+    PnCalculation c;
+    RunPn(c, h);
+    h.edits[6] = "0.6";
+    h.recorder.clear();
+    RunPn(c, h);
+    EXPECT_EQ(c.Va, 0.6);
+    EXPECT_EQ(c.BiasWidthPx, 36); // from the first Run
+    EXPECT_EQ(h.text(8), "361.336258401306");
+}
+
+} // namespace
