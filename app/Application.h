@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+// The application object. Window commands catch their own exceptions
+// (runCommand); notify() is the last safety net for anything else that would
+// unwind through Qt.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Caption of the default error dialog: the program file's name without
+// directory and extension, capitalised ("kavrelon" gives "Kavrelon").
+QString applicationTitleText();
+// Caption of the math library's error box: the program file's name.
+QString programFileNameText();
+
+// One-time settings of the process: decimal separator from the locale,
+// font substitution. Called by the start-up; tests may call it too.
+void initialiseProgram();
+
+// The whole program: creates the application object and the four windows,
+// runs the event loop, returns 0.
+int runProgram(int argc, char** argv);

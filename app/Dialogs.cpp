@@ -1,0 +1,50 @@
+#include "app/Dialogs.h"
+
+#include "common/RunHost.h"
+
+#include <QMessageBox>
+
+namespace {
+
+// The real boxes. Each runs its own nested event loop on the GUI thread.
+class MessageBoxDialogs : public Dialogs {
+public:
+    void showError(const QString& text, const QString& caption) override
+    {
+        // No owner: modal to every window of the program.
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.exec();
+    }
+
+    void showMathError(const QString& text, const QString& caption) override
+    {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        box.exec();
+    }
+
+    void showCannotCompute(QWidget* owner) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kav::kCannotComputeCaption),
+                        QString::fromUtf8(kav::kCannotComputeText), QMessageBox::Ok, owner);
+        box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+        box.exec();
+    }
+};
+
+Dialogs* installed = nullptr;
+
+} // namespace
+
+Dialogs& Dialogs::instance()
+{
+    static MessageBoxDialogs real;
+    return installed ? *installed : real;
+}
+
+void Dialogs::setInstance(Dialogs* dialogs)
+{
+    installed = dialogs;
+}
