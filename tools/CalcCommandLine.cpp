@@ -85,7 +85,9 @@ CommandLine parseCommandLine(std::span<const std::string> args)
             continue;
         }
         if (!hasValue) {
-            if (i + 1 >= args.size())
+            // No field text starting with "--" is a number; such an argument
+            // is the next option, so this one lacks its value.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
                 return usageError("option '--" + name + "' needs a value");
             value = args[++i];
         }
@@ -124,9 +126,9 @@ locale. An option left out takes the window's default text:
   schottky  --type n  --area 0.1  --vbi 0.6  --epsr 11.8  --va 0.5
             --nd 1e16 (donors, read for n-type only)
             --na 1e16 (acceptors, read for p-type only)
-Options may come in any order, as "--name T" or "--name=T"; the text after
-"--name" is taken as it stands, so "--va -5" works. Giving an option twice is
-a usage error.
+Options may come in any order, as "--name T" or "--name=T"; "--va -5" works,
+and a text starting with "--" needs the form "--name=T". Giving an option
+twice is a usage error.
 
 Output: a table of the result texts (nm, pF), the pixel fields, the status and
 any message box; with --json one JSON object instead:

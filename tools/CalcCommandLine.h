@@ -18,9 +18,10 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name. "--name value" and
-// "--name=value" are both accepted; the value after "--name" is taken as it
-// stands even when it starts with "-" ("--va -5"). An option given twice is
-// a usage error. "--help" or "-h" anywhere an option may stand asks for help.
+// "--name=value" are both accepted; the value after "--name" may start with
+// "-" ("--va -5") but not with "--" (that is the next option). An option
+// given twice is a usage error. "--help" or "-h" anywhere an option may
+// stand asks for help.
 CommandLine parseCommandLine(std::span<const std::string> args);
 
 std::string usageText();

@@ -1,0 +1,258 @@
+#include "tools/CalcJson.h"
+
+#include "common/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace kav;
+using namespace kav::calc;
+
+namespace {
+
+Request pn(std::map<std::string, std::string> inputs = {})
+{
+    return Request{Kind::Pn, SemiconductorType::N, std::move(inputs)};
+}
+
+Request schottky(SemiconductorType type, std::map<std::string, std::string> inputs = {})
+{
+    return Request{Kind::Schottky, type, std::move(inputs)};
+}
+
+constexpr auto N = SemiconductorType::N;
+constexpr auto P = SemiconductorType::P;
+
+} // namespace
+
+TEST(calc_drawing_json, operations_convert_in_order)
+{
+    struct Case {
+        const char* what;
+        std::function<void(Canvas&)> draw;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a move and its line-to make one line",
+         [](Canvas& c) {
+             c.moveTo(300, 50);
+             c.lineTo(300, 400);
+             c.line(-5, 7, 2147483647, -2147483647 - 1);
+         },
+         R"([["line",300,50,300,400],["line",-5,7,2147483647,-2147483648]])"},
+        {"repeated pen settings are all kept",
+         [](Canvas& c) {
+             c.setPenColor(colors::Green);
+             c.setPenStyle(PenStyle::Dot);
+             c.setPenStyle(PenStyle::Dot);
+             c.setPenColor(colors::Aqua);
+             c.setPenStyle(PenStyle::DashDot);
+             c.setPenStyle(PenStyle::Solid);
+         },
+         R"([["color",[0,128,0]],["style","dot"],["style","dot"],["color",[0,255,255]],)"
+         R"(["style","dashdot"],["style","solid"]])"},
+        {"texts keep their UTF-8",
+         [](Canvas& c) {
+             c.textOut(520, 30, "ΦＭ＞ΦＳ");
+             c.textOut(220, 95, "Ec");
+         },
+         R"([["text",520,30,"ΦＭ＞ΦＳ"],["text",220,95,"Ec"]])"},
+        {"a move without its line-to, a lone line-to and a rectangle",
+         [](Canvas& c) {
+             c.moveTo(5, 6);
+             c.textOut(1, 2, "a\"b");
+             c.lineTo(7, 8);
+             c.rectangle(0, 0, 700, 700);
+             c.moveTo(9, 10);
+         },
+         R"([["move",5,6],["text",1,2,"a\"b"],["lineto",7,8],["rect",0,0,700,700],["move",9,10]])"},
+    };
+    for (const Case& c : cases) {
+        RecordingCanvas canvas;
+        c.draw(canvas);
+        EXPECT_EQ(drawingJson(canvas.ops()).dump(), c.expected) << c.what;
+    }
+}
+
+TEST(calc_run, status_results_and_messages_follow_the_run)
+{
+    struct Case {
+        const char* what;
+        Request request;
+        Status status;
+        const char* results;
+        const char* messages;
+        bool drawn;
+        const char* pixels; // nullptr: not checked
+    };
+    const char* const kSchottkyDefaults =
+        R"({"w0_nm":"279.750022174024","wbias_nm":"114.207468309773","capacitance_pF":"91.4801821161283"})";
+    const Case cases[] = {
+        {"pn: Va equal to Vbi is refused", pn({{"va", "0.6"}}), Status::Rejected, "{}",
+         R"([{"kind":"cannot_compute","text":"プログラム上計算できません"}])", false,
+         R"({"BendPx":0,"WidthPx":0,"BiasBendPx":0,"BiasWidthPx":0,"JunctionPx":0,"BiasJunctionPx":0})"},
+        {"pn: a text that is not a number, never used as a format", pn({{"nd", "%s%n"}}), Status::Error, "{}",
+         R"([{"kind":"error","text":"'%s%n' は浮動小数点数ではありません."}])", false, nullptr},
+        {"pn: a value too large for a double", pn({{"area", "1e400"}}), Status::Error, "{}",
+         R"([{"kind":"error","text":"浮動小数点数のオーバーフロー."}])", false, nullptr},
+        {"pn: zero permittivity fails after the equilibrium picture", pn({{"epsr", "0"}}), Status::Error,
+         R"({"w0_nm":"0","xp0_nm":"0","xn0_nm":"0"})",
+         R"([{"kind":"error","text":"不正な浮動小数点数演算命令."}])", true,
+         R"({"BendPx":59,"WidthPx":0,"BiasBendPx":0,"BiasWidthPx":0,"JunctionPx":0,"BiasJunctionPx":0})"},
+        {"pn: negative radicands report each square root, then the error", pn({{"vbi", "-0.6"}, {"va", "-1"}}),
+         Status::Error, R"({"w0_nm":"NAN","xp0_nm":"NAN","xn0_nm":"NAN"})",
+         R"([{"kind":"sqrt_domain_error","text":"sqrt: DOMAIN error"},)"
+         R"({"kind":"sqrt_domain_error","text":"sqrt: DOMAIN error"},)"
+         R"({"kind":"error","text":"不正な浮動小数点数演算命令."}])",
+         false, nullptr},
+        {"Schottky: the guard comes before the density read", schottky(P, {{"va", "0.6"}, {"na", "abc"}}),
+         Status::Rejected, "{}", R"([{"kind":"cannot_compute","text":"プログラム上計算できません"}])", false,
+         R"({"Width0Px":0,"Bend0Px":0,"WidthPx":0,"BendPx":0})"},
+        {"Schottky n-type never reads the acceptor density", schottky(N, {{"na", "abc"}}), Status::Ok,
+         kSchottkyDefaults, "[]", true, R"({"Width0Px":55,"Bend0Px":29,"WidthPx":22,"BendPx":4})"},
+        {"Schottky p-type never reads the donor density", schottky(P, {{"nd", "abc"}}), Status::Ok,
+         kSchottkyDefaults, "[]", true, nullptr},
+        {"Schottky n-type with zero density draws nothing", schottky(N, {{"nd", "0"}}), Status::Error, "{}",
+         R"([{"kind":"error","text":"0 による浮動小数点数除算."}])", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.request);
+        EXPECT_EQ(o.status, c.status) << c.what;
+        EXPECT_EQ(o.json.at("status"), statusName(c.status)) << c.what;
+        EXPECT_EQ(o.json.at("results").dump(), c.results) << c.what;
+        EXPECT_EQ(o.json.at("messages").dump(), c.messages) << c.what;
+        EXPECT_EQ(!o.json.at("drawing").empty(), c.drawn) << c.what;
+        if (c.pixels) {
+            EXPECT_EQ(o.json.at("pixels").dump(), c.pixels) << c.what;
+        }
+    }
+}
+
+TEST(calc_run, zero_density_p_type_keeps_the_frame_drawn_before_the_failure)
+{
+    const Outcome o = run(schottky(P, {{"na", "0"}}));
+    EXPECT_EQ(o.status, Status::Error);
+    EXPECT_EQ(o.json.at("drawing").dump(),
+              R"([["color",[0,0,0]],["style","solid"],["line",220,300,300,300],["line",300,200,300,400],)"
+              R"(["text",200,295,"Ef"],["style","dot"],["line",300,200,300,50]])");
+}
+
+TEST(calc_run, each_input_name_fills_its_own_edit_box)
+{
+    // Bad texts in two inputs: the first one the Run reads is named, which
+    // tells the edit boxes apart (pn reads Edit1..Edit6 in order; Schottky
+    // reads Edit1, Edit3, Edit2, Edit5, then Edit4 for n-type or Edit6 for
+    // p-type).
+    struct Case {
+        Request request;
+        const char* named;
+    };
+    const Case cases[] = {
+        {pn({{"area", "A"}, {"epsr", "E"}}), "A"},
+        {pn({{"epsr", "E"}, {"vbi", "V"}}), "E"},
+        {pn({{"vbi", "V"}, {"nd", "D"}}), "V"},
+        {pn({{"nd", "D"}, {"na", "C"}}), "D"},
+        {pn({{"na", "C"}, {"va", "U"}}), "C"},
+        {schottky(N, {{"area", "A"}, {"epsr", "E"}}), "A"},
+        {schottky(N, {{"epsr", "E"}, {"vbi", "V"}}), "E"},
+        {schottky(N, {{"vbi", "V"}, {"va", "U"}}), "V"},
+        {schottky(N, {{"va", "U"}, {"nd", "D"}}), "U"},
+        {schottky(N, {{"nd", "D"}, {"na", "C"}}), "D"},
+        {schottky(P, {{"nd", "D"}, {"na", "C"}}), "C"},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = run(c.request);
+        ASSERT_EQ(o.json.at("messages").size(), 1u) << c.named;
+        EXPECT_EQ(o.json.at("messages")[0].at("text"), std::string("'") + c.named + "' は浮動小数点数ではありません.");
+    }
+    // The diffusion potential against the default applied voltage of 0.5.
+    EXPECT_EQ(run(pn({{"vbi", "0.5"}})).status, Status::Rejected);
+    EXPECT_EQ(run(schottky(N, {{"vbi", "0.5"}})).status, Status::Rejected);
+    EXPECT_EQ(run(schottky(P, {{"va", "0.6"}})).status, Status::Rejected);
+}
+
+TEST(calc_run, object_members_and_exit_codes)
+{
+    const Outcome p = run(pn());
+    EXPECT_EQ(dumpLine(p.json).substr(0, 46), R"({"kind":"pn","status":"ok","results":{"w0_nm":)");
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : p.json.items())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"kind", "status", "results", "pixels", "messages", "drawing"}));
+
+    const Outcome s = run(schottky(P));
+    EXPECT_EQ(dumpLine(s.json).substr(0, 46), R"({"kind":"schottky","type":"p","status":"ok","r)");
+
+    EXPECT_EQ(exitCode(Status::Ok), 0);
+    EXPECT_EQ(exitCode(Status::Rejected), 3);
+    EXPECT_EQ(exitCode(Status::Error), 4);
+}
+
+TEST(calc_run, text_that_is_not_utf8_is_replaced_in_the_json_line)
+{
+    const Outcome o = run(pn({{"nd", "1\xff"}}));
+    std::string line;
+    ASSERT_NO_THROW(line = dumpLine(o.json));
+    EXPECT_NE(line.find("{\"kind\":\"error\",\"text\":\"'1\xEF\xBF\xBD' は浮動小数点数ではありません.\"}"),
+              std::string::npos)
+        << line;
+}
+
+TEST(calc_batch, valid_requests_parse_to_their_run)
+{
+    const Request r = parseRequest(R"({"inputs": {"na": "1e17", "va": " -5 "}, "type": "p", "kind": "schottky"})");
+    EXPECT_EQ(r.kind, Kind::Schottky);
+    EXPECT_EQ(r.type, SemiconductorType::P);
+    EXPECT_EQ(r.inputs, (std::map<std::string, std::string>{{"na", "1e17"}, {"va", " -5 "}}));
+
+    const Request d = parseRequest("{\"kind\": \"schottky\"}\r");
+    EXPECT_EQ(d.type, SemiconductorType::N);
+    EXPECT_TRUE(d.inputs.empty());
+
+    const Request e = parseRequest(R"({"kind": "pn", "inputs": {}})");
+    EXPECT_EQ(e.kind, Kind::Pn);
+
+    EXPECT_EQ(batchLine(R"({"kind": "pn", "inputs": {"va": "0.6"}})"),
+              R"({"kind":"pn","status":"rejected","results":{},)"
+              R"("pixels":{"BendPx":0,"WidthPx":0,"BiasBendPx":0,"BiasWidthPx":0,"JunctionPx":0,"BiasJunctionPx":0},)"
+              R"("messages":[{"kind":"cannot_compute","text":"プログラム上計算できません"}],"drawing":[]})");
+}
+
+TEST(calc_batch, invalid_requests_say_what_is_wrong)
+{
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "empty line"},
+        {" \t\r", "empty line"},
+        {R"(["pn"])", "a request must be a JSON object, got array"},
+        {R"({"inputs": {}})", "\"kind\" is missing"},
+        {R"({"kind": "PN"})", "unknown kind \"PN\" (pn or schottky)"},
+        {R"({"kind": 1})", "unknown kind 1 (pn or schottky)"},
+        {R"({"kind": "pn", "type": "n"})", "unknown member \"type\" for pn"},
+        {R"({"kind": "pn", "input": {"va": "1"}})", "unknown member \"input\" for pn"},
+        {R"({"kind": "schottky", "type": "N"})", "unknown type \"N\" (n or p)"},
+        {R"({"kind": "schottky", "type": null})", "unknown type null (n or p)"},
+        {R"({"kind": "pn", "inputs": ["va"]})", "\"inputs\" must be an object, got array"},
+        {R"({"kind": "pn", "inputs": {"Va": "1"}})", "unknown input \"Va\" for pn"},
+        {R"({"kind": "schottky", "inputs": {"xp": "1"}})", "unknown input \"xp\" for schottky"},
+        {R"({"kind": "pn", "inputs": {"va": -5}})", "input \"va\" must be a string (the field's text), got number"},
+        {R"({"kind": "pn", "inputs": {"va": null}})", "input \"va\" must be a string (the field's text), got null"},
+    };
+    for (const Case& c : cases) {
+        const Json expected{{"status", "invalid_request"}, {"error", c.error}};
+        EXPECT_EQ(batchLine(c.line), expected.dump()) << c.line;
+    }
+}
+
+TEST(calc_batch, lines_that_are_not_one_json_value_are_invalid)
+{
+    for (const char* line : {"{\"kind\": \"pn\"", R"({"kind": "pn"} {"kind": "pn"})", "pn", "{\"kind\": \"pn\xff\"}"}) {
+        const nlohmann::json j = nlohmann::json::parse(batchLine(line));
+        EXPECT_EQ(j.at("status"), "invalid_request") << line;
+        EXPECT_EQ(j.at("error").get<std::string>().rfind("not JSON: parse error at line 1, column ", 0), 0u) << j;
+    }
+}
