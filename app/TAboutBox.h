@@ -4,7 +4,10 @@
 
 #include <QDialog>
 
-// The About box: program name, version and maker.
+class QKeyEvent;
+
+// The About box: program name, version and maker. Never modal; OK, Enter and
+// the close box hide it.
 class TAboutBox : public QDialog {
     Q_OBJECT
 
@@ -12,4 +15,16 @@ public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
     Ui::TAboutBox ui;
+
+    void OKButtonClick();
+
+    // Centres the box on the screen the first time it is shown; afterwards
+    // it comes back where it was left.
+    void setVisible(bool visible) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool placed_ = false;
 };

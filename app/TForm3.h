@@ -4,7 +4,8 @@
 
 #include <QWidget>
 
-// The notes window: update history, usage or terms of use.
+// The notes window: update history, usage or terms of use, one text box at a
+// time. The menu commands choose the page and the caption.
 class TForm3 : public QWidget {
     Q_OBJECT
 
@@ -12,4 +13,6 @@ public:
     explicit TForm3(QWidget* parent = nullptr);
 
     Ui::TForm3 ui;
+
+    void Button1Click();
 };
