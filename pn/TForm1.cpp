@@ -25,6 +25,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     ui.centralwidget->setFixedSize(617, 505);
     ui.centralwidget->setBackgroundRole(QPalette::HighlightedText);
     ui.centralwidget->setAutoFillBackground(true);
+    // Child controls would inherit that role: panels and the group box keep
+    // the ordinary window colour.
+    for (QWidget* child : ui.centralwidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setBackgroundRole(QPalette::Window);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(334, 105);
 

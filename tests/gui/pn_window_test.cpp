@@ -1,0 +1,578 @@
+// The pn-junction window driven through its controls, offscreen, with the
+// message boxes recorded; and the painting surface it draws on.
+
+#include "app/Dialogs.h"
+#include "app/Fonts.h"
+#include "app/QtCanvas.h"
+#include "common/NumberText.h"
+#include "pn/TForm1.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Box {
+    QString kind; // "error", "math", "cannot_compute"
+    QString text;
+    QString caption;
+    QWidget* owner = nullptr;
+};
+
+class RecordingDialogs : public Dialogs {
+public:
+    std::vector<Box> boxes;
+
+    void showError(const QString& text, const QString& caption) override
+    {
+        boxes.push_back({"error", text, caption, nullptr});
+    }
+    void showMathError(const QString& text, const QString& caption) override
+    {
+        boxes.push_back({"math", text, caption, nullptr});
+    }
+    void showCannotCompute(QWidget* owner) override
+    {
+        boxes.push_back({"cannot_compute", QString(), QString(), owner});
+    }
+};
+
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 128, 0);
+const QColor kAqua(0, 255, 255);
+
+struct Pixel {
+    int x, y;
+    QColor color;
+};
+
+const char* const kDefaultResults[][2] = {
+    {"Edit7", "885.089458649652"},   {"Edit10", "0.884205253396256"}, {"Edit11", "884.205253396256"},
+    {"Edit8", "361.336258401306"},   {"Edit9", "28.9141201777669"},   {"Edit12", "0.360975283118188"},
+    {"Edit13", "360.975283118188"},
+};
+
+const char* const kResultFields[] = {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13"};
+
+// A bare client area with a white background, like the pn window's.
+void makeWhite(QWidget& window, int width, int height)
+{
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, kWhite);
+    window.setPalette(palette);
+    window.resize(width, height);
+}
+
+bool allBackground(const QImage& image)
+{
+    QImage blank(image.size(), image.format());
+    blank.fill(kWhite);
+    return image == blank;
+}
+
+} // namespace
+
+class PnWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void start_state();
+    void menu_items();
+    void run_with_defaults_writes_results_and_draws_the_diagram();
+    void green_and_aqua_junction_lines_stand_apart();
+    void details_uncovers_bare_strip_and_next_run_reaches_391();
+    void clear_erases_diagram_and_results_only();
+    void refused_run_leaves_results_and_picture();
+    void failed_run_shows_error_then_next_run_is_normal_data();
+    void failed_run_shows_error_then_next_run_is_normal();
+    void negative_density_two_sqrt_boxes_then_invalid_operation();
+    void diagram_survives_hide_and_show();
+    void mnemonics_press_the_buttons();
+
+    void canvas_line_end_point_not_painted_data();
+    void canvas_line_end_point_not_painted();
+    void canvas_dotted_and_dash_dotted_gaps_are_opaque();
+    void canvas_text_box_and_rectangle();
+    void canvas_clipped_to_visible_children();
+
+private:
+    template <class T>
+    T* control(const char* name)
+    {
+        T* found = form->findChild<T*>(name);
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QString text(const char* edit) { return control<QLineEdit>(edit)->text(); }
+    void setText(const char* edit, const QString& value) { control<QLineEdit>(edit)->setText(value); }
+    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
+    QColor pixel(int x, int y) { return QColor(form->canvas().image().pixel(x, y)); }
+    void checkPixels(const std::vector<Pixel>& pixels);
+    void checkDefaultResults();
+
+    RecordingDialogs dialogs;
+    std::unique_ptr<TForm1> form;
+};
+
+void PnWindowTest::initTestCase()
+{
+    kav::setDecimalSeparator('.');
+    installFontSubstitution();
+    Dialogs::setInstance(&dialogs);
+}
+
+void PnWindowTest::cleanupTestCase()
+{
+    Dialogs::setInstance(nullptr);
+}
+
+void PnWindowTest::init()
+{
+    dialogs.boxes.clear();
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+}
+
+void PnWindowTest::cleanup()
+{
+    form.reset();
+}
+
+void PnWindowTest::checkPixels(const std::vector<Pixel>& pixels)
+{
+    for (const Pixel& p : pixels) {
+        const QColor actual = pixel(p.x, p.y);
+        if (actual != p.color)
+            QFAIL(qPrintable(QString("pixel (%1, %2) is %3, expected %4")
+                                 .arg(p.x).arg(p.y).arg(actual.name(), p.color.name())));
+    }
+}
+
+void PnWindowTest::checkDefaultResults()
+{
+    for (const auto& r : kDefaultResults)
+        QCOMPARE(text(r[0]), QString(r[1]));
+}
+
+void PnWindowTest::start_state()
+{
+    QCOMPARE(form->windowTitle(), QString("ｐｎ接合ダイオードの解析"));
+    QCOMPARE(form->pos(), QPoint(334, 105));
+    QWidget* client = form->centralWidget();
+    QCOMPARE(client->size(), QSize(617, 505));
+    QCOMPARE(client->mapTo(form.get(), QPoint(0, 0)).y(), form->menuBar()->height());
+    QCOMPARE(client->palette().color(client->backgroundRole()), kWhite);
+    QVERIFY(!(form->windowFlags() & Qt::WindowCloseButtonHint));
+
+    const char* inputs[][2] = {{"Edit1", "0.1"}, {"Edit2", "11.8"}, {"Edit3", "0.6"},
+                               {"Edit4", "1e15"}, {"Edit5", "1e18"}, {"Edit6", "0.5"}};
+    for (const auto& in : inputs)
+        QCOMPARE(text(in[0]), QString(in[1]));
+    for (const char* result : kResultFields)
+        QVERIFY(text(result).isEmpty());
+
+    QVERIFY(control<QRadioButton>("RadioButton1")->isChecked());
+    QVERIFY(!control<QRadioButton>("RadioButton2")->isChecked());
+    QVERIFY(control<QFrame>("Panel4")->isVisible());
+    QVERIFY(control<QPushButton>("Button3")->isVisible());
+    QVERIFY(!control<QPushButton>("Button5")->isVisible());
+    QVERIFY(allBackground(form->canvas().image()));
+
+    // Places in the client area, and the legend covering the result fields.
+    struct Place {
+        const char* name;
+        QRect rect;
+    } places[] = {
+        {"GroupBox1", {0, 0, 209, 81}},     {"Panel1", {0, 80, 209, 209}},
+        {"Panel2", {0, 288, 209, 217}},     {"Panel3", {208, 392, 409, 113}},
+        {"Panel4", {0, 360, 617, 145}},     {"Button1", {40, 304, 75, 25}},
+        {"Button3", {40, 328, 75, 25}},     {"Button5", {40, 328, 75, 25}},
+        {"Edit6", {104, 256, 57, 20}},      {"Edit9", {416, 472, 129, 20}},
+        {"Label36", {193, 481, 359, 12}},
+    };
+    for (const Place& p : places) {
+        auto* w = control<QWidget>(p.name);
+        QCOMPARE(QRect(w->mapTo(client, QPoint(0, 0)), w->size()), p.rect);
+    }
+    QCOMPARE(client->childAt(600, 370), control<QWidget>("Panel4"));
+    QCOMPARE(control<QPushButton>("Button1")->text(), QString("実行(&R)"));
+    QCOMPARE(control<QPushButton>("Button5")->text(), QString("図の説明表示"));
+
+    // Tab order from the radio buttons through the inputs, buttons and results.
+    const char* order[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Button1", "Edit7",
+                           "Button2", "Button3", "Edit10", "Edit11", "Button4", "Button5", "Edit8",
+                           "Edit9", "Edit12", "Edit13"};
+    auto nextTabStop = [](QWidget* w) {
+        do
+            w = w->nextInFocusChain();
+        while (!(w->focusPolicy() & Qt::TabFocus));
+        return w;
+    };
+    QWidget* w = control<QWidget>("Edit1");
+    for (size_t i = 1; i < std::size(order); ++i) {
+        w = nextTabStop(w);
+        QCOMPARE(w->objectName(), QString(order[i]));
+    }
+    QCOMPARE(nextTabStop(control<QWidget>("RadioButton2"))->objectName(), QString("Edit1"));
+}
+
+void PnWindowTest::menu_items()
+{
+    auto* bar = form->menuBar();
+    QCOMPARE(bar->objectName(), QString("MainMenu1"));
+    QStringList top;
+    for (QAction* a : bar->actions())
+        top << a->text();
+    QCOMPARE(top, (QStringList{"ファイル(&F)", "ヘルプ(&H)"}));
+
+    auto texts = [](QMenu* menu) {
+        QStringList list;
+        for (QAction* a : menu->actions())
+            list << a->objectName() + ":" + a->text();
+        return list;
+    };
+    QCOMPARE(texts(control<QMenu>("File1")), (QStringList{"Exit1:終了(&X)"}));
+    const QStringList help = texts(control<QMenu>("Help1"));
+    QCOMPARE(help.size(), 3);
+    QCOMPARE(help[0], QString("Tutorial1:使い方"));
+    QCOMPARE(help[1], QString("About1:バージョン情報"));
+    QVERIFY(help[2].endsWith(":その他"));
+    QCOMPARE(texts(control<QMenu>("N1")), (QStringList{"N2:更新履歴", "N3:著作権等"}));
+}
+
+void PnWindowTest::run_with_defaults_writes_results_and_draws_the_diagram()
+{
+    click("Button1");
+    QVERIFY(dialogs.boxes.empty());
+    checkDefaultResults();
+    // Worked example: Be = 59, Xe = 88, Bv = 9, Xv = 36, both junction lines
+    // at x = 300, where the aqua one lies over the green and black ones.
+    checkPixels({
+        {270, 100, kBlack}, {270, 200, kBlack},       // p-side band edges
+        {250, 179, kBlack}, {254, 179, kWhite},       // p-side Fermi level, dash-dotted
+        {500, 159, kBlack}, {500, 259, kBlack},       // n side at equilibrium
+        {388, 179, kBlack}, {392, 179, kWhite},       // its Fermi level
+        {500, 109, kRed}, {500, 209, kRed},           // n side under 0.5 V
+        {345, 129, kRed}, {340, 129, kWhite},         // its Fermi level
+        {599, 109, kRed}, {600, 109, kWhite},         // end point not painted
+        {388, 56, kBlack}, {388, 57, kWhite},         // n-side edge at equilibrium, dotted
+        {336, 56, kRed}, {336, 58, kWhite},           // n-side edge under 0.5 V
+        {300, 56, kAqua}, {300, 57, kWhite},          // junction
+        {300, 359, kAqua}, {300, 362, kWhite},        // the dotted lines end above the legend
+        {388, 365, kWhite}, {336, 389, kWhite},       // nothing under the legend
+        {150, 100, kWhite}, {208, 100, kWhite},       // nor under the left column
+    });
+    // The labels are drawn in the window font, black on white.
+    const QImage& image = form->canvas().image();
+    bool dark = false;
+    for (int y = 95; y < 108; ++y)
+        for (int x = 220; x < 236; ++x)
+            dark = dark || qGray(image.pixel(x, y)) < 100;
+    QVERIFY(dark);
+    QCOMPARE(form->canvas().penColor(), kav::colors::Aqua);
+    QCOMPARE(form->canvas().penStyle(), kav::PenStyle::Dot);
+}
+
+void PnWindowTest::green_and_aqua_junction_lines_stand_apart()
+{
+    setText("Edit4", "1e16");
+    setText("Edit5", "1e16");
+    setText("Edit6", "0.3");
+    click("Button1");
+    QVERIFY(dialogs.boxes.empty());
+    QCOMPARE(text("Edit7"), QString("395.626275432679"));
+    checkPixels({{300, 56, kBlack}, {313, 56, kAqua}, {319, 56, kGreen}, {327, 56, kRed}, {339, 56, kBlack}});
+}
+
+void PnWindowTest::details_uncovers_bare_strip_and_next_run_reaches_391()
+{
+    click("Button1");
+    click("Button3");
+    QVERIFY(!control<QFrame>("Panel4")->isVisible());
+    QVERIFY(!control<QPushButton>("Button3")->isVisible());
+    QVERIFY(control<QPushButton>("Button5")->isVisible());
+    checkDefaultResults();
+    // The strip uncovered by the legend shows bare background.
+    checkPixels({{388, 368, kWhite}, {300, 389, kWhite}, {388, 356, kBlack}});
+
+    click("Button1");
+    checkPixels({{388, 368, kBlack}, {388, 389, kBlack}, {336, 389, kRed}, {300, 389, kAqua},
+                 {388, 392, kWhite}, {300, 392, kWhite}, {150, 389, kWhite}});
+
+    click("Button5");
+    QVERIFY(control<QFrame>("Panel4")->isVisible());
+    QVERIFY(control<QPushButton>("Button3")->isVisible());
+    QVERIFY(!control<QPushButton>("Button5")->isVisible());
+    // Covered again, the strip is reset: hiding the legend shows it bare.
+    click("Button3");
+    checkPixels({{388, 368, kWhite}, {388, 389, kWhite}, {388, 356, kBlack}});
+}
+
+void PnWindowTest::clear_erases_diagram_and_results_only()
+{
+    setText("Edit6", "-2");
+    click("Button1");
+    click("Button2");
+    QVERIFY(allBackground(form->canvas().image()));
+    for (const char* result : kResultFields)
+        QVERIFY(text(result).isEmpty());
+    QCOMPARE(text("Edit6"), QString("-2"));
+    QCOMPARE(text("Edit1"), QString("0.1"));
+    QCOMPARE(form->canvas().penColor(), kav::colors::White);
+    QVERIFY(dialogs.boxes.empty());
+}
+
+void PnWindowTest::refused_run_leaves_results_and_picture()
+{
+    click("Button1");
+    const QImage before = form->canvas().image();
+    setText("Edit6", "0.6");
+    click("Button1");
+    QCOMPARE(dialogs.boxes.size(), size_t(1));
+    QCOMPARE(dialogs.boxes[0].kind, QString("cannot_compute"));
+    QCOMPARE(dialogs.boxes[0].owner, form.get());
+    checkDefaultResults();
+    QVERIFY(form->canvas().image() == before);
+}
+
+void PnWindowTest::failed_run_shows_error_then_next_run_is_normal_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not a number") << "Edit1" << "abc" << "'abc' は浮動小数点数ではありません.";
+    QTest::newRow("empty") << "Edit3" << "" << "'' は浮動小数点数ではありません.";
+    QTest::newRow("blanks kept") << "Edit2" << " 1 1 " << "' 1 1 ' は浮動小数点数ではありません.";
+    QTest::newRow("zero acceptor density") << "Edit5" << "0" << "0 による浮動小数点数除算.";
+    QTest::newRow("overflow on store") << "Edit4" << "1e400" << "浮動小数点数のオーバーフロー.";
+}
+
+void PnWindowTest::failed_run_shows_error_then_next_run_is_normal()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, input);
+    QFETCH(QString, message);
+    const QString original = text(qPrintable(field));
+    setText(qPrintable(field), input);
+    click("Button1");
+    QCOMPARE(dialogs.boxes.size(), size_t(1));
+    QCOMPARE(dialogs.boxes[0].kind, QString("error"));
+    QCOMPARE(dialogs.boxes[0].text, message);
+    QCOMPARE(dialogs.boxes[0].caption, QString("Pn_window_test"));
+    for (const char* result : kResultFields)
+        QVERIFY(text(result).isEmpty());
+    QVERIFY(allBackground(form->canvas().image()));
+
+    setText(qPrintable(field), original);
+    click("Button1");
+    QCOMPARE(dialogs.boxes.size(), size_t(1));
+    checkDefaultResults();
+    checkPixels({{500, 159, kBlack}, {500, 109, kRed}});
+}
+
+void PnWindowTest::negative_density_two_sqrt_boxes_then_invalid_operation()
+{
+    setText("Edit4", "-1e15");
+    click("Button1");
+    QCOMPARE(dialogs.boxes.size(), size_t(3));
+    for (int i : {0, 1}) {
+        QCOMPARE(dialogs.boxes[i].kind, QString("math"));
+        QCOMPARE(dialogs.boxes[i].text, QString("sqrt: DOMAIN error"));
+        QCOMPARE(dialogs.boxes[i].caption, QString("pn_window_test"));
+    }
+    QCOMPARE(dialogs.boxes[2].kind, QString("error"));
+    QCOMPARE(dialogs.boxes[2].text, QString("不正な浮動小数点数演算命令."));
+    QCOMPARE(dialogs.boxes[2].caption, QString("Pn_window_test"));
+    QCOMPARE(text("Edit7"), QString("NAN"));
+    QCOMPARE(text("Edit10"), QString("NAN"));
+    QCOMPARE(text("Edit11"), QString("NAN"));
+    QVERIFY(text("Edit8").isEmpty());
+    QVERIFY(allBackground(form->canvas().image()));
+
+    setText("Edit4", "1e15");
+    click("Button1");
+    QCOMPARE(dialogs.boxes.size(), size_t(3));
+    checkDefaultResults();
+}
+
+void PnWindowTest::diagram_survives_hide_and_show()
+{
+    click("Button1");
+    form->hide();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    // What the window paints, controls included.
+    const QImage shown = form->centralWidget()->grab().toImage();
+    auto at = [&](int x, int y) { return QColor(shown.pixel(x, y)); };
+    QCOMPARE(at(500, 159), kBlack);
+    QCOMPARE(at(500, 109), kRed);
+    QCOMPARE(at(300, 56), kAqua);
+    QCOMPARE(at(600, 300), kWhite);
+    QVERIFY(at(100, 400) != kWhite); // the legend panel
+}
+
+void PnWindowTest::mnemonics_press_the_buttons()
+{
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(text("Edit7"), QString("885.089458649652"));
+    QTest::keyClick(form.get(), Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(control<QPushButton>("Button5")->isVisible());
+    QTest::keyClick(form.get(), Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(text("Edit7").isEmpty());
+    QVERIFY(allBackground(form->canvas().image()));
+}
+
+// ---- The painting surface on its own ----
+
+void PnWindowTest::canvas_line_end_point_not_painted_data()
+{
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("right") << QPoint(5, 10) << QPoint(15, 10);
+    QTest::newRow("left") << QPoint(15, 10) << QPoint(5, 10);
+    QTest::newRow("down") << QPoint(10, 5) << QPoint(10, 15);
+    QTest::newRow("up") << QPoint(10, 15) << QPoint(10, 5);
+    QTest::newRow("down right") << QPoint(5, 5) << QPoint(17, 11);
+    QTest::newRow("up left") << QPoint(17, 11) << QPoint(5, 5);
+    QTest::newRow("steep up right") << QPoint(6, 18) << QPoint(9, 4);
+}
+
+void PnWindowTest::canvas_line_end_point_not_painted()
+{
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QWidget window;
+    makeWhite(window, 30, 30);
+    QtCanvas canvas(&window);
+    // A red mark under the end point, then the black line.
+    canvas.setPenColor(kav::colors::Red);
+    canvas.line(to.x(), to.y() - 1, to.x(), to.y() + 2);
+    canvas.setPenColor(kav::colors::Black);
+    canvas.line(from.x(), from.y(), to.x(), to.y());
+    const QImage& image = canvas.image();
+    QCOMPARE(QColor(image.pixel(from)), kBlack);
+    QCOMPARE(QColor(image.pixel(to)), kRed);
+    int black = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x)
+            black += QColor(image.pixel(x, y)) == kBlack;
+    QCOMPARE(black, std::max(std::abs(to.x() - from.x()), std::abs(to.y() - from.y())));
+}
+
+void PnWindowTest::canvas_dotted_and_dash_dotted_gaps_are_opaque()
+{
+    QWidget window;
+    makeWhite(window, 40, 40);
+    QtCanvas canvas(&window);
+    // Black underneath, then styled lines over it in red.
+    for (int y : {5, 20})
+        canvas.line(0, y, 40, y);
+    canvas.line(30, 0, 30, 40);
+    canvas.setPenColor(kav::colors::Red);
+    canvas.setPenStyle(kav::PenStyle::Dot);
+    canvas.line(2, 5, 14, 5);
+    canvas.line(30, 30, 30, 18); // upward: the pattern starts at y = 30
+    canvas.setPenStyle(kav::PenStyle::DashDot);
+    canvas.line(2, 20, 22, 20);
+    const QImage& image = canvas.image();
+    auto row = [&](int y, int x0, int x1) {
+        QString s;
+        for (int x = x0; x < x1; ++x) {
+            const QColor c(image.pixel(x, y));
+            s += c == kRed ? 'r' : c == kWhite ? '.' : c == kBlack ? 'k' : '?';
+        }
+        return s;
+    };
+    QCOMPARE(row(5, 1, 16), QString("kr..r..r..r..kk"));
+    QCOMPARE(row(20, 1, 24), QString("krrrr..r..rrrr..r..rrkk"));
+    QString column;
+    for (int y = 31; y >= 17; --y) {
+        const QColor c(image.pixel(30, y));
+        column += c == kRed ? 'r' : c == kWhite ? '.' : 'k';
+    }
+    QCOMPARE(column, QString("kr..r..r..r..kk"));
+}
+
+void PnWindowTest::canvas_text_box_and_rectangle()
+{
+    QWidget window;
+    window.setFont(windowFont());
+    makeWhite(window, 100, 60);
+    QtCanvas canvas(&window);
+    const QFontMetrics metrics(window.font());
+    QCOMPARE(metrics.ascent() + metrics.descent(), 13);
+    const int advance = metrics.horizontalAdvance("Ec");
+    // A black line through the text's bottom row: inside the box it is
+    // replaced by the background (no glyph reaches that row in "Ec").
+    const int bottom = 10 + metrics.ascent() + metrics.descent() - 1;
+    canvas.line(0, bottom, 100, bottom);
+    canvas.textOut(20, 10, "Ec");
+    const QImage& image = canvas.image();
+    QCOMPARE(QColor(image.pixel(19, bottom)), kBlack);
+    QCOMPARE(QColor(image.pixel(20, bottom)), kWhite);
+    QCOMPARE(QColor(image.pixel(20 + advance - 1, bottom)), kWhite);
+    QCOMPARE(QColor(image.pixel(20 + advance, bottom)), kBlack);
+    // The current point moved to the end of the text.
+    canvas.setPenColor(kav::colors::Red);
+    canvas.lineTo(20 + advance + 5, 10);
+    QCOMPARE(QColor(image.pixel(20 + advance, 10)), kRed);
+
+    // Rectangle: outline with the pen, filled with the background, right and
+    // bottom edges outside.
+    canvas.setPenColor(kav::colors::Black);
+    canvas.line(0, 45, 100, 45);
+    canvas.setPenColor(kav::colors::Red);
+    canvas.rectangle(60, 40, 70, 50);
+    QCOMPARE(QColor(image.pixel(60, 45)), kRed);
+    QCOMPARE(QColor(image.pixel(69, 45)), kRed);
+    QCOMPARE(QColor(image.pixel(65, 45)), kWhite);
+    QCOMPARE(QColor(image.pixel(65, 49)), kRed);
+    QCOMPARE(QColor(image.pixel(70, 45)), kBlack);
+    QCOMPARE(QColor(image.pixel(65, 50)), kWhite);
+}
+
+void PnWindowTest::canvas_clipped_to_visible_children()
+{
+    QWidget window;
+    makeWhite(window, 100, 40);
+    auto* panel = new QFrame(&window);
+    panel->setGeometry(50, 0, 50, 40);
+    QtCanvas canvas(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage& image = canvas.image();
+
+    canvas.line(0, 10, 100, 10);
+    QCOMPARE(QColor(image.pixel(49, 10)), kBlack);
+    QCOMPARE(QColor(image.pixel(50, 10)), kWhite);
+
+    panel->hide();
+    canvas.line(0, 20, 100, 20);
+    QCOMPARE(QColor(image.pixel(50, 10)), kWhite); // not drawn while covered
+    QCOMPARE(QColor(image.pixel(98, 20)), kBlack);
+
+    panel->show(); // covered again: the surface under it is reset
+    QCOMPARE(QColor(image.pixel(98, 20)), kWhite);
+    QCOMPARE(QColor(image.pixel(30, 20)), kBlack);
+}
+
+QTEST_MAIN(PnWindowTest)
+#include "pn_window_test.moc"

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Smoke test of the whole program on a real X server (Xvfb): start it, press
+# Run with a real Alt+R key press, check a few pixels of the band diagram on
+# a screenshot, then end it with Alt+T (Exit) and expect exit code 0.
+# Usage: smoke_xvfb.sh path/to/kavrelon
+# Set KAVRELON_SMOKE_SHOT=file.png to keep the screenshot.
+set -euo pipefail
+
+program=${1:?usage: smoke_xvfb.sh path/to/kavrelon}
+for tool in Xvfb xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log"
+  exit 1
+}
+
+# Xvfb picks a free display and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 50); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+mkdir -m 700 "$work/runtime"
+XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
+app_pid=$!
+
+window=$(timeout 15 xdotool search --sync --onlyvisible --name 'ｐｎ接合ダイオードの解析' | head -n1) \
+  || fail "the pn-junction window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -eq 617 ] || fail "window width $WIDTH, expected 617"
+# The client area (617 x 505) lies below the menu bar.
+left=$X
+top=$((Y + HEIGHT - 505))
+
+xdotool windowfocus --sync "$window"
+xdotool key alt+r
+
+rgb() { # x y (client coordinates) -> "r,g,b"
+  convert "$work/shot.png" -format \
+    "%[fx:round(255*p{$((left + $1)),$((top + $2))}.r)],%[fx:round(255*p{$((left + $1)),$((top + $2))}.g)],%[fx:round(255*p{$((left + $1)),$((top + $2))}.b)]" info:
+}
+
+# Worked example of the default inputs: black and red band edges, the aqua
+# junction line, background right of the diagram, nothing under the legend.
+checks=("500 159 0,0,0" "500 109 255,0,0" "300 56 0,255,255" "600 300 255,255,255" "388 365 ")
+ok=""
+for _ in $(seq 30); do
+  sleep 0.2
+  import -window root "$work/shot.png"
+  ok=yes
+  for c in "${checks[@]:0:4}"; do
+    read -r x y want <<<"$c"
+    [ "$(rgb "$x" "$y")" = "$want" ] || { ok=""; break; }
+  done
+  [ -n "$ok" ] && break
+done
+[ -n "${KAVRELON_SMOKE_SHOT:-}" ] && cp "$work/shot.png" "$KAVRELON_SMOKE_SHOT"
+if [ -z "$ok" ]; then
+  for c in "${checks[@]:0:4}"; do
+    read -r x y want <<<"$c"
+    echo "pixel ($x, $y): $(rgb "$x" "$y"), expected $want"
+  done
+  fail "the diagram is not on the screen"
+fi
+# The legend panel covers the lower ends of the dotted lines.
+[ "$(rgb 388 365)" != "0,0,0" ] || fail "a dotted line shows through the legend"
+
+# Exit (Alt+T) ends the program with 0.
+xdotool key alt+t
+for _ in $(seq 50); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end on Exit"
+status=0
+wait "$app_pid" || status=$?
+app_pid=""
+[ "$status" -eq 0 ] || fail "exit code $status"
+echo "smoke test passed"
