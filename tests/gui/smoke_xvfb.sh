@@ -44,6 +44,10 @@ app_pid=$!
 
 window=$(timeout 15 xdotool search --sync --onlyvisible --name 'ｐｎ接合ダイオードの解析' | head -n1) \
   || fail "the pn-junction window did not appear"
+# Only the main window is shown at start.
+for other in 'ショットキー接合ダイオードの解析' 'バージョン情報' '使い方' '更新履歴' '著作権等'; do
+  xdotool search --onlyvisible --name "$other" >/dev/null && fail "'$other' is shown at start"
+done
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "$WIDTH" -eq 617 ] || fail "window width $WIDTH, expected 617"
 # The client area (617 x 505) lies below the menu bar.
