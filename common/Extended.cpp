@@ -45,11 +45,11 @@ Ext squareRoot(double radicand, MathErrorReporter& reporter)
         reporter.showMathError("sqrt: DOMAIN error");
         return Ext(std::numeric_limits<long double>::quiet_NaN());
     }
-    fpu::clearFlags();
+    fpu::expectClean();
     long double x = radicand;
-    fpu::opaque(x);
-    long double r = sqrtl(x);
-    fpu::check(fpu::statusAfter(r));
+    fpu::opaqueExt(x);
+    long double r = __builtin_sqrtl(x);
+    fpu::check(fpu::statusAfterExt(r));
     return Ext(r);
 }
 

@@ -5,10 +5,20 @@
 // Every calculation is evaluated on the x87 unit with a 64-bit significand,
 // starting from stored doubles and rounding to double only on store. Division
 // by zero, invalid operations and overflow must end the calculation at the
-// operation that caused them, so each operation below clears the x87 status
-// flags, performs the operation on operands the optimiser cannot see through
-// (no CSE, hoisting, folding or dropping) and tests the flags on a result
-// that provably exists. Underflow, denormal and inexact are ignored.
+// operation that caused them. Each operation below passes its operands
+// through an empty asm the optimiser cannot see through (no CSE, hoisting,
+// folding or dropping, and no reordering against the flag tests), performs
+// the operation and reads the x87 status word on a result that provably
+// exists. Fault flags are sticky: they are cleared whenever a fault is
+// raised, and an operation that finds one left behind by other code clears it
+// first, so only the operation's own faults count. Underflow, denormal and
+// inexact are ignored.
+//
+// Reading the status word waits for the x87 pipeline, so a whole expression
+// can be evaluated with one test at its store (storeDouble, storePx): the
+// flags are sticky, and only when the store finds a fault is the expression
+// evaluated again with a test after every operation, to raise the first
+// fault where it happened.
 
 #include <cstdint>
 #include <string>
@@ -32,18 +42,48 @@ inline void opaque(T& v)
     asm volatile("" : "+m"(v) : : "memory");
 }
 
+// An extended operand held on the x87 stack, unknown to the optimiser.
+inline void opaqueExt(long double& v)
+{
+    asm volatile("" : "+t"(v));
+}
+
 inline void clearFlags()
 {
     asm volatile("fnclex" : : : "memory");
 }
 
-// Status word read after `r` has been stored to memory.
+inline unsigned short status()
+{
+    unsigned short sw;
+    asm volatile("fnstsw %%ax" : "=a"(sw));
+    return sw;
+}
+
+// Status word read once the extended result `r` exists.
+inline unsigned short statusAfterExt(long double& r)
+{
+    unsigned short sw;
+    asm volatile("fnstsw %%ax" : "=a"(sw), "+t"(r));
+    return sw;
+}
+
+// Status word read after `r` has been stored to memory (a rounding store
+// or an integer conversion raises its flags on the store itself).
 template <class T>
 inline unsigned short statusAfter(T& r)
 {
     unsigned short sw;
-    asm volatile("fnstsw %0" : "=m"(sw), "+m"(r) : : "memory");
+    asm volatile("fnstsw %%ax" : "=a"(sw), "+m"(r));
     return sw;
+}
+
+// Makes sure no fault flag is pending before an operation (other code may
+// have left one); the usual path costs one status read.
+inline void expectClean()
+{
+    if (__builtin_expect(status() & kFaults, 0))
+        clearFlags();
 }
 
 // Clears the flags and throws EInvalidOp, EZeroDivide or EOverflow.
@@ -52,6 +92,9 @@ inline unsigned short statusAfter(T& r)
 // Puts the x87 unit back to the program's environment: extended precision,
 // round to nearest, all exceptions masked, no flags pending.
 void resetEnvironment();
+
+// True while an expression runs with its tests deferred to its store.
+inline bool g_deferChecks = false;
 
 inline void check(unsigned short status)
 {
@@ -73,11 +116,18 @@ struct Ext {
 #define KAV_EXT_OP(op)                                                   \
     inline Ext operator op(Ext a, Ext b)                                 \
     {                                                                    \
-        fpu::clearFlags();                                               \
-        fpu::opaque(a.v);                                                \
-        fpu::opaque(b.v);                                                \
+        if (fpu::g_deferChecks) {                                        \
+            fpu::opaqueExt(a.v);                                         \
+            fpu::opaqueExt(b.v);                                         \
+            long double r = a.v op b.v;                                  \
+            fpu::opaqueExt(r);                                           \
+            return Ext(r);                                               \
+        }                                                                \
+        fpu::expectClean();                                              \
+        fpu::opaqueExt(a.v);                                             \
+        fpu::opaqueExt(b.v);                                             \
         long double r = a.v op b.v;                                      \
-        fpu::check(fpu::statusAfter(r));                                 \
+        fpu::check(fpu::statusAfterExt(r));                              \
         return Ext(r);                                                   \
     }
 KAV_EXT_OP(+)
@@ -89,8 +139,8 @@ KAV_EXT_OP(/)
 // Rounds to double as a store into a double field does (overflow is an error).
 inline double toDouble(Ext x)
 {
-    fpu::clearFlags();
-    fpu::opaque(x.v);
+    fpu::expectClean();
+    fpu::opaqueExt(x.v);
     double d = static_cast<double>(x.v);
     fpu::check(fpu::statusAfter(d));
     return d;
@@ -100,10 +150,67 @@ inline double toDouble(Ext x)
 // NaN and magnitudes of 2^63 or more are invalid operations.
 inline std::int32_t truncPx(Ext x)
 {
-    fpu::clearFlags();
-    fpu::opaque(x.v);
+    fpu::expectClean();
+    fpu::opaqueExt(x.v);
     std::int64_t t = static_cast<std::int64_t>(x.v);
     fpu::check(fpu::statusAfter(t));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t)));
+}
+
+namespace fpu {
+
+// Runs `expr` with its operations' tests deferred. Returns the status word
+// read after `finish` has stored the result.
+template <class F, class Store>
+inline unsigned short deferred(F& expr, Store& finish)
+{
+    struct Defer {
+        Defer() { g_deferChecks = true; }
+        ~Defer() { g_deferChecks = false; }
+    };
+    expectClean();
+    Ext r = [&] {
+        Defer defer;
+        return expr();
+    }();
+    return finish(r);
+}
+
+} // namespace fpu
+
+// The value of the expression `expr` (a callable returning Ext) rounded to
+// double, with the faults of each of its operations and of the store.
+template <class F>
+inline double storeDouble(F&& expr)
+{
+    double d;
+    auto finish = [&d](Ext r) {
+        fpu::opaqueExt(r.v);
+        d = static_cast<double>(r.v);
+        return fpu::statusAfter(d);
+    };
+    if (__builtin_expect(fpu::deferred(expr, finish) & fpu::kFaults, 0)) {
+        fpu::clearFlags();
+        return toDouble(expr()); // every operation tested: raises the first fault
+    }
+    return d;
+}
+
+// The pixel value of the expression `expr`, as truncPx, with the faults of
+// each of its operations and of the conversion.
+template <class F>
+inline std::int32_t storePx(F&& expr)
+{
+    std::int64_t t;
+    auto finish = [&t](Ext r) {
+        fpu::opaqueExt(r.v);
+        t = static_cast<std::int64_t>(r.v);
+        return fpu::statusAfter(t);
+    };
+    if (__builtin_expect(fpu::deferred(expr, finish) & fpu::kFaults, 0)) {
+        fpu::clearFlags();
+        return truncPx(expr());
+    }
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t)));
 }
 

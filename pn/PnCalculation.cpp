@@ -15,11 +15,15 @@ double readNumber(RunHost& host, int edit)
 }
 
 // Radicand of a depletion width on one side, rounded to double as it is
-// handed to the square root. `density` is the other side's density.
-double radicand(const PnCalculation& c, double numerator, double denominatorDensity, Ext voltage)
+// handed to the square root: (numerator / ((Na + Nd) * density)) *
+// ((2 * Eps) / q) * V, where V is Vbi or, under bias, Vbi - Va formed in the
+// extended format.
+double radicand(const PnCalculation& c, double numerator, double density, bool biased)
 {
-    return toDouble(Ext(numerator) / ((Ext(c.Na) + c.Nd) * denominatorDensity)
-                    * ((Ext(2) * c.Eps) / c.ElemCharge) * voltage);
+    return storeDouble([&] {
+        const Ext voltage = biased ? Ext(c.Vbi) - c.Va : Ext(c.Vbi);
+        return Ext(numerator) / ((Ext(c.Na) + c.Nd) * density) * ((Ext(2) * c.Eps) / c.ElemCharge) * voltage;
+    });
 }
 
 } // namespace
@@ -32,14 +36,14 @@ void RunPn(PnCalculation& c, RunHost& host)
     c.Eps0 = 8.854e-12;
     c.ElemCharge = 1.602e-19;
     c.Area = readNumber(host, 1);
-    c.Area = toDouble(Ext(c.Area) * 1e-6);
+    c.Area = storeDouble([&] { return Ext(c.Area) * 1e-6; });
     c.EpsR = readNumber(host, 2);
     c.Vbi = readNumber(host, 3);
     c.Nd = readNumber(host, 4);
-    c.Nd = toDouble(Ext(c.Nd) * 1e6);
+    c.Nd = storeDouble([&] { return Ext(c.Nd) * 1e6; });
     c.Na = readNumber(host, 5);
-    c.Na = toDouble(Ext(c.Na) * 1e6);
-    c.Eps = toDouble(Ext(c.EpsR) * c.Eps0);
+    c.Na = storeDouble([&] { return Ext(c.Na) * 1e6; });
+    c.Eps = storeDouble([&] { return Ext(c.EpsR) * c.Eps0; });
     c.Va = readNumber(host, 6);
 
     // 9: guard.
@@ -49,35 +53,35 @@ void RunPn(PnCalculation& c, RunHost& host)
     }
 
     // 10-12: equilibrium widths.
-    c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, Ext(c.Vbi)), host));
-    c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, Ext(c.Vbi)), host));
-    c.W0 = toDouble(Ext(c.Xn) + c.Xp);
-    c.Xp = toDouble(Ext(c.Xp) * 1e9);
-    c.Xn = toDouble(Ext(c.Xn) * 1e9);
-    c.W0 = toDouble(Ext(c.W0) * 1e9);
+    c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, false), host));
+    c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, false), host));
+    c.W0 = storeDouble([&] { return Ext(c.Xn) + c.Xp; });
+    c.Xp = storeDouble([&] { return Ext(c.Xp) * 1e9; });
+    c.Xn = storeDouble([&] { return Ext(c.Xn) * 1e9; });
+    c.W0 = storeDouble([&] { return Ext(c.W0) * 1e9; });
     host.setEditText(7, textFromNumber(c.W0));
     host.setEditText(10, textFromNumber(c.Xp));
     host.setEditText(11, textFromNumber(c.Xn));
 
     // 13-15: equilibrium picture and junction.
-    c.BendPx = truncPx(Ext(c.Vbi) * 100);
-    c.WidthPx = truncPx(Ext(0.1L) * c.W0);
+    c.BendPx = storePx([&] { return Ext(c.Vbi) * 100; });
+    c.WidthPx = storePx([&] { return Ext(0.1L) * c.W0; });
     DrawPnEquilibrium(canvas, c);
     canvas.setPenColor(colors::Green);
-    c.JunctionPx = truncPx(Ext(0.1L) * c.Xp);
+    c.JunctionPx = storePx([&] { return Ext(0.1L) * c.Xp; });
     DrawPnJunctionLine(canvas, c);
 
     // 16-19: under the applied voltage; Vbi - Va stays in the extended format.
-    c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, Ext(c.Vbi) - c.Va), host));
-    c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, Ext(c.Vbi) - c.Va), host));
-    c.WBias = toDouble(Ext(c.Xn) + c.Xp);
-    c.Capacitance = toDouble(Ext(c.Eps) / c.WBias * c.Area);
-    c.Capacitance = toDouble(Ext(c.Capacitance) * 1e12);
-    c.Xp = toDouble(Ext(c.Xp) * 1e9);
-    c.Xn = toDouble(Ext(c.Xn) * 1e9);
-    c.WBias = toDouble(Ext(c.WBias) * 1e9);
-    c.BiasBendPx = truncPx((Ext(c.Vbi) - c.Va) * 100);
-    c.BiasWidthPx = truncPx(Ext(0.1L) * c.WBias);
+    c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, true), host));
+    c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, true), host));
+    c.WBias = storeDouble([&] { return Ext(c.Xn) + c.Xp; });
+    c.Capacitance = storeDouble([&] { return Ext(c.Eps) / c.WBias * c.Area; });
+    c.Capacitance = storeDouble([&] { return Ext(c.Capacitance) * 1e12; });
+    c.Xp = storeDouble([&] { return Ext(c.Xp) * 1e9; });
+    c.Xn = storeDouble([&] { return Ext(c.Xn) * 1e9; });
+    c.WBias = storeDouble([&] { return Ext(c.WBias) * 1e9; });
+    c.BiasBendPx = storePx([&] { return (Ext(c.Vbi) - c.Va) * 100; });
+    c.BiasWidthPx = storePx([&] { return Ext(0.1L) * c.WBias; });
 
     // 20-23: the biased picture, its n-side edge and junction.
     canvas.setPenColor(greaterEqual(c.Va, 0) ? colors::Red : colors::Blue);
@@ -86,7 +90,7 @@ void RunPn(PnCalculation& c, RunHost& host)
     DrawPnBand(canvas, c);
     DrawPnDepletionEdge(canvas, c.BiasWidthPx);
     canvas.setPenColor(colors::Aqua);
-    c.BiasJunctionPx = truncPx(Ext(0.1L) * c.Xp);
+    c.BiasJunctionPx = storePx([&] { return Ext(0.1L) * c.Xp; });
     c.JunctionPx = c.BiasJunctionPx;
     DrawPnJunctionLine(canvas, c);
 

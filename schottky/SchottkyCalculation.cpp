@@ -17,12 +17,12 @@ double readNumber(RunHost& host, int edit)
 // Equilibrium stage with density N: multiplies by Vbi before dividing.
 void equilibriumStage(SchottkyCalculation& c, RunHost& host, double N)
 {
-    const double a0 = toDouble(Ext(2) * c.Eps * c.Vbi / (Ext(c.ElemCharge) * N));
+    const double a0 = storeDouble([&] { return Ext(2) * c.Eps * c.Vbi / (Ext(c.ElemCharge) * N); });
     c.W0 = toDouble(squareRoot(a0, host));
-    c.W0 = toDouble(Ext(c.W0) * 1e9);
+    c.W0 = storeDouble([&] { return Ext(c.W0) * 1e9; });
     host.setEditText(7, textFromNumber(c.W0));
-    c.Width0Px = truncPx(Ext(0.2L) * c.W0);
-    c.Bend0Px = truncPx(Ext(c.Vbi) * 50);
+    c.Width0Px = storePx([&] { return Ext(0.2L) * c.W0; });
+    c.Bend0Px = storePx([&] { return Ext(c.Vbi) * 50; });
     c.WidthPx = c.Width0Px;
     c.BendPx = c.Bend0Px;
 }
@@ -30,15 +30,15 @@ void equilibriumStage(SchottkyCalculation& c, RunHost& host, double N)
 // Bias stage with density N: divides first, then multiplies by Vbi - Va.
 void biasStage(SchottkyCalculation& c, RunHost& host, double N)
 {
-    const double a = toDouble(Ext(2) * c.Eps / (Ext(c.ElemCharge) * N) * (Ext(c.Vbi) - c.Va));
+    const double a = storeDouble([&] { return Ext(2) * c.Eps / (Ext(c.ElemCharge) * N) * (Ext(c.Vbi) - c.Va); });
     c.WBias = toDouble(squareRoot(a, host));
-    c.Capacitance = toDouble(Ext(c.Eps) / c.WBias * c.Area);
-    c.WBias = toDouble(Ext(c.WBias) * 1e9);
-    c.Capacitance = toDouble(Ext(c.Capacitance) * 1e12);
+    c.Capacitance = storeDouble([&] { return Ext(c.Eps) / c.WBias * c.Area; });
+    c.WBias = storeDouble([&] { return Ext(c.WBias) * 1e9; });
+    c.Capacitance = storeDouble([&] { return Ext(c.Capacitance) * 1e12; });
     host.setEditText(8, textFromNumber(c.WBias));
     host.setEditText(9, textFromNumber(c.Capacitance));
-    c.WidthPx = truncPx(Ext(0.2L) * c.WBias);
-    c.BendPx = truncPx((Ext(c.Vbi) - c.Va) * 50);
+    c.WidthPx = storePx([&] { return Ext(0.2L) * c.WBias; });
+    c.BendPx = storePx([&] { return (Ext(c.Vbi) - c.Va) * 50; });
 }
 
 // Red only for a forward voltage; zero draws blue.
@@ -56,11 +56,11 @@ void RunSchottky(SchottkyCalculation& c, RunHost& host)
     c.Eps0 = 8.854e-12;
     c.ElemCharge = 1.602e-19;
     c.Area = readNumber(host, 1);
-    c.Area = toDouble(Ext(c.Area) * 1e-6);
+    c.Area = storeDouble([&] { return Ext(c.Area) * 1e-6; });
     c.EpsR = readNumber(host, 3);
     c.Vbi = readNumber(host, 2);
     c.Va = readNumber(host, 5);
-    c.Eps = toDouble(Ext(c.EpsR) * c.Eps0);
+    c.Eps = storeDouble([&] { return Ext(c.EpsR) * c.Eps0; });
 
     if (!less(c.Va, c.Vbi)) {
         host.showCannotComputeMessage();
@@ -69,7 +69,7 @@ void RunSchottky(SchottkyCalculation& c, RunHost& host)
 
     if (host.isRadioChecked(kNTypeRadio)) {
         c.Nd = readNumber(host, 4);
-        c.Nd = toDouble(Ext(c.Nd) * 1e6);
+        c.Nd = storeDouble([&] { return Ext(c.Nd) * 1e6; });
         equilibriumStage(c, host, c.Nd);
         DrawSchottkyFrameN(canvas);
         DrawSchottkyBandN(canvas, c);
@@ -81,7 +81,7 @@ void RunSchottky(SchottkyCalculation& c, RunHost& host)
     }
     if (host.isRadioChecked(kPTypeRadio)) {
         c.Na = readNumber(host, 6);
-        c.Na = toDouble(Ext(c.Na) * 1e6);
+        c.Na = storeDouble([&] { return Ext(c.Na) * 1e6; });
         DrawSchottkyFrameP(canvas);
         equilibriumStage(c, host, c.Na);
         DrawSchottkyBandP(canvas, c);

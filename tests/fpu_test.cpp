@@ -88,6 +88,12 @@ TEST(checked_arithmetic, stale_flags_from_elsewhere_do_not_fault)
     volatile long double junk = a / b; // sets the x87 divide-by-zero flag
     (void)junk;
     EXPECT_EQ(toDouble(Ext(6.0) / 3.0), 2.0);
+
+    // A stale flag never stands in for, or hides, the operation's own fault.
+    junk = b / b; // leaves the invalid-operation flag set
+    EXPECT_THROW(Ext(1.0) / zero(), EZeroDivide);
+    junk = a / b;
+    EXPECT_THROW(Ext(1.0) / zero(), EZeroDivide);
 }
 
 TEST(checked_arithmetic, extended_intermediates_are_not_rounded)
