@@ -168,11 +168,9 @@ void TForm2::N3Click()
 
 void TForm2::closeEvent(QCloseEvent* event)
 {
-    // A close from the window manager ends the program as Exit does, so the
-    // program never runs on with no window shown. A close from the program
-    // only hides the window.
-    if (event->spontaneous()) {
-        event->ignore();
-        Exit1Click();
-    }
+    // A close request from outside (the window manager; the window has no
+    // close box) ends the program as Exit does, so the program never runs on
+    // with no window shown. Exit hides this window without closing it.
+    event->ignore();
+    Exit1Click();
 }
