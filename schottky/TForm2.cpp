@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -28,15 +27,10 @@ void setColours(QWidget* client)
     QPalette white = client->palette();
     white.setColor(QPalette::Window, Qt::white);
     client->setPalette(white);
-    for (QObject* child : client->children()) {
-        auto* box = qobject_cast<QFrame*>(child);
-        auto* group = qobject_cast<QGroupBox*>(child);
-        QWidget* w = box ? static_cast<QWidget*>(box) : group;
-        if (!w)
-            continue;
-        QPalette p = w->palette();
-        p.setColor(QPalette::Window, group ? menu : face);
-        w->setPalette(p);
+    for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QPalette p = child->palette();
+        p.setColor(QPalette::Window, qobject_cast<QGroupBox*>(child) ? menu : face);
+        child->setPalette(p);
     }
 }
 
