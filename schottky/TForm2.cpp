@@ -47,7 +47,10 @@ void onChecked(QRadioButton* button, TForm2* form, void (TForm2::*handler)())
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    // Minimise and maximise asked for but no close box, as in the pn window;
+    // the Exit commands end the program.
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
       canvas_(nullptr)
 {
     ui.setupUi(this);
