@@ -15,10 +15,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     ui.setupUi(this);
     applyWindowFont(this);
 
-    // Title bar with minimise and maximise but no close box; the Exit
-    // commands end the program.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    // A title bar without buttons: minimise and maximise would bring a
+    // system menu and its close box with them. The Exit commands end the
+    // program.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     // The client area: 617 x 505 below the menu bar, in the highlighted-text
     // colour; the window is sized to fit it.

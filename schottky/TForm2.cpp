@@ -47,10 +47,7 @@ void onChecked(QRadioButton* button, TForm2* form, void (TForm2::*handler)())
 } // namespace
 
 TForm2::TForm2(QWidget* parent)
-    // Minimise and maximise asked for but no close box, as in the pn window;
-    // the Exit commands end the program.
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       canvas_(nullptr)
 {
     ui.setupUi(this);

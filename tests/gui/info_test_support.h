@@ -5,6 +5,7 @@
 // makes them.
 
 #include "app/Dialogs.h"
+#include "tests/gui/RecordingDialogs.h"
 #include "app/Globals.h"
 #include "app/TAboutBox.h"
 #include "app/TForm3.h"
@@ -15,31 +16,6 @@
 
 #include <memory>
 #include <vector>
-
-struct RecordedBox {
-    QString kind; // "error", "math", "cannot_compute"
-    QString text;
-    QString caption;
-    QWidget* owner = nullptr;
-};
-
-class RecordingDialogs : public Dialogs {
-public:
-    std::vector<RecordedBox> boxes;
-
-    void showError(const QString& text, const QString& caption) override
-    {
-        boxes.push_back({"error", text, caption, nullptr});
-    }
-    void showMathError(const QString& text, const QString& caption) override
-    {
-        boxes.push_back({"math", text, caption, nullptr});
-    }
-    void showCannotCompute(QWidget* owner) override
-    {
-        boxes.push_back({"cannot_compute", QString(), QString(), owner});
-    }
-};
 
 // Form1, Form2, AboutBox and Form3, created in that order, all hidden, and
 // entered into the program-wide variables; destroyed last first.

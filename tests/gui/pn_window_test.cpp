@@ -6,6 +6,7 @@
 #include "app/QtCanvas.h"
 #include "common/NumberText.h"
 #include "pn/TForm1.h"
+#include "tests/gui/RecordingDialogs.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -18,31 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct Box {
-    QString kind; // "error", "math", "cannot_compute"
-    QString text;
-    QString caption;
-    QWidget* owner = nullptr;
-};
-
-class RecordingDialogs : public Dialogs {
-public:
-    std::vector<Box> boxes;
-
-    void showError(const QString& text, const QString& caption) override
-    {
-        boxes.push_back({"error", text, caption, nullptr});
-    }
-    void showMathError(const QString& text, const QString& caption) override
-    {
-        boxes.push_back({"math", text, caption, nullptr});
-    }
-    void showCannotCompute(QWidget* owner) override
-    {
-        boxes.push_back({"cannot_compute", QString(), QString(), owner});
-    }
-};
 
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
@@ -179,6 +155,7 @@ void PnWindowTest::start_state()
     QCOMPARE(client->mapTo(form.get(), QPoint(0, 0)).y(), form->menuBar()->height());
     QCOMPARE(client->palette().color(client->backgroundRole()), kWhite);
     QVERIFY(!(form->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(!(form->windowFlags() & Qt::WindowSystemMenuHint));
 
     const char* inputs[][2] = {{"Edit1", "0.1"}, {"Edit2", "11.8"}, {"Edit3", "0.6"},
                                {"Edit4", "1e15"}, {"Edit5", "1e18"}, {"Edit6", "0.5"}};
