@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
-# Configures and builds into build/ (idempotent).
+# Configures and builds into a build folder (build/ unless given), quietly:
+# only warnings, errors and other unusual lines are shown.
+# Usage: build.sh [folder [extra cmake options...]]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRELON_GUI=ON >/dev/null
-cmake --build build -j"$(nproc)" 2>&1 | grep -Ev '^\[|^-- |Automatic MOC|Built target|Consolidate compiler' || true
-test "${PIPESTATUS[0]}" -eq 0
+dir=${1:-build}
+shift || true
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRELON_GUI=ON "$@" >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+status=0
+cmake --build "$dir" -j"$(nproc)" >"$log" 2>&1 || status=$?
+grep -Ev '^\[|^-- |Automatic MOC|Built target|Consolidate compiler|^gmake|^make' "$log" || true
+exit "$status"

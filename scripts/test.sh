@@ -7,8 +7,6 @@ scripts/setup.sh
 scripts/build.sh
 (cd build && ctest --output-on-failure -j2)
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVRELON_SANITIZE=ON \
-  -DKAVRELON_GUI=OFF -DKAVRELON_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$(nproc)" 2>&1 | grep -E 'error|warning' || true
-test "${PIPESTATUS[0]}" -eq 0
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVRELON_SANITIZE=ON \
+  -DKAVRELON_GUI=OFF -DKAVRELON_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)
