@@ -13,7 +13,7 @@ public:
 };
 
 // Caption of the default error dialog: the program file's name without
-// directory and extension, capitalised ("kavrelon" gives "Kavrelon").
+// directory and extension, all but its first character in lower case.
 QString applicationTitleText();
 // Caption of the math library's error box: the program file's name.
 QString programFileNameText();

@@ -26,10 +26,11 @@ std::string applicationTitle(std::string_view programPath)
     const auto dot = name.find('.');
     if (dot != std::string::npos)
         name.erase(dot);
-    for (std::size_t i = 0; i < name.size(); ++i) {
+    // The first character stays as it is; the rest goes to lower case.
+    for (std::size_t i = 1; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
         if (c < 0x80)
-            name[i] = static_cast<char>(i == 0 ? std::toupper(c) : std::tolower(c));
+            name[i] = static_cast<char>(std::tolower(c));
     }
     return name;
 }

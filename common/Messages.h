@@ -12,9 +12,9 @@ namespace kav {
 std::string errorDialogText(std::string_view message);
 
 // The application title derived from the program file's path: no directory,
-// nothing from the first "." on, the first character in upper case and the
-// rest in lower case ("/usr/bin/kavrelon" gives "Kavrelon", "ANALYSE.EXE"
-// gives "Analyse").
+// nothing from the first "." on, the first character as it is and the rest
+// in lower case ("ANALYSE.EXE" gives "Analyse", "/usr/bin/kavrelon" gives
+// "kavrelon").
 std::string applicationTitle(std::string_view programPath);
 
 // The program file's name without its directory, extension kept: the

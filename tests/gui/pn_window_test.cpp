@@ -351,7 +351,7 @@ void PnWindowTest::failed_run_shows_error_then_next_run_is_normal()
     QCOMPARE(dialogs.boxes.size(), size_t(1));
     QCOMPARE(dialogs.boxes[0].kind, QString("error"));
     QCOMPARE(dialogs.boxes[0].text, message);
-    QCOMPARE(dialogs.boxes[0].caption, QString("Pn_window_test"));
+    QCOMPARE(dialogs.boxes[0].caption, QString("pn_window_test"));
     for (const char* result : kResultFields)
         QVERIFY(text(result).isEmpty());
     QVERIFY(allBackground(form->canvas().image()));
@@ -375,7 +375,7 @@ void PnWindowTest::negative_density_two_sqrt_boxes_then_invalid_operation()
     }
     QCOMPARE(dialogs.boxes[2].kind, QString("error"));
     QCOMPARE(dialogs.boxes[2].text, QString("不正な浮動小数点数演算命令."));
-    QCOMPARE(dialogs.boxes[2].caption, QString("Pn_window_test"));
+    QCOMPARE(dialogs.boxes[2].caption, QString("pn_window_test"));
     QCOMPARE(text("Edit7"), QString("NAN"));
     QCOMPARE(text("Edit10"), QString("NAN"));
     QCOMPARE(text("Edit11"), QString("NAN"));
