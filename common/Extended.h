@@ -78,6 +78,22 @@ inline unsigned short statusAfter(T& r)
     return sw;
 }
 
+// Truncation toward zero to a 64-bit integer. The SSE3 instruction fisttp
+// truncates without switching the rounding mode; older processors take the
+// compiler's conversion, which does. Both raise the invalid-operation flag
+// for NaN and out-of-range values and store the integer indefinite.
+inline const bool kHasFisttp = (__builtin_cpu_init(), __builtin_cpu_supports("sse3"));
+
+inline std::int64_t truncate64(long double v)
+{
+    std::int64_t t;
+    if (__builtin_expect(kHasFisttp, 1))
+        asm volatile("fisttpll %0" : "=m"(t) : "t"(v) : "st");
+    else
+        t = static_cast<std::int64_t>(v);
+    return t;
+}
+
 // Makes sure no fault flag is pending before an operation (other code may
 // have left one); the usual path costs one status read.
 inline void expectClean()
@@ -152,7 +168,7 @@ inline std::int32_t truncPx(Ext x)
 {
     fpu::expectClean();
     fpu::opaqueExt(x.v);
-    std::int64_t t = static_cast<std::int64_t>(x.v);
+    std::int64_t t = fpu::truncate64(x.v);
     fpu::check(fpu::statusAfter(t));
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t)));
 }
@@ -204,7 +220,7 @@ inline std::int32_t storePx(F&& expr)
     std::int64_t t;
     auto finish = [&t](Ext r) {
         fpu::opaqueExt(r.v);
-        t = static_cast<std::int64_t>(r.v);
+        t = fpu::truncate64(r.v);
         return fpu::statusAfter(t);
     };
     if (__builtin_expect(fpu::deferred(expr, finish) & fpu::kFaults, 0)) {
