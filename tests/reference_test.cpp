@@ -1,0 +1,128 @@
+// The checked Runs against the same formulas written as plain long double
+// expressions (what the x87 unit computes with no fault checks), over many
+// random physical inputs: the flag checks, the deferred evaluation and the
+// stores must never change a value.
+
+#include "common/NumberText.h"
+#include "common/RecordingHost.h"
+#include "pn/PnCalculation.h"
+#include "schottky/SchottkyCalculation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace {
+
+std::int32_t px(long double v)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))));
+}
+
+double stored(long double v)
+{
+    volatile double d = static_cast<double>(v);
+    return d;
+}
+
+std::string randomText(std::mt19937_64& rng, double lo, double hi, bool logScale)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    const double v = logScale ? std::pow(10.0, std::log10(lo) + u(rng) * (std::log10(hi) - std::log10(lo)))
+                              : lo + u(rng) * (hi - lo);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.*g", 1 + static_cast<int>(rng() % 8), v);
+    return buf;
+}
+
+TEST(reference, pn_run_matches_plain_extended_arithmetic)
+{
+    std::mt19937_64 rng(20261215);
+    for (int i = 0; i < 300; ++i) {
+        kav::RecordingHost h;
+        h.edits = {{1, randomText(rng, 1e-3, 10, true)}, {2, randomText(rng, 1, 20, false)},
+                   {3, randomText(rng, 0.2, 1.5, false)}, {4, randomText(rng, 1e13, 1e19, true)},
+                   {5, randomText(rng, 1e13, 1e19, true)}, {6, randomText(rng, -10, 0.19, false)}};
+        SCOPED_TRACE(h.edits[1] + " " + h.edits[2] + " " + h.edits[3] + " " + h.edits[4] + " " + h.edits[5]
+                     + " " + h.edits[6]);
+        kav::PnCalculation c;
+        kav::RunPn(c, h);
+
+        const double area = stored(stored(std::stold(h.edits[1])) * (long double)1e-6);
+        const double epsR = std::stod(h.edits[2]), vbi = std::stod(h.edits[3]), va = std::stod(h.edits[6]);
+        const double nd = stored(stored(std::stold(h.edits[4])) * 1e6L), na = stored(stored(std::stold(h.edits[5])) * 1e6L);
+        const double q = 1.602e-19, eps = stored(epsR * (long double)8.854e-12);
+        const auto side = [&](double num, double den, long double v) {
+            return stored(std::sqrt((long double)stored(num / (((long double)na + nd) * den) * ((2.0L * eps) / q) * v)));
+        };
+        double xp = side(nd, na, vbi), xn = side(na, nd, vbi);
+        double w0 = stored((long double)xn + xp);
+        xp = stored(xp * 1e9L);
+        xn = stored(xn * 1e9L);
+        w0 = stored(w0 * 1e9L);
+        EXPECT_EQ(h.text(7), kav::textFromNumber(w0));
+        EXPECT_EQ(h.text(10), kav::textFromNumber(xp));
+        EXPECT_EQ(h.text(11), kav::textFromNumber(xn));
+        const std::int32_t junction0 = px(0.1L * xp);
+        double bxp = side(nd, na, (long double)vbi - va), bxn = side(na, nd, (long double)vbi - va);
+        double wb = stored((long double)bxn + bxp);
+        double cap = stored((long double)eps / wb * area);
+        cap = stored(cap * 1e12L);
+        bxp = stored(bxp * 1e9L);
+        bxn = stored(bxn * 1e9L);
+        wb = stored(wb * 1e9L);
+        EXPECT_EQ(h.text(8), kav::textFromNumber(wb));
+        EXPECT_EQ(h.text(9), kav::textFromNumber(cap));
+        EXPECT_EQ(h.text(12), kav::textFromNumber(bxp));
+        EXPECT_EQ(h.text(13), kav::textFromNumber(bxn));
+        EXPECT_EQ(c.BiasBendPx, px(((long double)vbi - va) * 100));
+        EXPECT_EQ(c.BiasWidthPx, px(0.1L * wb));
+        EXPECT_EQ(c.BiasJunctionPx, px(0.1L * bxp));
+        // The equilibrium offsets appear in the drawing: the green junction line.
+        const auto s = h.recorder.script();
+        const std::string green = "line " + std::to_string(300 + junction0) + ",50 " + std::to_string(300 + junction0) + ",400";
+        auto it = std::find(s.begin(), s.end(), "color 0,128,0");
+        ASSERT_NE(it, s.end());
+        EXPECT_EQ(*(it + 2), green);
+    }
+}
+
+TEST(reference, schottky_run_matches_plain_extended_arithmetic)
+{
+    std::mt19937_64 rng(1215);
+    for (int i = 0; i < 300; ++i) {
+        const bool nType = i % 2 == 0;
+        kav::RecordingHost h;
+        h.edits = {{1, randomText(rng, 1e-3, 10, true)}, {2, randomText(rng, 0.2, 1.5, false)},
+                   {3, randomText(rng, 1, 20, false)}, {4, randomText(rng, 1e13, 1e19, true)},
+                   {5, randomText(rng, -10, 0.19, false)}, {6, randomText(rng, 1e13, 1e19, true)}};
+        h.radios = {{kav::kNTypeRadio, nType}, {kav::kPTypeRadio, !nType}};
+        SCOPED_TRACE(h.edits[1] + " " + h.edits[2] + " " + h.edits[3] + " " + h.edits[4] + " " + h.edits[5]
+                     + " " + h.edits[6]);
+        kav::SchottkyCalculation c;
+        kav::RunSchottky(c, h);
+
+        const double area = stored(stored(std::stold(h.edits[1])) * (long double)1e-6);
+        const double vbi = std::stod(h.edits[2]), epsR = std::stod(h.edits[3]), va = std::stod(h.edits[5]);
+        const double n = stored(stored(std::stold(h.edits[nType ? 4 : 6])) * 1e6L);
+        const double q = 1.602e-19, eps = stored(epsR * (long double)8.854e-12);
+        double w0 = stored(std::sqrt((long double)stored(2.0L * eps * vbi / ((long double)q * n))));
+        w0 = stored(w0 * 1e9L);
+        double wb = stored(std::sqrt((long double)stored(2.0L * eps / ((long double)q * n) * ((long double)vbi - va))));
+        double cap = stored((long double)eps / wb * area);
+        wb = stored(wb * 1e9L);
+        cap = stored(cap * 1e12L);
+        EXPECT_EQ(h.text(7), kav::textFromNumber(w0));
+        EXPECT_EQ(h.text(8), kav::textFromNumber(wb));
+        EXPECT_EQ(h.text(9), kav::textFromNumber(cap));
+        EXPECT_EQ(c.Width0Px, px(0.2L * w0));
+        EXPECT_EQ(c.Bend0Px, px(vbi * 50.0L));
+        EXPECT_EQ(c.WidthPx, px(0.2L * wb));
+        EXPECT_EQ(c.BendPx, px(((long double)vbi - va) * 50));
+    }
+}
+
+} // namespace
