@@ -3,12 +3,9 @@
 #include "app/Command.h"
 #include "app/Fonts.h"
 #include "app/Globals.h"
-#include "app/TAboutBox.h"
-#include "app/TForm3.h"
+#include "app/ProgramWindows.h"
 #include "pn/TForm1.h"
-#include "schottky/TForm2.h"
 #include "common/Exceptions.h"
-#include "common/Extended.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 
@@ -16,7 +13,7 @@
 #include <QTimer>
 
 #include <exception>
-#include <memory>
+#include <optional>
 #include <string>
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv)
@@ -27,17 +24,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {
-    std::string message;
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (const kav::Exception& e) {
-        message = e.message();
-    } catch (const std::exception& e) {
-        message = e.what();
-    }
-    kav::fpu::resetEnvironment();
-    showErrorDialog(message);
-    return false;
+    bool handled = false;
+    runCommand([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
 }
 
 QString applicationTitleText()
@@ -68,21 +57,11 @@ int runProgram(int argc, char** argv)
     initialiseProgram();
 
     // The four windows, in this order, all hidden; the first is the main
-    // window and appears when the event loop starts.
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<TAboutBox> aboutBox;
-    std::unique_ptr<TForm3> form3;
+    // window and appears when the event loop starts. They go with the
+    // application object, last created first.
+    std::optional<ProgramWindows> windows;
     try {
-        form1 = std::make_unique<TForm1>();
-        Form1 = form1.get();
-        form2 = std::make_unique<TForm2>();
-        Form2 = form2.get();
-        aboutBox = std::make_unique<TAboutBox>();
-        AboutBox = aboutBox.get();
-        form3 = std::make_unique<TForm3>();
-        Form3 = form3.get();
-
+        windows.emplace();
         QTimer::singleShot(0, Form1, [] { Form1->show(); });
         app.exec();
     } catch (const kav::Exception& e) {
@@ -90,15 +69,5 @@ int runProgram(int argc, char** argv)
     } catch (const std::exception& e) {
         showErrorDialog(e.what());
     }
-
-    // The windows go with the application object, last created first.
-    Form3 = nullptr;
-    AboutBox = nullptr;
-    Form2 = nullptr;
-    Form1 = nullptr;
-    form3.reset();
-    aboutBox.reset();
-    form2.reset();
-    form1.reset();
     return 0;
 }
