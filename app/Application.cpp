@@ -1,12 +1,11 @@
 #include "app/Application.h"
 
-#include "app/Command.h"
-#include "app/Fonts.h"
+#include "gui/Command.h"
+#include "gui/Fonts.h"
 #include "app/Globals.h"
 #include "app/ProgramWindows.h"
 #include "pn/TForm1.h"
 #include "common/Exceptions.h"
-#include "common/Messages.h"
 #include "common/NumberText.h"
 
 #include <QLocale>
@@ -27,18 +26,6 @@ bool Application::notify(QObject* receiver, QEvent* event)
     bool handled = false;
     runCommand([&] { handled = QApplication::notify(receiver, event); });
     return handled;
-}
-
-QString applicationTitleText()
-{
-    return QString::fromStdString(
-        kav::applicationTitle(QCoreApplication::applicationFilePath().toStdString()));
-}
-
-QString programFileNameText()
-{
-    return QString::fromStdString(
-        kav::programFileName(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 void initialiseProgram()

@@ -12,12 +12,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Caption of the default error dialog: the program file's name without
-// directory and extension, all but its first character in lower case.
-QString applicationTitleText();
-// Caption of the math library's error box: the program file's name.
-QString programFileNameText();
-
 // One-time settings of the process: decimal separator from the locale,
 // font substitution. Called by the start-up; tests may call it too.
 void initialiseProgram();

@@ -1,6 +1,6 @@
 #include "app/TAboutBox.h"
 
-#include "app/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "app/TForm3.h"
 
-#include "app/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QWindow>
 

@@ -5,9 +5,10 @@
 #include "common/Extended.h"
 #include "common/MathErrorReporter.h"
 #include "common/NumberText.h"
+#include "common/Physics.h"
 #include "common/RecordingHost.h"
-#include "pn/PnCalculation.h"
-#include "schottky/SchottkyCalculation.h"
+#include "pn/PnRun.h"
+#include "schottky/SchottkyRun.h"
 
 #include <benchmark/benchmark.h>
 
@@ -150,24 +151,25 @@ void BM_PnFloor_PlainDouble(benchmark::State& state)
     for (auto _ : state) {
         In in = defaults;
         benchmark::DoNotOptimize(in);
-        const double eps0 = 8.854e-12, q = 1.602e-19;
-        const double area = in.area * 1e-6, nd = in.nd * 1e6, na = in.na * 1e6, eps = in.epsr * eps0;
+        using namespace kav::physics;
+        const double eps0 = kEps0, q = kElemCharge;
+        const double area = in.area * kSquareMmToSquareM, nd = in.nd * kPerCm3ToPerM3, na = in.na * kPerCm3ToPerM3, eps = in.epsr * eps0;
         Out o;
         double xp = std::sqrt(nd / ((na + nd) * na) * (2 * eps / q) * in.vbi);
         double xn = std::sqrt(na / ((na + nd) * nd) * (2 * eps / q) * in.vbi);
-        o.w0 = (xn + xp) * 1e9;
-        o.xp0 = xp * 1e9;
-        o.xn0 = xn * 1e9;
+        o.w0 = (xn + xp) * kMToNm;
+        o.xp0 = xp * kMToNm;
+        o.xn0 = xn * kMToNm;
         o.bend = static_cast<std::int32_t>(in.vbi * 100);
         o.width = static_cast<std::int32_t>(0.1 * o.w0);
         o.junction = static_cast<std::int32_t>(0.1 * o.xp0);
         xp = std::sqrt(nd / ((na + nd) * na) * (2 * eps / q) * (in.vbi - in.va));
         xn = std::sqrt(na / ((na + nd) * nd) * (2 * eps / q) * (in.vbi - in.va));
         const double wbias = xn + xp;
-        o.capacitance = eps / wbias * area * 1e12;
-        o.xp = xp * 1e9;
-        o.xn = xn * 1e9;
-        o.wbias = wbias * 1e9;
+        o.capacitance = eps / wbias * area * kFToPf;
+        o.xp = xp * kMToNm;
+        o.xn = xn * kMToNm;
+        o.wbias = wbias * kMToNm;
         o.biasBend = static_cast<std::int32_t>((in.vbi - in.va) * 100);
         o.biasWidth = static_cast<std::int32_t>(0.1 * o.wbias);
         o.biasJunction = static_cast<std::int32_t>(0.1 * o.xp);
@@ -195,13 +197,13 @@ void BM_PnFormulas_Checked(benchmark::State& state)
         keep(nd);
         keep(na);
         keep(va);
-        c.Eps0 = 8.854e-12;
-        c.ElemCharge = 1.602e-19;
-        c.Area = toDouble(Ext(area) * 1e-6);
+        c.Eps0 = kav::physics::kEps0;
+        c.ElemCharge = kav::physics::kElemCharge;
+        c.Area = toDouble(Ext(area) * kav::physics::kSquareMmToSquareM);
         c.EpsR = epsr;
         c.Vbi = vbi;
-        c.Nd = toDouble(Ext(nd) * 1e6);
-        c.Na = toDouble(Ext(na) * 1e6);
+        c.Nd = toDouble(Ext(nd) * kav::physics::kPerCm3ToPerM3);
+        c.Na = toDouble(Ext(na) * kav::physics::kPerCm3ToPerM3);
         c.Eps = toDouble(Ext(c.EpsR) * c.Eps0);
         c.Va = va;
         bool guard = kav::less(c.Va, c.Vbi);
@@ -213,9 +215,9 @@ void BM_PnFormulas_Checked(benchmark::State& state)
         c.Xp = toDouble(kav::squareRoot(radicand(c.Nd, c.Na, Ext(c.Vbi)), reporter));
         c.Xn = toDouble(kav::squareRoot(radicand(c.Na, c.Nd, Ext(c.Vbi)), reporter));
         c.W0 = toDouble(Ext(c.Xn) + c.Xp);
-        c.Xp = toDouble(Ext(c.Xp) * 1e9);
-        c.Xn = toDouble(Ext(c.Xn) * 1e9);
-        c.W0 = toDouble(Ext(c.W0) * 1e9);
+        c.Xp = toDouble(Ext(c.Xp) * kav::physics::kMToNm);
+        c.Xn = toDouble(Ext(c.Xn) * kav::physics::kMToNm);
+        c.W0 = toDouble(Ext(c.W0) * kav::physics::kMToNm);
         c.BendPx = truncPx(Ext(c.Vbi) * 100);
         c.WidthPx = truncPx(Ext(0.1L) * c.W0);
         c.JunctionPx = truncPx(Ext(0.1L) * c.Xp);
@@ -223,10 +225,10 @@ void BM_PnFormulas_Checked(benchmark::State& state)
         c.Xn = toDouble(kav::squareRoot(radicand(c.Na, c.Nd, Ext(c.Vbi) - c.Va), reporter));
         c.WBias = toDouble(Ext(c.Xn) + c.Xp);
         c.Capacitance = toDouble(Ext(c.Eps) / c.WBias * c.Area);
-        c.Capacitance = toDouble(Ext(c.Capacitance) * 1e12);
-        c.Xp = toDouble(Ext(c.Xp) * 1e9);
-        c.Xn = toDouble(Ext(c.Xn) * 1e9);
-        c.WBias = toDouble(Ext(c.WBias) * 1e9);
+        c.Capacitance = toDouble(Ext(c.Capacitance) * kav::physics::kFToPf);
+        c.Xp = toDouble(Ext(c.Xp) * kav::physics::kMToNm);
+        c.Xn = toDouble(Ext(c.Xn) * kav::physics::kMToNm);
+        c.WBias = toDouble(Ext(c.WBias) * kav::physics::kMToNm);
         c.BiasBendPx = truncPx((Ext(c.Vbi) - c.Va) * 100);
         c.BiasWidthPx = truncPx(Ext(0.1L) * c.WBias);
         c.BiasJunctionPx = truncPx(Ext(0.1L) * c.Xp);

@@ -1,9 +1,21 @@
 #include "draw/Kansu.h"
 
-#include "pn/PnCalculation.h"
-#include "schottky/SchottkyCalculation.h"
+#include "common/PnCalculation.h"
+#include "common/SchottkyCalculation.h"
 
 namespace kav {
+
+namespace {
+
+// The vertical line from y = 50 to y = 400 at x = 300 + px, in the current
+// colour and style: depletion edges and junction lines.
+void verticalLineAt(Canvas& canvas, std::int32_t px)
+{
+    const int x = offsetPx(px, 300);
+    canvas.line(x, 50, x, 400);
+}
+
+} // namespace
 
 void DrawPnBand(Canvas& canvas, const PnCalculation& c)
 {
@@ -23,9 +35,8 @@ void DrawPnBand(Canvas& canvas, const PnCalculation& c)
 
 void DrawPnJunctionLine(Canvas& canvas, const PnCalculation& c)
 {
-    const int x = offsetPx(c.JunctionPx, 300);
     canvas.setPenStyle(PenStyle::Dot);
-    canvas.line(x, 50, x, 400);
+    verticalLineAt(canvas, c.JunctionPx);
 }
 
 void DrawPnEquilibrium(Canvas& canvas, const PnCalculation& c)
@@ -42,16 +53,14 @@ void DrawPnEquilibrium(Canvas& canvas, const PnCalculation& c)
     canvas.textOut(220, offsetPx(B, 115), "Ef");
     DrawPnBand(canvas, c);
     canvas.setPenStyle(PenStyle::Dot);
-    canvas.line(300, 50, 300, 400);
-    const int x = offsetPx(c.WidthPx, 300);
-    canvas.line(x, 50, x, 400);
+    verticalLineAt(canvas, 0);
+    verticalLineAt(canvas, c.WidthPx);
 }
 
 void DrawPnDepletionEdge(Canvas& canvas, std::int32_t widthPx)
 {
-    const int x = offsetPx(widthPx, 300);
     canvas.setPenStyle(PenStyle::Dot);
-    canvas.line(x, 50, x, 400);
+    verticalLineAt(canvas, widthPx);
 }
 
 void DrawSchottkyBandN(Canvas& canvas, const SchottkyCalculation& c)
@@ -97,9 +106,8 @@ void DrawSchottkyBandP(Canvas& canvas, const SchottkyCalculation& c)
 
 void DrawSchottkyEdgeLine(Canvas& canvas, const SchottkyCalculation& c)
 {
-    const int x = offsetPx(c.WidthPx, 300);
     canvas.setPenStyle(PenStyle::Dot);
-    canvas.line(x, 50, x, 400);
+    verticalLineAt(canvas, c.WidthPx);
 }
 
 void DrawSchottkyFrameN(Canvas& canvas)

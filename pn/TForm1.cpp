@@ -1,10 +1,11 @@
 #include "pn/TForm1.h"
 
-#include "app/Command.h"
-#include "app/Fonts.h"
+#include "gui/Command.h"
+#include "pn/PnRun.h"
+#include "gui/Fonts.h"
 #include "app/Navigation.h"
-#include "app/QtCanvas.h"
-#include "app/WindowRunHost.h"
+#include "gui/QtCanvas.h"
+#include "gui/WindowRunHost.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,7 +2,7 @@
 
 #include "ui_TForm1.h"
 
-#include "pn/PnCalculation.h"
+#include "common/PnCalculation.h"
 
 #include <QMainWindow>
 

@@ -1,10 +1,11 @@
 #include "schottky/TForm2.h"
 
-#include "app/Command.h"
-#include "app/Fonts.h"
+#include "gui/Command.h"
+#include "schottky/SchottkyRun.h"
+#include "gui/Fonts.h"
 #include "app/Navigation.h"
-#include "app/QtCanvas.h"
-#include "app/WindowRunHost.h"
+#include "gui/QtCanvas.h"
+#include "gui/WindowRunHost.h"
 #include "common/Canvas.h"
 
 #include <QApplication>

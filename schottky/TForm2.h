@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schottky/SchottkyCalculation.h"
+#include "common/SchottkyCalculation.h"
 #include "ui_TForm2.h"
 
 #include <QMainWindow>

@@ -1,6 +1,6 @@
 #include "common/Exceptions.h"
 #include "common/RecordingHost.h"
-#include "pn/PnCalculation.h"
+#include "pn/PnRun.h"
 
 #include <gtest/gtest.h>
 

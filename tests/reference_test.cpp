@@ -4,9 +4,10 @@
 // stores must never change a value.
 
 #include "common/NumberText.h"
+#include "common/Physics.h"
 #include "common/RecordingHost.h"
-#include "pn/PnCalculation.h"
-#include "schottky/SchottkyCalculation.h"
+#include "pn/PnRun.h"
+#include "schottky/SchottkyRun.h"
 
 #include <gtest/gtest.h>
 
@@ -51,18 +52,18 @@ TEST(reference, pn_run_matches_plain_extended_arithmetic)
         kav::PnCalculation c;
         kav::RunPn(c, h);
 
-        const double area = stored(stored(std::stold(h.edits[1])) * (long double)1e-6);
+        const double area = stored(stored(std::stold(h.edits[1])) * (long double)kav::physics::kSquareMmToSquareM);
         const double epsR = std::stod(h.edits[2]), vbi = std::stod(h.edits[3]), va = std::stod(h.edits[6]);
-        const double nd = stored(stored(std::stold(h.edits[4])) * 1e6L), na = stored(stored(std::stold(h.edits[5])) * 1e6L);
-        const double q = 1.602e-19, eps = stored(epsR * (long double)8.854e-12);
+        const double nd = stored(stored(std::stold(h.edits[4])) * (long double)kav::physics::kPerCm3ToPerM3), na = stored(stored(std::stold(h.edits[5])) * (long double)kav::physics::kPerCm3ToPerM3);
+        const double q = kav::physics::kElemCharge, eps = stored(epsR * (long double)kav::physics::kEps0);
         const auto side = [&](double num, double den, long double v) {
             return stored(std::sqrt((long double)stored(num / (((long double)na + nd) * den) * ((2.0L * eps) / q) * v)));
         };
         double xp = side(nd, na, vbi), xn = side(na, nd, vbi);
         double w0 = stored((long double)xn + xp);
-        xp = stored(xp * 1e9L);
-        xn = stored(xn * 1e9L);
-        w0 = stored(w0 * 1e9L);
+        xp = stored(xp * (long double)kav::physics::kMToNm);
+        xn = stored(xn * (long double)kav::physics::kMToNm);
+        w0 = stored(w0 * (long double)kav::physics::kMToNm);
         EXPECT_EQ(h.text(7), kav::textFromNumber(w0));
         EXPECT_EQ(h.text(10), kav::textFromNumber(xp));
         EXPECT_EQ(h.text(11), kav::textFromNumber(xn));
@@ -70,10 +71,10 @@ TEST(reference, pn_run_matches_plain_extended_arithmetic)
         double bxp = side(nd, na, (long double)vbi - va), bxn = side(na, nd, (long double)vbi - va);
         double wb = stored((long double)bxn + bxp);
         double cap = stored((long double)eps / wb * area);
-        cap = stored(cap * 1e12L);
-        bxp = stored(bxp * 1e9L);
-        bxn = stored(bxn * 1e9L);
-        wb = stored(wb * 1e9L);
+        cap = stored(cap * (long double)kav::physics::kFToPf);
+        bxp = stored(bxp * (long double)kav::physics::kMToNm);
+        bxn = stored(bxn * (long double)kav::physics::kMToNm);
+        wb = stored(wb * (long double)kav::physics::kMToNm);
         EXPECT_EQ(h.text(8), kav::textFromNumber(wb));
         EXPECT_EQ(h.text(9), kav::textFromNumber(cap));
         EXPECT_EQ(h.text(12), kav::textFromNumber(bxp));
@@ -105,16 +106,16 @@ TEST(reference, schottky_run_matches_plain_extended_arithmetic)
         kav::SchottkyCalculation c;
         kav::RunSchottky(c, h);
 
-        const double area = stored(stored(std::stold(h.edits[1])) * (long double)1e-6);
+        const double area = stored(stored(std::stold(h.edits[1])) * (long double)kav::physics::kSquareMmToSquareM);
         const double vbi = std::stod(h.edits[2]), epsR = std::stod(h.edits[3]), va = std::stod(h.edits[5]);
-        const double n = stored(stored(std::stold(h.edits[nType ? 4 : 6])) * 1e6L);
-        const double q = 1.602e-19, eps = stored(epsR * (long double)8.854e-12);
+        const double n = stored(stored(std::stold(h.edits[nType ? 4 : 6])) * (long double)kav::physics::kPerCm3ToPerM3);
+        const double q = kav::physics::kElemCharge, eps = stored(epsR * (long double)kav::physics::kEps0);
         double w0 = stored(std::sqrt((long double)stored(2.0L * eps * vbi / ((long double)q * n))));
-        w0 = stored(w0 * 1e9L);
+        w0 = stored(w0 * (long double)kav::physics::kMToNm);
         double wb = stored(std::sqrt((long double)stored(2.0L * eps / ((long double)q * n) * ((long double)vbi - va))));
         double cap = stored((long double)eps / wb * area);
-        wb = stored(wb * 1e9L);
-        cap = stored(cap * 1e12L);
+        wb = stored(wb * (long double)kav::physics::kMToNm);
+        cap = stored(cap * (long double)kav::physics::kFToPf);
         EXPECT_EQ(h.text(7), kav::textFromNumber(w0));
         EXPECT_EQ(h.text(8), kav::textFromNumber(wb));
         EXPECT_EQ(h.text(9), kav::textFromNumber(cap));

@@ -1,7 +1,7 @@
 #include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/RecordingHost.h"
-#include "schottky/SchottkyCalculation.h"
+#include "schottky/SchottkyRun.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "common/Extended.h"
 #include "common/Messages.h"
 #include "common/RecordingHost.h"
-#include "pn/PnCalculation.h"
-#include "schottky/SchottkyCalculation.h"
+#include "pn/PnRun.h"
+#include "schottky/SchottkyRun.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 
 // Message boxes recorded instead of shown, for the window tests.
 
-#include "app/Dialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QString>
 #include <QWidget>

@@ -4,7 +4,7 @@
 // recorded message boxes and the program's four windows made as start-up
 // makes them.
 
-#include "app/Dialogs.h"
+#include "gui/Dialogs.h"
 #include "tests/gui/RecordingDialogs.h"
 #include "app/Globals.h"
 #include "app/ProgramWindows.h"

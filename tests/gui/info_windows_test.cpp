@@ -2,7 +2,7 @@
 
 #include "info_test_support.h"
 
-#include "app/Fonts.h"
+#include "gui/Fonts.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

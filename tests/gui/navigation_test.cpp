@@ -3,7 +3,7 @@
 
 #include "info_test_support.h"
 
-#include "app/Fonts.h"
+#include "gui/Fonts.h"
 #include "common/NumberText.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The pn-junction window driven through its controls, offscreen, with the
 // message boxes recorded; and the painting surface it draws on.
 
-#include "app/Dialogs.h"
-#include "app/Fonts.h"
-#include "app/QtCanvas.h"
+#include "gui/Dialogs.h"
+#include "gui/Fonts.h"
+#include "gui/QtCanvas.h"
 #include "common/NumberText.h"
 #include "pn/TForm1.h"
 #include "tests/gui/RecordingDialogs.h"

@@ -3,8 +3,8 @@
 
 #include "info_test_support.h"
 
-#include "app/Fonts.h"
-#include "app/QtCanvas.h"
+#include "gui/Fonts.h"
+#include "gui/QtCanvas.h"
 #include "common/NumberText.h"
 
 #include <QFrame>

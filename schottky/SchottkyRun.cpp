@@ -1,7 +1,8 @@
-#include "schottky/SchottkyCalculation.h"
+#include "schottky/SchottkyRun.h"
 
 #include "common/Extended.h"
 #include "common/NumberText.h"
+#include "common/Physics.h"
 #include "common/RunHost.h"
 #include "draw/Kansu.h"
 
@@ -9,17 +10,12 @@ namespace kav {
 
 namespace {
 
-double readNumber(RunHost& host, int edit)
-{
-    return toDouble(numberFromText(host.editText(edit)));
-}
-
 // Equilibrium stage with density N: multiplies by Vbi before dividing.
 void equilibriumStage(SchottkyCalculation& c, RunHost& host, double N)
 {
     const double a0 = storeDouble([&] { return Ext(2) * c.Eps * c.Vbi / (Ext(c.ElemCharge) * N); });
     c.W0 = toDouble(squareRoot(a0, host));
-    c.W0 = storeDouble([&] { return Ext(c.W0) * 1e9; });
+    c.W0 = storeDouble([&] { return Ext(c.W0) * physics::kMToNm; });
     host.setEditText(7, textFromNumber(c.W0));
     c.Width0Px = storePx([&] { return Ext(0.2L) * c.W0; });
     c.Bend0Px = storePx([&] { return Ext(c.Vbi) * 50; });
@@ -33,8 +29,8 @@ void biasStage(SchottkyCalculation& c, RunHost& host, double N)
     const double a = storeDouble([&] { return Ext(2) * c.Eps / (Ext(c.ElemCharge) * N) * (Ext(c.Vbi) - c.Va); });
     c.WBias = toDouble(squareRoot(a, host));
     c.Capacitance = storeDouble([&] { return Ext(c.Eps) / c.WBias * c.Area; });
-    c.WBias = storeDouble([&] { return Ext(c.WBias) * 1e9; });
-    c.Capacitance = storeDouble([&] { return Ext(c.Capacitance) * 1e12; });
+    c.WBias = storeDouble([&] { return Ext(c.WBias) * physics::kMToNm; });
+    c.Capacitance = storeDouble([&] { return Ext(c.Capacitance) * physics::kFToPf; });
     host.setEditText(8, textFromNumber(c.WBias));
     host.setEditText(9, textFromNumber(c.Capacitance));
     c.WidthPx = storePx([&] { return Ext(0.2L) * c.WBias; });
@@ -53,13 +49,13 @@ void RunSchottky(SchottkyCalculation& c, RunHost& host)
 {
     Canvas& canvas = host.canvas();
 
-    c.Eps0 = 8.854e-12;
-    c.ElemCharge = 1.602e-19;
-    c.Area = readNumber(host, 1);
-    c.Area = storeDouble([&] { return Ext(c.Area) * 1e-6; });
-    c.EpsR = readNumber(host, 3);
-    c.Vbi = readNumber(host, 2);
-    c.Va = readNumber(host, 5);
+    c.Eps0 = physics::kEps0;
+    c.ElemCharge = physics::kElemCharge;
+    c.Area = readFieldNumber(host, 1);
+    c.Area = storeDouble([&] { return Ext(c.Area) * physics::kSquareMmToSquareM; });
+    c.EpsR = readFieldNumber(host, 3);
+    c.Vbi = readFieldNumber(host, 2);
+    c.Va = readFieldNumber(host, 5);
     c.Eps = storeDouble([&] { return Ext(c.EpsR) * c.Eps0; });
 
     if (!less(c.Va, c.Vbi)) {
@@ -68,8 +64,8 @@ void RunSchottky(SchottkyCalculation& c, RunHost& host)
     }
 
     if (host.isRadioChecked(kNTypeRadio)) {
-        c.Nd = readNumber(host, 4);
-        c.Nd = storeDouble([&] { return Ext(c.Nd) * 1e6; });
+        c.Nd = readFieldNumber(host, 4);
+        c.Nd = storeDouble([&] { return Ext(c.Nd) * physics::kPerCm3ToPerM3; });
         equilibriumStage(c, host, c.Nd);
         DrawSchottkyFrameN(canvas);
         DrawSchottkyBandN(canvas, c);
@@ -80,8 +76,8 @@ void RunSchottky(SchottkyCalculation& c, RunHost& host)
         DrawSchottkyEdgeLine(canvas, c);
     }
     if (host.isRadioChecked(kPTypeRadio)) {
-        c.Na = readNumber(host, 6);
-        c.Na = storeDouble([&] { return Ext(c.Na) * 1e6; });
+        c.Na = readFieldNumber(host, 6);
+        c.Na = storeDouble([&] { return Ext(c.Na) * physics::kPerCm3ToPerM3; });
         DrawSchottkyFrameP(canvas);
         equilibriumStage(c, host, c.Na);
         DrawSchottkyBandP(canvas, c);

@@ -1,8 +1,7 @@
-#include "app/WindowRunHost.h"
+#include "gui/WindowRunHost.h"
 
-#include "app/Application.h"
-#include "app/Dialogs.h"
-#include "app/QtCanvas.h"
+#include "gui/Dialogs.h"
+#include "gui/QtCanvas.h"
 
 #include <QLineEdit>
 #include <QRadioButton>

@@ -1,7 +1,6 @@
-#include "app/Command.h"
+#include "gui/Command.h"
 
-#include "app/Application.h"
-#include "app/Dialogs.h"
+#include "gui/Dialogs.h"
 #include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/Messages.h"

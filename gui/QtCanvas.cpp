@@ -1,4 +1,4 @@
-#include "app/QtCanvas.h"
+#include "gui/QtCanvas.h"
 
 #include <QChildEvent>
 #include <QEvent>

@@ -4,6 +4,12 @@
 
 class QWidget;
 
+// Caption of the default error dialog: the program file's name without
+// directory and extension, all but its first character in lower case.
+QString applicationTitleText();
+// Caption of the math library's error box: the program file's name.
+QString programFileNameText();
+
 // Every message box of the program goes through this interface, so tests can
 // record the boxes instead of blocking in them.
 class Dialogs {

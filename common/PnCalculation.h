@@ -4,8 +4,6 @@
 
 namespace kav {
 
-class RunHost;
-
 // The pn window's working record. Widths are computed in metres and rescaled
 // in place to nanometres, the capacitance in farads then picofarads. A Run
 // overwrites the fields it reaches; fields it does not reach keep their
@@ -32,11 +30,5 @@ struct PnCalculation {
     std::int32_t JunctionPx = 0;
     std::int32_t BiasJunctionPx = 0;
 };
-
-// The Run of the pn window: reads Edit1..Edit6, refuses Va >= Vbi, writes
-// Edit7, Edit10, Edit11 then Edit8, Edit9, Edit12, Edit13, and draws the
-// band diagram. Errors (EConvertError, EMathError) end the Run at the step
-// that raised them, leaving everything done before in place.
-void RunPn(PnCalculation& c, RunHost& host);
 
 } // namespace kav

@@ -1,18 +1,14 @@
-#include "pn/PnCalculation.h"
+#include "pn/PnRun.h"
 
 #include "common/Extended.h"
 #include "common/NumberText.h"
+#include "common/Physics.h"
 #include "common/RunHost.h"
 #include "draw/Kansu.h"
 
 namespace kav {
 
 namespace {
-
-double readNumber(RunHost& host, int edit)
-{
-    return toDouble(numberFromText(host.editText(edit)));
-}
 
 // Radicand of a depletion width on one side, rounded to double as it is
 // handed to the square root: (numerator / ((Na + Nd) * density)) *
@@ -33,18 +29,18 @@ void RunPn(PnCalculation& c, RunHost& host)
     Canvas& canvas = host.canvas();
 
     // 1-8: constants and inputs.
-    c.Eps0 = 8.854e-12;
-    c.ElemCharge = 1.602e-19;
-    c.Area = readNumber(host, 1);
-    c.Area = storeDouble([&] { return Ext(c.Area) * 1e-6; });
-    c.EpsR = readNumber(host, 2);
-    c.Vbi = readNumber(host, 3);
-    c.Nd = readNumber(host, 4);
-    c.Nd = storeDouble([&] { return Ext(c.Nd) * 1e6; });
-    c.Na = readNumber(host, 5);
-    c.Na = storeDouble([&] { return Ext(c.Na) * 1e6; });
+    c.Eps0 = physics::kEps0;
+    c.ElemCharge = physics::kElemCharge;
+    c.Area = readFieldNumber(host, 1);
+    c.Area = storeDouble([&] { return Ext(c.Area) * physics::kSquareMmToSquareM; });
+    c.EpsR = readFieldNumber(host, 2);
+    c.Vbi = readFieldNumber(host, 3);
+    c.Nd = readFieldNumber(host, 4);
+    c.Nd = storeDouble([&] { return Ext(c.Nd) * physics::kPerCm3ToPerM3; });
+    c.Na = readFieldNumber(host, 5);
+    c.Na = storeDouble([&] { return Ext(c.Na) * physics::kPerCm3ToPerM3; });
     c.Eps = storeDouble([&] { return Ext(c.EpsR) * c.Eps0; });
-    c.Va = readNumber(host, 6);
+    c.Va = readFieldNumber(host, 6);
 
     // 9: guard.
     if (!less(c.Va, c.Vbi)) {
@@ -56,9 +52,9 @@ void RunPn(PnCalculation& c, RunHost& host)
     c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, false), host));
     c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, false), host));
     c.W0 = storeDouble([&] { return Ext(c.Xn) + c.Xp; });
-    c.Xp = storeDouble([&] { return Ext(c.Xp) * 1e9; });
-    c.Xn = storeDouble([&] { return Ext(c.Xn) * 1e9; });
-    c.W0 = storeDouble([&] { return Ext(c.W0) * 1e9; });
+    c.Xp = storeDouble([&] { return Ext(c.Xp) * physics::kMToNm; });
+    c.Xn = storeDouble([&] { return Ext(c.Xn) * physics::kMToNm; });
+    c.W0 = storeDouble([&] { return Ext(c.W0) * physics::kMToNm; });
     host.setEditText(7, textFromNumber(c.W0));
     host.setEditText(10, textFromNumber(c.Xp));
     host.setEditText(11, textFromNumber(c.Xn));
@@ -76,10 +72,10 @@ void RunPn(PnCalculation& c, RunHost& host)
     c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, true), host));
     c.WBias = storeDouble([&] { return Ext(c.Xn) + c.Xp; });
     c.Capacitance = storeDouble([&] { return Ext(c.Eps) / c.WBias * c.Area; });
-    c.Capacitance = storeDouble([&] { return Ext(c.Capacitance) * 1e12; });
-    c.Xp = storeDouble([&] { return Ext(c.Xp) * 1e9; });
-    c.Xn = storeDouble([&] { return Ext(c.Xn) * 1e9; });
-    c.WBias = storeDouble([&] { return Ext(c.WBias) * 1e9; });
+    c.Capacitance = storeDouble([&] { return Ext(c.Capacitance) * physics::kFToPf; });
+    c.Xp = storeDouble([&] { return Ext(c.Xp) * physics::kMToNm; });
+    c.Xn = storeDouble([&] { return Ext(c.Xn) * physics::kMToNm; });
+    c.WBias = storeDouble([&] { return Ext(c.WBias) * physics::kMToNm; });
     c.BiasBendPx = storePx([&] { return (Ext(c.Vbi) - c.Va) * 100; });
     c.BiasWidthPx = storePx([&] { return Ext(0.1L) * c.WBias; });
 

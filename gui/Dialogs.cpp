@@ -1,7 +1,9 @@
-#include "app/Dialogs.h"
+#include "gui/Dialogs.h"
 
+#include "common/Messages.h"
 #include "common/RunHost.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace {
@@ -37,6 +39,18 @@ public:
 Dialogs* installed = nullptr;
 
 } // namespace
+
+QString applicationTitleText()
+{
+    return QString::fromStdString(
+        kav::applicationTitle(QCoreApplication::applicationFilePath().toStdString()));
+}
+
+QString programFileNameText()
+{
+    return QString::fromStdString(
+        kav::programFileName(QCoreApplication::applicationFilePath().toStdString()));
+}
 
 Dialogs& Dialogs::instance()
 {
