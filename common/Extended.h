@@ -79,10 +79,24 @@ inline unsigned short statusAfter(T& r)
 }
 
 // Truncation toward zero to a 64-bit integer. The SSE3 instruction fisttp
-// truncates without switching the rounding mode; older processors take the
-// compiler's conversion, which does. Both raise the invalid-operation flag
-// for NaN and out-of-range values and store the integer indefinite.
+// truncates without touching the rounding mode; without it, fistp runs with
+// the rounding control switched to truncation for that one store. Both raise
+// the invalid-operation flag for NaN and out-of-range values and store the
+// integer indefinite (INT64_MIN), never undefined behaviour.
 inline const bool kHasFisttp = (__builtin_cpu_init(), __builtin_cpu_supports("sse3"));
+
+inline std::int64_t truncate64Fallback(long double v)
+{
+    unsigned short saved;
+    asm volatile("fnstcw %0" : "=m"(saved));
+    const unsigned short truncating = saved | 0x0c00;
+    std::int64_t t;
+    asm volatile("fldcw %1\n\tfistpll %0\n\tfldcw %2"
+                 : "=m"(t)
+                 : "m"(truncating), "m"(saved), "t"(v)
+                 : "st");
+    return t;
+}
 
 inline std::int64_t truncate64(long double v)
 {
@@ -90,7 +104,7 @@ inline std::int64_t truncate64(long double v)
     if (__builtin_expect(kHasFisttp, 1))
         asm volatile("fisttpll %0" : "=m"(t) : "t"(v) : "st");
     else
-        t = static_cast<std::int64_t>(v);
+        t = truncate64Fallback(v);
     return t;
 }
 

@@ -8,6 +8,14 @@
 
 namespace {
 
+// A message box showing `text` exactly as given: typed field texts reach the
+// error dialog, so nothing in them may be read as markup.
+void showPlainBox(QMessageBox& box)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 // The real boxes. Each runs its own nested event loop on the GUI thread.
 class MessageBoxDialogs : public Dialogs {
 public:
@@ -16,7 +24,7 @@ public:
         // No owner: modal to every window of the program.
         QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
-        box.exec();
+        showPlainBox(box);
     }
 
     void showMathError(const QString& text, const QString& caption) override
@@ -24,7 +32,7 @@ public:
         QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
         box.setWindowModality(Qt::ApplicationModal);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
-        box.exec();
+        showPlainBox(box);
     }
 
     void showCannotCompute(QWidget* owner) override
@@ -32,7 +40,7 @@ public:
         QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kav::kCannotComputeCaption),
                         QString::fromUtf8(kav::kCannotComputeText), QMessageBox::Ok, owner);
         box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-        box.exec();
+        showPlainBox(box);
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -113,16 +114,24 @@ void QtCanvas::textOut(int x, int y, const std::string& text)
     const QString s = QString::fromStdString(text);
     const QFont font = window_->font();
     const QFontMetrics metrics(font);
-    {
+    const int advance = metrics.horizontalAdvance(s);
+    // Coordinates come from the drawing routines and may lie anywhere in the
+    // 32-bit range: the text box is placed in 64-bit arithmetic and only a
+    // box that meets the surface is painted.
+    const qint64 left = x, top = y;
+    const qint64 right = left + advance, bottom = top + metrics.height();
+    if (right > 0 && left < image_.width() && bottom > 0 && top < image_.height()) {
         QPainter painter;
         beginPainting(painter);
         painter.setFont(font);
         painter.setPen(window_->palette().color(QPalette::WindowText));
         painter.drawText(QPoint(x, y + metrics.ascent()), s);
+        window_->update();
     }
-    curX_ = x + metrics.horizontalAdvance(s);
+    // The current point moves to the end of the text, wrapping like the
+    // pixel fields.
+    curX_ = static_cast<int>(static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(advance));
     curY_ = y;
-    window_->update();
 }
 
 void QtCanvas::rectangle(int x1, int y1, int x2, int y2)

@@ -132,6 +132,41 @@ TEST(pixel_conversion, truncates_toward_zero_and_keeps_low_32_bits)
     EXPECT_THROW(truncPx(Ext(-1e30L)), EInvalidOp);
 }
 
+// The conversion used where the processor lacks fisttp: same results, the
+// invalid flag for NaN and out-of-range values, and the rounding mode left
+// as it was (the next rounding store must still round to nearest).
+TEST(pixel_conversion, fallback_without_fisttp_truncates_and_flags_like_fisttp)
+{
+    struct Case {
+        long double value;
+        std::int64_t expected;
+        bool invalid;
+    };
+    const Case cases[] = {
+        {59.99999999999999L, 59, false},
+        {-2.5L, -2, false},
+        {-0.9L, 0, false},
+        {9223372036854775807.0L - 1024.0L, 9223372036854774783LL, false},
+        {9223372036854775808.0L, INT64_MIN, true},
+        {-1e30L, INT64_MIN, true},
+        {std::numeric_limits<long double>::quiet_NaN(), INT64_MIN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<double>(c.value));
+        fpu::clearFlags();
+        std::int64_t t = fpu::truncate64Fallback(c.value);
+        const bool invalid = fpu::statusAfter(t) & fpu::kInvalid;
+        fpu::clearFlags();
+        EXPECT_EQ(t, c.expected);
+        EXPECT_EQ(invalid, c.invalid);
+        EXPECT_EQ(fpu::truncate64(c.value), c.expected);
+        fpu::clearFlags();
+    }
+    unsigned short cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    EXPECT_EQ(cw & 0x0c00, 0); // round to nearest again
+}
+
 TEST(square_root, negative_radicand_reports_then_yields_nan)
 {
     Recorder r;

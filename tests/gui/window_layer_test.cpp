@@ -1,0 +1,112 @@
+// The window layer on its own: the real message boxes and the painting
+// surface at the edges of its coordinate range.
+
+#include "gui/Dialogs.h"
+#include "gui/Fonts.h"
+#include "gui/QtCanvas.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <climits>
+#include <functional>
+
+namespace {
+
+struct SeenBox {
+    bool shown = false;
+    Qt::TextFormat format = Qt::AutoText;
+    Qt::TextFormat labelFormat = Qt::AutoText;
+    QString labelText;
+};
+
+// Runs `show` (which opens a real modal box) and reads the box from inside its
+// event loop before pressing its button.
+SeenBox inspectBox(const std::function<void()>& show)
+{
+    SeenBox seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.shown = true;
+        seen.format = box->textFormat();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            seen.labelFormat = label->textFormat();
+            seen.labelText = label->text();
+        }
+        box->button(QMessageBox::Ok)->click();
+    });
+    show();
+    return seen;
+}
+
+} // namespace
+
+class WindowLayerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void message_boxes_show_typed_text_as_plain_text_data();
+    void message_boxes_show_typed_text_as_plain_text();
+    void text_far_outside_the_surface_paints_nothing_and_does_not_overflow();
+};
+
+void WindowLayerTest::message_boxes_show_typed_text_as_plain_text_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::newRow("error") << "error";
+    QTest::newRow("math") << "math";
+}
+
+// A field text such as <b>x</b> reaches the error dialog inside the
+// conversion message; it must read exactly as typed, never as markup (an
+// <img> tag would make the box read the named file).
+void WindowLayerTest::message_boxes_show_typed_text_as_plain_text()
+{
+    QFETCH(QString, box);
+    Dialogs::setInstance(nullptr);
+    const QString text = QStringLiteral("'<b>x</b><img src=\"missing.png\">' は浮動小数点数ではありません.");
+    const SeenBox seen = inspectBox([&] {
+        if (box == "error")
+            Dialogs::instance().showError(text, QStringLiteral("kavrelon"));
+        else
+            Dialogs::instance().showMathError(text, QStringLiteral("kavrelon"));
+    });
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.format, Qt::PlainText);
+    QCOMPARE(seen.labelFormat, Qt::PlainText);
+    QCOMPARE(seen.labelText, text);
+}
+
+// Band edges of extreme diffusion potentials put labels near the ends of the
+// 32-bit range; the surface must neither paint them nor overflow placing them.
+void WindowLayerTest::text_far_outside_the_surface_paints_nothing_and_does_not_overflow()
+{
+    QWidget window;
+    window.resize(617, 505);
+    applyWindowFont(&window);
+    QtCanvas canvas(&window);
+    const QImage before = canvas.image();
+
+    canvas.textOut(220, INT_MAX - 5, "Ec");
+    canvas.textOut(INT_MAX - 5, 100, "Ev");
+    canvas.textOut(220, INT_MIN, "Ef");
+    canvas.textOut(INT_MIN + 3, 100, "Ef");
+    QCOMPARE(canvas.image(), before);
+
+    // A move after a text at the right end still draws where it says.
+    canvas.moveTo(10, 10);
+    canvas.lineTo(20, 10);
+    QCOMPARE(canvas.image().pixelColor(15, 10), QColor(0, 0, 0));
+
+    canvas.textOut(220, 95, "Ec");
+    QVERIFY(canvas.image() != before);
+}
+
+QTEST_MAIN(WindowLayerTest)
+#include "window_layer_test.moc"
