@@ -55,7 +55,7 @@ Ext numberFromText(std::string_view text)
         clean += text[i++];
         mantissa = anyDigit = true;
     }
-    if (i < n && text[i] == g_separator) {
+    if (i < n && (text[i] == g_separator || text[i] == '.')) {
         ++i;
         mantissa = true;
         clean += '.';

@@ -13,7 +13,8 @@ char decimalSeparator();
 void setDecimalSeparator(char separator);
 
 // Reads a field's whole text as a number in the extended format:
-// leading spaces, optional sign, digits, optional separator and digits,
+// leading spaces, optional sign, digits, optional separator (the locale's or
+// a full stop, which every locale accepts too) and digits,
 // optional exponent (digits read while the exponent is below 500), trailing
 // spaces. Throws EConvertError naming the text as typed. The value is not
 // yet rounded to double: storing it (toDouble) may overflow.

@@ -112,10 +112,18 @@ protected:
     void TearDown() override { setDecimalSeparator('.'); }
 };
 
+// The window's default texts are written with a full stop, so it reads as
+// the separator in every locale, besides the locale's own; one number still
+// has one separator at most, and display uses the locale's.
 TEST_F(DecimalComma, separator_follows_the_locale_setting)
 {
     EXPECT_EQ(toDouble(numberFromText("1,5")), 1.5);
-    EXPECT_THROW(numberFromText("1.5"), EConvertError);
+    EXPECT_EQ(toDouble(numberFromText("1.5")), 1.5);
+    EXPECT_EQ(toDouble(numberFromText("0.6")), toDouble(numberFromText("0,6")));
+    EXPECT_EQ(toDouble(numberFromText(",5e1")), 5.0);
+    for (const char* invalid : {"1.000,5", "1,000.5", "1,5,", "1..5", "1.5."})
+        EXPECT_THROW(numberFromText(invalid), EConvertError) << invalid;
+    EXPECT_EQ(numberFromText(" , ").v, 0.0L);
     EXPECT_EQ(textFromNumber(2.0 / 3.0), "0,666666666666667");
     EXPECT_EQ(textFromNumber(1.5e-10), "1,5E-10");
 }
