@@ -1,6 +1,7 @@
 #include "tools/CalcCommandLine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 namespace kav::calc {
@@ -139,16 +140,70 @@ batch reads JSON Lines from standard input, one request per line:
   {"kind": "pn", "inputs": {"area": "0.1", "va": "-5"}}
   {"kind": "schottky", "type": "p", "inputs": {"na": "1e17"}}
 ("type" defaults to "n", missing inputs take their defaults, input values
-must be strings) and writes one JSON object per input line, in order. A line
+must be strings, no member may be given twice, nesting is at most 8 levels)
+and writes one JSON object per input line, in order. A line
 that is not a valid request, an empty line included, gives
   {"status": "invalid_request", "error": "..."}
 and the batch goes on.
 
 Exit status: 0 computed, 3 rejected (applied voltage not below the diffusion
-potential), 4 error (the Run ended with an error), 2 usage error.
-batch exits 0 unless its input cannot be read or its output cannot be
-written (1).
+potential), 4 error (the Run ended with an error), 2 usage error, 1 output
+cannot be written. batch exits 0 unless its input cannot be read or its
+output cannot be written (1).
 )";
+}
+
+std::string terminalSafe(std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    const auto escapeByte = [&](unsigned char b) {
+        out += "\\x";
+        out += hex[b >> 4];
+        out += hex[b & 15];
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            if (b < 0x20 || b == 0x7f)
+                escapeByte(b);
+            else
+                out += static_cast<char>(b);
+            ++i;
+            continue;
+        }
+        // The length of a well-formed UTF-8 sequence starting here, or 0.
+        std::size_t len = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
+        if (len == 0 || i + len > text.size())
+            len = 0;
+        std::uint32_t cp = len == 2 ? b & 0x1f : len == 3 ? b & 0x0f : b & 0x07;
+        for (std::size_t k = 1; k < len; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xc0) != 0x80) {
+                len = 0;
+                break;
+            }
+            cp = (cp << 6) | (c & 0x3f);
+        }
+        const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff));
+        const bool surrogate = cp >= 0xd800 && cp <= 0xdfff;
+        if (len == 0 || overlong || surrogate) {
+            escapeByte(b);
+            ++i;
+        } else if (cp >= 0x80 && cp <= 0x9f) {
+            out += "\\u{00";
+            out += hex[cp >> 4];
+            out += hex[cp & 15];
+            out += '}';
+            i += len;
+        } else {
+            out.append(text.substr(i, len));
+            i += len;
+        }
+    }
+    return out;
 }
 
 std::string tableText(const Json& run)
@@ -182,7 +237,8 @@ std::string tableText(const Json& run)
     out += "\n";
 
     for (const Json& m : run.at("messages"))
-        out += "  message (" + m.at("kind").get<std::string>() + "): " + m.at("text").get<std::string>() + "\n";
+        out += "  message (" + m.at("kind").get<std::string>() + "): " + terminalSafe(m.at("text").get<std::string>())
+               + "\n";
     return out;
 }
 

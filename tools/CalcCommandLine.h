@@ -6,6 +6,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace kav::calc {
 
@@ -25,6 +26,11 @@ struct CommandLine {
 CommandLine parseCommandLine(std::span<const std::string> args);
 
 std::string usageText();
+
+// `text` made safe for a terminal: control characters (C0, DEL, C1) and
+// bytes that are not UTF-8 become \xNN or \u{NNNN}; everything else, Japanese
+// included, stays as it is.
+std::string terminalSafe(std::string_view text);
 
 // The readable form of a Run's JSON object: result texts with labels and
 // units, the pixel fields, the status and the message boxes.

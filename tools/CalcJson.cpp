@@ -8,10 +8,15 @@
 #include "schottky/SchottkyRun.h"
 
 #include <array>
+#include <set>
+#include <vector>
 
 namespace kav::calc {
 
 namespace {
+
+constexpr int kMaxRequestDepth = 8;          // a request needs two levels
+constexpr std::size_t kMaxEchoBytes = 64;    // of a bad value quoted back
 
 // The window's edit boxes and their texts when it opens.
 constexpr std::array<InputField, 6> kPnInputs{{
@@ -90,6 +95,35 @@ Json invalidRequest(const std::string& error)
 std::string jsonTypeName(const nlohmann::json& j)
 {
     return j.type_name(); // "number", "array", ...
+}
+
+// At most kMaxEchoBytes of `text`, cut at a character boundary, "..." after
+// a cut: error messages quote what the request held, never all of it.
+std::string bounded(std::string_view text)
+{
+    if (text.size() <= kMaxEchoBytes)
+        return std::string(text);
+    std::size_t cut = kMaxEchoBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80)
+        --cut; // not inside a UTF-8 sequence
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+// A member name or text as a JSON string, bounded.
+std::string quoted(const std::string& text)
+{
+    return nlohmann::json(bounded(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// A bad value in an error message: strings quoted and bounded, numbers,
+// booleans and null as written, containers by their type alone.
+std::string echo(const nlohmann::json& value)
+{
+    if (value.is_string())
+        return quoted(value.get<std::string>());
+    if (value.is_structured())
+        return jsonTypeName(value);
+    return value.dump();
 }
 
 } // namespace
@@ -241,14 +275,33 @@ Request parseRequest(std::string_view line)
 {
     if (line.find_first_not_of(" \t\r") == std::string_view::npos)
         throw RequestError("empty line");
+
+    // A request is an object holding one object of strings: anything nested
+    // deeper is refused while parsing, before it is built, and a member named
+    // twice is an error rather than "last one wins".
+    std::vector<std::set<std::string>> membersSeen;
+    const auto guard = [&membersSeen](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        using Event = nlohmann::json::parse_event_t;
+        if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxRequestDepth)
+            throw RequestError("nested deeper than " + std::to_string(kMaxRequestDepth) + " levels");
+        if (event == Event::object_start)
+            membersSeen.emplace_back();
+        else if (event == Event::object_end)
+            membersSeen.pop_back();
+        else if (event == Event::key && !membersSeen.back().insert(parsed.get<std::string>()).second)
+            throw RequestError("member " + quoted(parsed.get<std::string>()) + " given more than once");
+        return true;
+    };
+
     nlohmann::json j;
     try {
-        j = nlohmann::json::parse(line);
-    } catch (const nlohmann::json::parse_error& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at ...".
+        j = nlohmann::json::parse(line, guard);
+    } catch (const nlohmann::json::exception& e) {
+        // what() reads "[json.exception.parse_error.101] parse error at ..."
+        // or "[json.exception.out_of_range.406] number overflow parsing ...".
         std::string what = e.what();
         const auto end = what.find("] ");
-        throw RequestError("not JSON: " + (end == std::string::npos ? what : what.substr(end + 2)));
+        throw RequestError("not JSON: " + bounded(end == std::string::npos ? what : what.substr(end + 2)));
     }
     if (!j.is_object())
         throw RequestError("a request must be a JSON object, got " + jsonTypeName(j));
@@ -262,7 +315,7 @@ Request parseRequest(std::string_view line)
     else if (*kind == "schottky")
         request.kind = Kind::Schottky;
     else
-        throw RequestError("unknown kind " + kind->dump() + " (pn or schottky)");
+        throw RequestError("unknown kind " + echo(*kind) + " (pn or schottky)");
 
     for (const auto& [key, value] : j.items()) {
         if (key == "kind")
@@ -273,20 +326,20 @@ Request parseRequest(std::string_view line)
             else if (value == "p")
                 request.type = SemiconductorType::P;
             else
-                throw RequestError("unknown type " + value.dump() + " (n or p)");
+                throw RequestError("unknown type " + echo(value) + " (n or p)");
         } else if (key == "inputs") {
             if (!value.is_object())
                 throw RequestError("\"inputs\" must be an object, got " + jsonTypeName(value));
             for (const auto& [name, text] : value.items()) {
                 if (findInput(request.kind, name) == nullptr)
-                    throw RequestError("unknown input \"" + name + "\" for " + kindName(request.kind));
+                    throw RequestError("unknown input " + quoted(name) + " for " + kindName(request.kind));
                 if (!text.is_string())
-                    throw RequestError("input \"" + name + "\" must be a string (the field's text), got "
+                    throw RequestError("input " + quoted(name) + " must be a string (the field's text), got "
                                        + jsonTypeName(text));
                 request.inputs[name] = text.get<std::string>();
             }
         } else {
-            throw RequestError("unknown member \"" + key + "\" for " + kindName(request.kind));
+            throw RequestError("unknown member " + quoted(key) + " for " + kindName(request.kind));
         }
     }
     return request;
@@ -300,7 +353,12 @@ std::string batchLine(std::string_view line)
     } catch (const RequestError& e) {
         return dumpLine(invalidRequest(e.what()));
     }
-    return dumpLine(run(request).json);
+    try {
+        return dumpLine(run(request).json);
+    } catch (const std::exception& e) {
+        // Only exhaustion (memory) gets here: the line still gets its answer.
+        return dumpLine(invalidRequest(std::string("cannot run the request: ") + e.what()));
+    }
 }
 
 std::string dumpLine(const Json& json)

@@ -45,7 +45,8 @@ int main(int argc, char** argv)
         std::cout << kav::calc::usageText();
         return 0;
     case CommandLine::Action::UsageError:
-        std::cerr << "kavrelon-calc: " << cl.error << "\n(kavrelon-calc --help shows the usage)\n";
+        std::cerr << "kavrelon-calc: " << kav::calc::terminalSafe(cl.error)
+                  << "\n(kavrelon-calc --help shows the usage)\n";
         return 2;
     case CommandLine::Action::Batch:
         return runBatch();
@@ -59,5 +60,9 @@ int main(int argc, char** argv)
     else
         std::cout << kav::calc::tableText(outcome.json);
     std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "kavrelon-calc: cannot write standard output\n";
+        return 1;
+    }
     return kav::calc::exitCode(outcome.status);
 }

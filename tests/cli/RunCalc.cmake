@@ -8,15 +8,23 @@
 #           object's members must be found in the line, objects compared
 #           member by member, everything else exactly
 #   REGEX   regular expression the standard output must match
+#   STDOUT  file standard output goes to instead (e.g. /dev/full)
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "|" ";" args "${ARGS}")
 if(NOT STDIN)
   set(STDIN /dev/null)
 endif()
-execute_process(COMMAND ${CALC} ${args}
-  INPUT_FILE ${STDIN}
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(STDOUT)
+  execute_process(COMMAND ${CALC} ${args}
+    INPUT_FILE ${STDIN} OUTPUT_FILE ${STDOUT}
+    ERROR_VARIABLE err RESULT_VARIABLE rc)
+  set(out "")
+else()
+  execute_process(COMMAND ${CALC} ${args}
+    INPUT_FILE ${STDIN}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+endif()
 
 set(failures "")
 macro(fail message)

@@ -132,3 +132,31 @@ TEST(calc_table, shows_labels_units_pixels_and_messages)
               "  pixels: Width0Px 0, Bend0Px 0, WidthPx 0, BendPx 0\n"
               "  message (cannot_compute): プログラム上計算できません\n");
 }
+
+// Typed texts come back in error messages; in the table they must not reach
+// the terminal as control sequences.
+TEST(calc_table, control_characters_from_input_are_escaped)
+{
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain ASCII 1e15", "plain ASCII 1e15"},
+        {"\x1b[2J\x07", "\\x1B[2J\\x07"},
+        {"tab\there\nnewline\x7f", "tab\\x09here\\x0Anewline\\x7F"},
+        {"\xc2\x9b" "31m C1", "\\u{009B}31m C1"},
+        {"\x9b" "bare \xff byte", "\\x9Bbare \\xFF byte"},
+        {"\xe0\x80\xaf overlong", "\\xE0\\x80\\xAF overlong"},
+        {"日本語 ΦＳ", "日本語 ΦＳ"},
+        {"cut \xe6\x97", "cut \\xE6\\x97"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(terminalSafe(c.text), c.shown) << c.shown;
+
+    const Request bad{Kind::Pn, SemiconductorType::N, {{"nd", "\x1b]0;title\x07"}}};
+    const std::string table = tableText(run(bad).json);
+    EXPECT_EQ(table.find('\x1b'), std::string::npos);
+    EXPECT_NE(table.find("message (error): '\\x1B]0;title\\x07' は浮動小数点数ではありません."), std::string::npos)
+        << table;
+}

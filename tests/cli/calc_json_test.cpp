@@ -241,11 +241,46 @@ TEST(calc_batch, invalid_requests_say_what_is_wrong)
         {R"({"kind": "schottky", "inputs": {"xp": "1"}})", "unknown input \"xp\" for schottky"},
         {R"({"kind": "pn", "inputs": {"va": -5}})", "input \"va\" must be a string (the field's text), got number"},
         {R"({"kind": "pn", "inputs": {"va": null}})", "input \"va\" must be a string (the field's text), got null"},
+        {R"({"kind": [["pn"]]})", "unknown kind array (pn or schottky)"},
+        {R"({"kind": "pn", "kind": "pn"})", "member \"kind\" given more than once"},
+        {R"({"kind": "pn", "inputs": {"va": "1", "va": "2"}})", "member \"va\" given more than once"},
+        {R"({"kind": "pn", "inputs": {"v\u0061": "1", "va": "2"}})", "member \"va\" given more than once"},
+        {R"({"kind": "pn", "inputs": {"area": {"x": [{"y": {"z": [[[1]]]}}]}}})", "nested deeper than 8 levels"},
+        {"1e400", "not JSON: number overflow parsing '1e400'"},
+        {"[1e400]", "not JSON: number overflow parsing '1e400'"},
+        {R"({"kind":"pn","inputs":{"va":1e400}})", "not JSON: number overflow parsing '1e400'"},
+        {R"({"kind":"pn","inputs":{"va":-1e400}})", "not JSON: number overflow parsing '-1e400'"},
     };
     for (const Case& c : cases) {
         const Json expected{{"status", "invalid_request"}, {"error", c.error}};
         EXPECT_EQ(batchLine(c.line), expected.dump()) << c.line;
     }
+}
+
+// Whatever a line holds, it gets one short answer: no value is echoed in
+// full, and deep nesting is refused before it is built.
+TEST(calc_batch, hostile_lines_get_one_bounded_answer)
+{
+    const std::string deep = R"({"kind":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    const std::string longKind = R"({"kind": ")" + std::string(100000, 'x') + R"("})";
+    const std::string longName = R"({"kind": "pn", "inputs": {")" + std::string(5000, 'y') + R"(": "1"}})";
+    const std::string longNumber = "1" + std::string(100000, '0') + "e400";
+    for (const std::string& line : {deep, longKind, longName, longNumber}) {
+        const std::string out = batchLine(line);
+        EXPECT_LT(out.size(), 200u) << out;
+        EXPECT_EQ(nlohmann::json::parse(out).at("status"), "invalid_request") << out;
+    }
+    EXPECT_EQ(nlohmann::json::parse(batchLine(deep)).at("error"), "nested deeper than 8 levels");
+    EXPECT_EQ(nlohmann::json::parse(batchLine(longKind)).at("error"),
+              "unknown kind \"" + std::string(64, 'x') + "...\" (pn or schottky)");
+    // A cut never splits a character.
+    std::string kana, cut = "xx";
+    for (int i = 0; i < 30; ++i)
+        kana += "あ";
+    for (int i = 0; i < 20; ++i)
+        cut += "あ";
+    EXPECT_EQ(nlohmann::json::parse(batchLine(R"({"kind": "xx)" + kana + R"("})")).at("error"),
+              "unknown kind \"" + cut + "...\" (pn or schottky)");
 }
 
 TEST(calc_batch, lines_that_are_not_one_json_value_are_invalid)
