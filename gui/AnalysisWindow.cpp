@@ -44,6 +44,8 @@ void AnalysisWindow::setUpWindow(const Settings& settings, const SharedControls&
         child->setPalette(p);
     }
     fitLabelsToText(client);
+    for (QLineEdit* field : client->findChildren<QLineEdit*>())
+        field->installEventFilter(this);
     fitGroupBoxTitles(client);
 
     // The window is as large as its menu bar and client area.
@@ -84,6 +86,22 @@ void AnalysisWindow::connectChecked(QRadioButton* button, std::function<void()> 
 void AnalysisWindow::connectTriggered(QAction* action, std::function<void()> handler)
 {
     connect(action, &QAction::triggered, this, [handler] { runCommand(handler); });
+}
+
+bool AnalysisWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field || event->type() != QEvent::FocusIn)
+        return QMainWindow::eventFilter(watched, event);
+    // Focus arriving by Tab (or from a control that was hidden) selects the
+    // whole text with the cursor at its end, which scrolls a long text to
+    // its end. The same selection, made from the end backwards, keeps the
+    // field showing the first character.
+    field->event(event);
+    const int length = int(field->text().size());
+    if (length > 0 && field->selectionStart() == 0 && field->selectedText().size() == length)
+        field->setSelection(length, -length);
+    return true;
 }
 
 void AnalysisWindow::clearDiagram(int extent, std::initializer_list<QLineEdit*> results)

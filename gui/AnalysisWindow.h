@@ -103,6 +103,9 @@ protected:
     // the window's Exit command.
     void closeEvent(QCloseEvent* event) override;
 
+    // Keeps the fields showing their first character when focus arrives.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void connectClicked(QAbstractButton* button, std::function<void()> handler);
     void connectChecked(QRadioButton* button, std::function<void()> handler);
