@@ -4,6 +4,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,8 +60,9 @@ void PhraseWrapLayout::rewrap(const QTextBlock& block) const
     if (!layout || layout->lineCount() < 2)
         return;
     const qreal margin = document()->documentMargin();
-    // The base layout gave each line the width of the box.
-    const qreal width = layout->lineAt(0).width();
+    // The base layout gives each line the width of the box, and so does this
+    // one to the last row.
+    const qreal width = layout->lineAt(layout->lineCount() - 1).width();
     Rows& rows = rows_[block.blockNumber()];
     if (rows.text != block.text() || rows.width != width)
         rows = {block.text(), width, rowStarts(block.text(), width)};
@@ -71,17 +73,28 @@ void PhraseWrapLayout::rewrap(const QTextBlock& block) const
     if (same)
         return;
 
-    // The rows again, each as long as chosen, placed as the base layout
-    // places its lines.
+    // The rows again, each exactly as wide as its text, so that the last
+    // break that fits is the one chosen; placed as the base layout places
+    // its lines.
+    const QString text = block.text();
     layout->beginLayout();
     qreal height = 0;
     for (int i = 0; i < rows.starts.size(); ++i) {
-        const int end = i + 1 < rows.starts.size() ? rows.starts[i + 1] : block.text().size();
         QTextLine line = layout->createLine();
         if (!line.isValid())
             break;
         line.setLeadingIncluded(true);
-        line.setNumColumns(end - rows.starts[i]);
+        qreal rowWidth = width;
+        if (i + 1 < rows.starts.size()) {
+            QTextLayout row(text.mid(rows.starts[i], rows.starts[i + 1] - rows.starts[i]), document()->defaultFont());
+            row.setTextOption(document()->defaultTextOption());
+            row.beginLayout();
+            QTextLine whole = row.createLine();
+            whole.setLineWidth(1e6);
+            row.endLayout();
+            rowWidth = std::min(width, whole.naturalTextWidth() + 0.5);
+        }
+        line.setLineWidth(rowWidth);
         line.setPosition(QPointF(margin, height));
         height += line.height();
         if (line.leading() < 0)

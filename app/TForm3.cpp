@@ -13,6 +13,7 @@ void wrapAtPhrases(QPlainTextEdit* memo)
 {
     const QString text = memo->toPlainText();
     auto* document = new QTextDocument(memo);
+    document->setDefaultFont(memo->font());
     document->setDocumentLayout(new PhraseWrapLayout(document));
     memo->setDocument(document);
     memo->setPlainText(text);
@@ -23,9 +24,9 @@ void wrapAtPhrases(QPlainTextEdit* memo)
 TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     ui.setupUi(this);
+    applyWindowLook(this);
     for (QPlainTextEdit* memo : {ui.Memo1, ui.Memo2, ui.Memo3})
         wrapAtPhrases(memo);
-    applyWindowLook(this);
     // The scrolled area is no Tab stop: Tab goes between the shown text box
     // and OK only.
     ui.ScrollArea->setFocusPolicy(Qt::NoFocus);
