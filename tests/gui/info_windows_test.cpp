@@ -338,10 +338,7 @@ void InfoWindowsTest::notes_tab_goes_between_text_box_and_ok()
 
 void InfoWindowsTest::notes_lines_wrap_at_sensible_places_data()
 {
-    QTest::addColumn<QString>("memo");
-    QTest::newRow("update history") << "Memo1";
-    QTest::newRow("usage") << "Memo2";
-    QTest::newRow("terms") << "Memo3";
+    notes_tab_goes_between_text_box_and_ok_data();
 }
 
 // A line too wide for its text box wraps after a space or a punctuation

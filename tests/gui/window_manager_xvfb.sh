@@ -15,37 +15,18 @@ for tool in Xvfb openbox xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "missing $tool: skipped"; exit 77; }
 done
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log"
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
-
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
+source "$(dirname "$0")/xvfb_session.sh"
+start_session
+export HOME="$work"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
+track $!
 for _ in $(seq 50); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
 
 QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
-pids+=($!)
+track $!
 
 find_window() { timeout 15 xdotool search --sync --onlyvisible --name "$1" | head -n1; }
 hints() { xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //'; }
