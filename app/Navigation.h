@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/AnalysisWindow.h"
+
 // Commands shared by both analysis windows: the diode-type switch, Exit,
 // About and the three pages of the notes window.
 namespace Navigation {
@@ -10,7 +12,6 @@ void exitFromForm1();
 void exitFromForm2();
 void showAbout();
 
-enum class NotesPage { Usage, History, Terms };
 void showNotes(NotesPage page);
 
 } // namespace Navigation

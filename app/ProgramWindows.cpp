@@ -1,6 +1,7 @@
 #include "app/ProgramWindows.h"
 
 #include "app/Globals.h"
+#include "app/Navigation.h"
 #include "app/TAboutBox.h"
 #include "app/TForm3.h"
 #include "pn/TForm1.h"
@@ -20,6 +21,21 @@ ProgramWindows::ProgramWindows()
     } catch (...) {
         release();
         throw;
+    }
+    connectCommands();
+}
+
+void ProgramWindows::connectCommands()
+{
+    // The windows announce the commands they share; the navigation carries
+    // them out, each within the handler that announced it.
+    QObject::connect(Form1, &AnalysisWindow::diodeTypeSwitchRequested, &Navigation::switchToSchottky);
+    QObject::connect(Form2, &AnalysisWindow::diodeTypeSwitchRequested, &Navigation::switchToPn);
+    QObject::connect(Form1, &AnalysisWindow::exitRequested, &Navigation::exitFromForm1);
+    QObject::connect(Form2, &AnalysisWindow::exitRequested, &Navigation::exitFromForm2);
+    for (AnalysisWindow* window : {static_cast<AnalysisWindow*>(Form1), static_cast<AnalysisWindow*>(Form2)}) {
+        QObject::connect(window, &AnalysisWindow::aboutRequested, &Navigation::showAbout);
+        QObject::connect(window, &AnalysisWindow::notesRequested, &Navigation::showNotes);
     }
 }
 

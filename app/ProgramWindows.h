@@ -10,7 +10,8 @@ class TForm3;
 // The program's four windows: Form1, Form2, AboutBox and Form3, each created
 // hidden and entered into its program-wide variable before the next one is
 // made; destroyed last first, the variables emptied. If a window cannot be
-// made, the variables are emptied again and the failure passes on.
+// made, the variables are emptied again and the failure passes on. The
+// commands the analysis windows announce are connected to the navigation.
 class ProgramWindows {
 public:
     ProgramWindows();
@@ -19,6 +20,7 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
 private:
+    void connectCommands();
     void release();
 
     std::unique_ptr<TForm1> form1_;

@@ -1,27 +1,23 @@
 #include "app/TAboutBox.h"
 
-#include "gui/Fonts.h"
+#include "gui/TitleBar.h"
+#include "gui/WindowLook.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QScreen>
-#include <QWindow>
 
 #include <algorithm>
 
-TAboutBox::TAboutBox(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint)
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
-    Q_INIT_RESOURCE(info);
+    // The look first: the icon's resource is loaded with it.
+    applyWindowLook(this);
     ui.setupUi(this);
-    applyWindowFont(this);
+    setTitleBarButtons(this, TitleBarButtons::CloseOnly);
     setFixedSize(298, 197);
-
     // The four texts are as wide as they need, one line high.
-    for (QLabel* label : {ui.ProductName, ui.Version, ui.Copyright, ui.Label1})
-        label->resize(label->sizeHint().width(), 12);
+    fitLabelsToText(this);
 
     connect(ui.OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }
@@ -36,11 +32,9 @@ void TAboutBox::setVisible(bool visible)
 {
     if (visible && !placed_) {
         placed_ = true;
-        // The outer size includes the frame, known once the native window
-        // exists (as far as the window system tells it before mapping).
-        create();
-        const QMargins frame = windowHandle()->frameMargins();
-        const QSize outer = size().grownBy(frame);
+        // Centred with its frame: the window manager tells the frame's size
+        // before the box is mapped.
+        const QSize outer = size().grownBy(windowFrameMargins(this));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         move(std::max(0, (screen.width() - outer.width()) / 2),
              std::max(0, (screen.height() - outer.height()) / 2));

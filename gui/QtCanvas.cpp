@@ -8,6 +8,7 @@
 #include <QPen>
 #include <QResizeEvent>
 #include <QWidget>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdint>
@@ -31,11 +32,46 @@ Qt::PenStyle qtStyle(kav::PenStyle style)
 
 QtCanvas::QtCanvas(QWidget* window) : QObject(window), window_(window)
 {
-    image_ = QImage(window->size(), QImage::Format_RGB32);
-    image_.fill(backgroundColor());
+    ratio_ = window->devicePixelRatioF();
+    image_ = blankImage(window->size());
     window->installEventFilter(this);
     for (QObject* child : window->children())
         watchChild(child);
+}
+
+QImage QtCanvas::blankImage(const QSize& logical) const
+{
+    QImage image(QSize(qCeil(logical.width() * ratio_), qCeil(logical.height() * ratio_)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio_);
+    image.fill(backgroundColor());
+    return image;
+}
+
+QRect QtCanvas::logicalRect() const
+{
+    return QRect(QPoint(0, 0), image_.deviceIndependentSize().toSize());
+}
+
+QRect QtCanvas::devicePixels(const QRect& logical) const
+{
+    const QPoint topLeft(qFloor(logical.x() * ratio_), qFloor(logical.y() * ratio_));
+    const QPoint end(qFloor((logical.x() + logical.width()) * ratio_),
+                     qFloor((logical.y() + logical.height()) * ratio_));
+    return QRect(topLeft, end - QPoint(1, 1)).intersected(image_.rect());
+}
+
+void QtCanvas::matchWindowRatio()
+{
+    const qreal ratio = window_->devicePixelRatioF();
+    if (ratio == ratio_)
+        return;
+    // Moved to a screen of another ratio: the picture so far is carried over.
+    const QImage old = image_;
+    const QSize logical = logicalRect().size();
+    ratio_ = ratio;
+    image_ = blankImage(logical);
+    QPainter painter(&image_);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(logical)), old);
 }
 
 QColor QtCanvas::backgroundColor() const
@@ -61,7 +97,7 @@ void QtCanvas::moveTo(int x, int y)
 
 QRegion QtCanvas::drawableRegion() const
 {
-    QRegion region(image_.rect());
+    QRegion region(logicalRect());
     for (QObject* child : window_->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget && !widget->isWindow() && !widget->isHidden())
@@ -72,12 +108,32 @@ QRegion QtCanvas::drawableRegion() const
 
 void QtCanvas::beginPainting(QPainter& painter)
 {
+    matchWindowRatio();
     painter.begin(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setClipRegion(drawableRegion());
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(backgroundColor());
+}
+
+void QtCanvas::strokeLine(QPainter& painter, const QLineF& centres)
+{
+    // Above ratio 1, each logical pixel is a block of device pixels. The line
+    // runs through the centres of its logical pixels, one logical pixel wide,
+    // from the outer edge of the first to the outer edge of the last, and its
+    // dash pattern is counted in logical pixels from the first one, as at
+    // ratio 1; the gaps are painted in the background first.
+    const qreal length = centres.length();
+    const QPointF half = length > 0 ? (centres.p2() - centres.p1()) * (0.5 / length) : QPointF(0.5, 0);
+    const QLineF line(centres.p1() - half, centres.p2() + half);
+    const QColor color(penColor_.r, penColor_.g, penColor_.b);
+    if (penStyle_ != kav::PenStyle::Solid) {
+        painter.setPen(QPen(backgroundColor(), 1.0, Qt::SolidLine, Qt::FlatCap));
+        painter.drawLine(line);
+    }
+    painter.setPen(QPen(color, 1.0, qtStyle(penStyle_), Qt::FlatCap));
+    painter.drawLine(line);
 }
 
 void QtCanvas::lineTo(int x, int y)
@@ -89,23 +145,30 @@ void QtCanvas::lineTo(int x, int y)
     if (from == to)
         return;
 
-    // Qt paints both end points of a square-capped cosmetic line, and its dash
+    // Qt paints both end points of a square-capped line, and its dash
     // pattern starts at the first point given. The end point must stay as it
-    // was, so its pixel is put back afterwards.
-    const bool endInside = image_.rect().contains(to);
-    const QRgb endPixel = endInside ? image_.pixel(to) : 0;
+    // was, so its pixels are put back afterwards.
+    matchWindowRatio();
+    const QRect end = logicalRect().contains(to) ? devicePixels(QRect(to, QSize(1, 1))) : QRect();
+    const QImage endPixels = end.isValid() ? image_.copy(end) : QImage();
     {
         QPainter painter;
         beginPainting(painter);
-        QPen pen(QColor(penColor_.r, penColor_.g, penColor_.b));
-        pen.setWidth(0);
-        pen.setStyle(qtStyle(penStyle_));
-        pen.setCapStyle(Qt::SquareCap);
-        painter.setPen(pen);
-        painter.drawLine(from, to);
+        if (ratio_ == 1) {
+            QPen pen(QColor(penColor_.r, penColor_.g, penColor_.b));
+            pen.setWidth(0);
+            pen.setStyle(qtStyle(penStyle_));
+            pen.setCapStyle(Qt::SquareCap);
+            painter.setPen(pen);
+            painter.drawLine(from, to);
+        } else {
+            const QPointF centre(0.5, 0.5);
+            strokeLine(painter, QLineF(QPointF(from) + centre, QPointF(to) + centre));
+        }
     }
-    if (endInside)
-        image_.setPixel(to, endPixel);
+    for (int dy = 0; dy < endPixels.height(); ++dy)
+        for (int dx = 0; dx < endPixels.width(); ++dx)
+            image_.setPixel(end.x() + dx, end.y() + dy, endPixels.pixel(dx, dy));
     window_->update();
 }
 
@@ -120,11 +183,14 @@ void QtCanvas::textOut(int x, int y, const std::string& text)
     // box that meets the surface is painted.
     const qint64 left = x, top = y;
     const qint64 right = left + advance, bottom = top + metrics.height();
-    if (right > 0 && left < image_.width() && bottom > 0 && top < image_.height()) {
+    const QRect surface = logicalRect();
+    if (right > 0 && left < surface.width() && bottom > 0 && top < surface.height()) {
         QPainter painter;
         beginPainting(painter);
         painter.setFont(font);
-        painter.setPen(window_->palette().color(QPalette::WindowText));
+        // The drawing surface has one look whatever the desktop theme: its
+        // texts are black like its lines, on its own background.
+        painter.setPen(QColor(kav::colors::Black.r, kav::colors::Black.g, kav::colors::Black.b));
         painter.drawText(QPoint(x, y + metrics.ascent()), s);
         window_->update();
     }
@@ -147,12 +213,21 @@ void QtCanvas::rectangle(int x1, int y1, int x2, int y2)
         QPainter painter;
         beginPainting(painter);
         painter.fillRect(area, backgroundColor());
-        QPen pen(QColor(penColor_.r, penColor_.g, penColor_.b));
-        pen.setWidth(0);
-        pen.setStyle(qtStyle(penStyle_));
-        painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(area.adjusted(0, 0, -1, -1));
+        if (ratio_ == 1) {
+            QPen pen(QColor(penColor_.r, penColor_.g, penColor_.b));
+            pen.setWidth(0);
+            pen.setStyle(qtStyle(penStyle_));
+            painter.setPen(pen);
+            painter.drawRect(area.adjusted(0, 0, -1, -1));
+        } else {
+            // The outline through the centres of the outer ring of pixels.
+            const QRectF ring = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
+            strokeLine(painter, QLineF(ring.topLeft(), ring.topRight()));
+            strokeLine(painter, QLineF(ring.topRight(), ring.bottomRight()));
+            strokeLine(painter, QLineF(ring.bottomRight(), ring.bottomLeft()));
+            strokeLine(painter, QLineF(ring.bottomLeft(), ring.topLeft()));
+        }
     }
     window_->update();
 }
@@ -174,12 +249,12 @@ void QtCanvas::resetUnder(const QRect& area)
 
 void QtCanvas::resizeImage(const QSize& size)
 {
-    if (size.width() <= image_.width() && size.height() <= image_.height())
+    const QSize logical = logicalRect().size();
+    if (size.width() <= logical.width() && size.height() <= logical.height())
         return;
-    QImage grown(size.expandedTo(image_.size()), QImage::Format_RGB32);
-    grown.fill(backgroundColor());
+    QImage grown = blankImage(size.expandedTo(logical));
     QPainter painter(&grown);
-    painter.drawImage(0, 0, image_);
+    painter.drawImage(QPointF(0, 0), image_);
     painter.end();
     image_ = grown;
 }
@@ -189,9 +264,10 @@ bool QtCanvas::eventFilter(QObject* watched, QEvent* event)
     if (watched == window_) {
         switch (event->type()) {
         case QEvent::Paint: {
+            matchWindowRatio();
             const QRect area = static_cast<QPaintEvent*>(event)->rect();
             QPainter painter(window_);
-            painter.drawImage(area.topLeft(), image_, area);
+            painter.drawImage(QRectF(area), image_, QRectF(devicePixels(area)));
             return true;
         }
         case QEvent::Resize:

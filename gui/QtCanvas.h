@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLineF>
 #include <QObject>
 #include <QRegion>
 
@@ -16,6 +17,11 @@ class QWidget;
 // a QMainWindow): its top-left corner is the canvas origin, its font and
 // background colour are used for texts and fills, and its direct children are
 // the controls the drawing must stay out of.
+//
+// The image is kept at the window's device pixel ratio: coordinates are
+// logical pixels, and on a scaled screen each logical pixel of a line is a
+// block of device pixels while texts are drawn at the full resolution. At
+// ratio 1 a logical pixel is a pixel of the image.
 //
 // What is drawn is kept in an image of the client area and painted from it
 // on every repaint, so the diagram survives covering, minimising and hiding
@@ -36,7 +42,8 @@ public:
     void textOut(int x, int y, const std::string& text) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
 
-    // The kept picture (client-area size). Tests read pixels from it.
+    // The kept picture (client-area size times the device pixel ratio).
+    // Tests read pixels from it.
     const QImage& image() const { return image_; }
     kav::Color penColor() const { return penColor_; }
     kav::PenStyle penStyle() const { return penStyle_; }
@@ -45,6 +52,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QImage blankImage(const QSize& logical) const;
+    QRect logicalRect() const;
+    QRect devicePixels(const QRect& logical) const;
+    void matchWindowRatio();
+    void strokeLine(QPainter& painter, const QLineF& centres);
     QRegion drawableRegion() const;
     void beginPainting(QPainter& painter);
     void watchChild(QObject* child);
@@ -52,6 +64,7 @@ private:
     void resizeImage(const QSize& size);
 
     QWidget* window_;
+    qreal ratio_ = 1;
     QImage image_;
     kav::Color penColor_ = kav::colors::Black;
     kav::PenStyle penStyle_ = kav::PenStyle::Solid;

@@ -34,7 +34,11 @@ std::string WindowRunHost::editText(int edit) const
 
 void WindowRunHost::setEditText(int edit, const std::string& text)
 {
-    control<QLineEdit>(window_, "Edit", edit)->setText(QString::fromStdString(text));
+    // Shown from its first character: a text wider than the field would
+    // otherwise be scrolled to its end.
+    auto* field = control<QLineEdit>(window_, "Edit", edit);
+    field->setText(QString::fromStdString(text));
+    field->setCursorPosition(0);
 }
 
 bool WindowRunHost::isRadioChecked(int radio) const

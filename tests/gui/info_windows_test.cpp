@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -35,6 +37,10 @@ private slots:
     void notes_window_hidden_by_ok_and_close_box();
     void typing_kept_on_the_terms_page_only();
     void notes_window_scrolls_when_made_smaller();
+    void notes_tab_goes_between_text_box_and_ok_data();
+    void notes_tab_goes_between_text_box_and_ok();
+    void notes_lines_wrap_at_sensible_places_data();
+    void notes_lines_wrap_at_sensible_places();
 
 private:
     std::unique_ptr<TAboutBox> about;
@@ -298,6 +304,75 @@ void InfoWindowsTest::notes_window_scrolls_when_made_smaller()
     QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
     QCOMPARE(notes->ui.Memo1->geometry(), QRect(32, 24, 465, 241));
     QCOMPARE(notes->ui.Button1->geometry(), QRect(32, 288, 75, 25));
+}
+
+void InfoWindowsTest::notes_tab_goes_between_text_box_and_ok_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::newRow("update history") << "Memo1";
+    QTest::newRow("usage") << "Memo2";
+    QTest::newRow("terms") << "Memo3";
+}
+
+// Tab and Shift+Tab cycle through the shown text box and OK only.
+void InfoWindowsTest::notes_tab_goes_between_text_box_and_ok()
+{
+    QFETCH(QString, memo);
+    auto* shownMemo = notes->findChild<QPlainTextEdit*>(memo);
+    shownMemo->show();
+    notes->show();
+    QVERIFY(QTest::qWaitForWindowActive(notes.get()));
+    notes->ui.Button1->setFocus();
+    QStringList forward, backward;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << QApplication::focusWidget()->objectName();
+    }
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(forward, (QStringList{memo, "Button1", memo, "Button1"}));
+    QCOMPARE(backward, (QStringList{memo, "Button1", memo, "Button1"}));
+}
+
+void InfoWindowsTest::notes_lines_wrap_at_sensible_places_data()
+{
+    notes_tab_goes_between_text_box_and_ok_data();
+}
+
+// A line too wide for its text box wraps after a space or a punctuation
+// mark, or before an opening bracket; never inside a word, and no row holds
+// a lone character.
+void InfoWindowsTest::notes_lines_wrap_at_sensible_places()
+{
+    QFETCH(QString, memo);
+    auto* box = notes->findChild<QPlainTextEdit*>(memo);
+    box->show();
+    notes->show();
+    QVERIFY(QTest::qWaitForWindowExposed(notes.get()));
+    const QString after = u" \u3000、。，．：）」)"_qs;
+    const QString before = u"（「("_qs;
+    box->grab(); // laid out as painted
+    int wrapped = 0;
+    for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout* layout = block.layout();
+        const QString text = block.text();
+        QStringList rows;
+        for (int i = 0; i < layout->lineCount(); ++i)
+            rows << text.mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+        for (int i = 1; i < layout->lineCount(); ++i) {
+            const int at = layout->lineAt(i).textStart();
+            const bool sensible = after.contains(text.at(at - 1)) || before.contains(text.at(at));
+            QVERIFY2(sensible, qPrintable(rows.join(" | ")));
+            QVERIFY2(rows[i].trimmed().size() > 1, qPrintable(rows.join(" | ")));
+            ++wrapped;
+        }
+        QCOMPARE(rows.join(QString()), text);
+    }
+    // The update history's first line and four lines of the terms are too
+    // wide for their boxes in this font; the usage page fits.
+    QCOMPARE(wrapped, memo == "Memo1" ? 1 : memo == "Memo3" ? 4 : 0);
 }
 
 QTEST_MAIN(InfoWindowsTest)

@@ -1,12 +1,8 @@
 // The pn-junction window driven through its controls, offscreen, with the
 // message boxes recorded; and the painting surface it draws on.
 
-#include "gui/Dialogs.h"
-#include "gui/Fonts.h"
-#include "gui/QtCanvas.h"
-#include "common/NumberText.h"
 #include "pn/TForm1.h"
-#include "tests/gui/RecordingDialogs.h"
+#include "tests/gui/AnalysisWindowFixture.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -18,18 +14,9 @@
 #include <memory>
 #include <vector>
 
+using namespace fixture;
+
 namespace {
-
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 128, 0);
-const QColor kAqua(0, 255, 255);
-
-struct Pixel {
-    int x, y;
-    QColor color;
-};
 
 const char* const kDefaultResults[][2] = {
     {"Edit7", "885.089458649652"},   {"Edit10", "0.884205253396256"}, {"Edit11", "884.205253396256"},
@@ -48,16 +35,9 @@ void makeWhite(QWidget& window, int width, int height)
     window.resize(width, height);
 }
 
-bool allBackground(const QImage& image)
-{
-    QImage blank(image.size(), image.format());
-    blank.fill(kWhite);
-    return image == blank;
-}
-
 } // namespace
 
-class PnWindowTest : public QObject {
+class PnWindowTest : public QObject, private AnalysisWindowFixture<TForm1> {
     Q_OBJECT
 
 private slots:
@@ -86,58 +66,27 @@ private slots:
     void canvas_clipped_to_visible_children();
 
 private:
-    template <class T>
-    T* control(const char* name)
-    {
-        T* found = form->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    QString text(const char* edit) { return control<QLineEdit>(edit)->text(); }
-    void setText(const char* edit, const QString& value) { control<QLineEdit>(edit)->setText(value); }
-    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
-    QColor pixel(int x, int y) { return QColor(form->canvas().image().pixel(x, y)); }
-    void checkPixels(const std::vector<Pixel>& pixels);
     void checkDefaultResults();
-
-    RecordingDialogs dialogs;
-    std::unique_ptr<TForm1> form;
 };
 
 void PnWindowTest::initTestCase()
 {
-    kav::setDecimalSeparator('.');
-    installFontSubstitution();
-    Dialogs::setInstance(&dialogs);
+    setUpProgram();
 }
 
 void PnWindowTest::cleanupTestCase()
 {
-    Dialogs::setInstance(nullptr);
+    tearDownProgram();
 }
 
 void PnWindowTest::init()
 {
-    dialogs.boxes.clear();
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    openWindow();
 }
 
 void PnWindowTest::cleanup()
 {
-    form.reset();
-}
-
-void PnWindowTest::checkPixels(const std::vector<Pixel>& pixels)
-{
-    for (const Pixel& p : pixels) {
-        const QColor actual = pixel(p.x, p.y);
-        if (actual != p.color)
-            QFAIL(qPrintable(QString("pixel (%1, %2) is %3, expected %4")
-                                 .arg(p.x).arg(p.y).arg(actual.name(), p.color.name())));
-    }
+    closeWindow();
 }
 
 void PnWindowTest::checkDefaultResults()

@@ -1,11 +1,8 @@
 // The Schottky window driven through its controls, offscreen, with the
 // message boxes recorded.
 
-#include "info_test_support.h"
-
-#include "gui/Fonts.h"
-#include "gui/QtCanvas.h"
-#include "common/NumberText.h"
+#include "schottky/TForm2.h"
+#include "tests/gui/AnalysisWindowFixture.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -20,32 +17,17 @@
 #include <memory>
 #include <vector>
 
+using namespace fixture;
+
 namespace {
 
-const QColor kBlack(0, 0, 0);
-const QColor kWhite(255, 255, 255);
-const QColor kRed(255, 0, 0);
-const QColor kBlue(0, 0, 255);
-
-struct Pixel {
-    int x, y;
-    QColor color;
-};
-
 const char* const kResultFields[] = {"Edit7", "Edit8", "Edit9"};
-
-bool allBackground(const QImage& image)
-{
-    QImage blank(image.size(), image.format());
-    blank.fill(kWhite);
-    return image == blank;
-}
 
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<Pixel>)
 
-class SchottkyWindowTest : public QObject {
+class SchottkyWindowTest : public QObject, private AnalysisWindowFixture<TForm2> {
     Q_OBJECT
 
 private slots:
@@ -68,21 +50,6 @@ private slots:
     void failed_run_keeps_what_was_done();
 
 private:
-    template <class T>
-    T* control(const char* name)
-    {
-        T* found = form->findChild<T*>(name);
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
-    }
-    QString text(const char* edit) { return control<QLineEdit>(edit)->text(); }
-    void setText(const char* edit, const QString& value) { control<QLineEdit>(edit)->setText(value); }
-    void click(const char* button) { QTest::mouseClick(control<QPushButton>(button), Qt::LeftButton); }
-    void choose(const char* radio) { QTest::mouseClick(control<QRadioButton>(radio), Qt::LeftButton, {}, QPoint(6, 8)); }
-    bool shown(const char* name) { return control<QWidget>(name)->isVisible(); }
-    QColor pixel(int x, int y) { return QColor(form->canvas().image().pixel(x, y)); }
-    void checkPixels(const std::vector<Pixel>& pixels);
     // The child of the client area seen at the centre of `w`.
     QWidget* topControlAt(QWidget* w)
     {
@@ -93,44 +60,26 @@ private:
         return top;
     }
     void checkResults(const char* w0, const char* wBias, const char* capacitance);
-
-    RecordingDialogs dialogs;
-    std::unique_ptr<TForm2> form;
 };
 
 void SchottkyWindowTest::initTestCase()
 {
-    kav::setDecimalSeparator('.');
-    installFontSubstitution();
-    Dialogs::setInstance(&dialogs);
+    setUpProgram();
 }
 
 void SchottkyWindowTest::cleanupTestCase()
 {
-    Dialogs::setInstance(nullptr);
+    tearDownProgram();
 }
 
 void SchottkyWindowTest::init()
 {
-    dialogs.boxes.clear();
-    form = std::make_unique<TForm2>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    openWindow();
 }
 
 void SchottkyWindowTest::cleanup()
 {
-    form.reset();
-}
-
-void SchottkyWindowTest::checkPixels(const std::vector<Pixel>& pixels)
-{
-    for (const Pixel& p : pixels) {
-        const QColor actual = pixel(p.x, p.y);
-        if (actual != p.color)
-            QFAIL(qPrintable(QString("pixel (%1, %2) is %3, expected %4")
-                                 .arg(p.x).arg(p.y).arg(actual.name(), p.color.name())));
-    }
+    closeWindow();
 }
 
 void SchottkyWindowTest::checkResults(const char* w0, const char* wBias, const char* capacitance)

@@ -1,0 +1,165 @@
+#include "gui/AnalysisWindow.h"
+
+#include "common/Canvas.h"
+#include "gui/Command.h"
+#include "gui/QtCanvas.h"
+#include "gui/TitleBar.h"
+#include "gui/WindowLook.h"
+#include "gui/WindowRunHost.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPalette>
+#include <QRadioButton>
+
+AnalysisWindow::AnalysisWindow(QWidget* parent) : QMainWindow(parent)
+{
+}
+
+AnalysisWindow::~AnalysisWindow() = default;
+
+void AnalysisWindow::setUpWindow(const Settings& settings, const SharedControls& controls)
+{
+    setTitleBarButtons(this, TitleBarButtons::None);
+    applyWindowLook(this);
+
+    // The client area in its own colour; panels keep the system face colour
+    // and group boxes the menu colour.
+    QWidget* client = centralWidget();
+    client->setFixedSize(settings.client);
+    QPalette palette = client->palette();
+    palette.setColor(QPalette::Window, settings.background);
+    client->setPalette(palette);
+    client->setBackgroundRole(QPalette::Window);
+    client->setAutoFillBackground(true);
+    const QColor face = QApplication::palette().color(QPalette::Window);
+    const QColor menu = QApplication::palette("QMenu").color(QPalette::Window);
+    for (QWidget* child : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QPalette p = child->palette();
+        p.setColor(QPalette::Window, qobject_cast<QGroupBox*>(child) ? menu : face);
+        child->setPalette(p);
+    }
+    fitLabelsToText(client);
+    for (QLineEdit* field : client->findChildren<QLineEdit*>())
+        field->installEventFilter(this);
+    fitGroupBoxTitles(client);
+
+    // The window is as large as its menu bar and client area.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(settings.position);
+
+    legend_ = controls.legend;
+    details_ = controls.Button3;
+    showLegend_ = controls.Button5;
+    showLegend_->hide();
+
+    canvas_ = new QtCanvas(client);
+    host_ = std::make_unique<WindowRunHost>(this, *canvas_);
+
+    onClick(controls.Button3, &AnalysisWindow::Button3Click);
+    onClick(controls.Button4, &AnalysisWindow::Button4Click);
+    onClick(controls.Button5, &AnalysisWindow::Button5Click);
+    connectTriggered(controls.Exit1, [this] { Exit1Click(); });
+    connectTriggered(controls.About1, [this] { About1Click(); });
+    connectTriggered(controls.Tutorial1, [this] { Tutorial1Click(); });
+    connectTriggered(controls.N2, [this] { N2Click(); });
+    connectTriggered(controls.N3, [this] { N3Click(); });
+}
+
+void AnalysisWindow::connectClicked(QAbstractButton* button, std::function<void()> handler)
+{
+    connect(button, &QAbstractButton::clicked, this, [handler] { runCommand(handler); });
+}
+
+void AnalysisWindow::connectChecked(QRadioButton* button, std::function<void()> handler)
+{
+    connect(button, &QRadioButton::toggled, this, [handler](bool checked) {
+        if (checked)
+            runCommand(handler);
+    });
+}
+
+void AnalysisWindow::connectTriggered(QAction* action, std::function<void()> handler)
+{
+    connect(action, &QAction::triggered, this, [handler] { runCommand(handler); });
+}
+
+bool AnalysisWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QLineEdit*>(watched);
+    if (!field || event->type() != QEvent::FocusIn)
+        return QMainWindow::eventFilter(watched, event);
+    // Focus arriving by Tab (or from a control that was hidden) selects the
+    // whole text with the cursor at its end, which scrolls a long text to
+    // its end. The same selection, made from the end backwards, keeps the
+    // field showing the first character.
+    field->event(event);
+    const int length = int(field->text().size());
+    if (length > 0 && field->selectionStart() == 0 && field->selectedText().size() == length)
+        field->setSelection(length, -length);
+    return true;
+}
+
+void AnalysisWindow::clearDiagram(int extent, std::initializer_list<QLineEdit*> results)
+{
+    canvas_->setPenColor(kav::colors::White);
+    canvas_->rectangle(0, 0, extent, extent);
+    for (QLineEdit* edit : results)
+        edit->setText(QString());
+}
+
+void AnalysisWindow::Button3Click()
+{
+    legend_->hide();
+    details_->hide();
+    showLegend_->show();
+}
+
+void AnalysisWindow::Button5Click()
+{
+    legend_->show();
+    details_->show();
+    showLegend_->hide();
+}
+
+void AnalysisWindow::Button4Click()
+{
+    emit exitRequested();
+}
+
+void AnalysisWindow::Exit1Click()
+{
+    emit exitRequested();
+}
+
+void AnalysisWindow::About1Click()
+{
+    emit aboutRequested();
+}
+
+void AnalysisWindow::Tutorial1Click()
+{
+    emit notesRequested(NotesPage::Usage);
+}
+
+void AnalysisWindow::N2Click()
+{
+    emit notesRequested(NotesPage::History);
+}
+
+void AnalysisWindow::N3Click()
+{
+    emit notesRequested(NotesPage::Terms);
+}
+
+void AnalysisWindow::closeEvent(QCloseEvent* event)
+{
+    // Never just hidden by a close: the Exit command decides, and the
+    // program ends once it has returned.
+    event->ignore();
+    runCommand([this] { Exit1Click(); });
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QColor>
+#include <QMainWindow>
+#include <QPoint>
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+
+class QAbstractButton;
+class QAction;
+class QCloseEvent;
+class QLineEdit;
+class QRadioButton;
+class QtCanvas;
+class WindowRunHost;
+
+// The pages of the notes window that the Help menu opens.
+enum class NotesPage { Usage, History, Terms };
+
+// What the pn-junction window and the Schottky window have in common: a
+// fixed client area below the main menu that is also the drawing surface
+// (kept in an image), the window font and icon, a title bar without
+// buttons, the Run host, the legend panel with its Details and show-legend
+// buttons, and the commands they share with the program: the diode-type
+// switch, Exit, About and the notes pages. Those are announced as signals;
+// the program that assembles the windows connects them.
+//
+// Every click handler runs through the command wrapper (runCommand): an
+// exception ends the command and reaches the default error dialog.
+//
+// Commands on the diagram area itself (such as a context menu) belong here,
+// next to the canvas they act on.
+class AnalysisWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    ~AnalysisWindow() override;
+
+    // The client area's drawing surface.
+    QtCanvas& canvas() { return *canvas_; }
+
+    void Button3Click();    // Details: hides the legend
+    void Button5Click();    // shows the legend
+    void Button4Click();    // Exit
+    void Exit1Click();      // Exit
+    void About1Click();
+    void Tutorial1Click();  // notes window, usage page
+    void N2Click();         // notes window, update history
+    void N3Click();         // notes window, terms of use
+
+signals:
+    void diodeTypeSwitchRequested();
+    void exitRequested();
+    void aboutRequested();
+    void notesRequested(NotesPage page);
+
+protected:
+    // The controls both windows carry under the same names.
+    struct SharedControls {
+        QAction* Exit1;
+        QAction* About1;
+        QAction* Tutorial1;
+        QAction* N2;
+        QAction* N3;
+        QAbstractButton* Button3; // Details
+        QAbstractButton* Button4; // Exit
+        QAbstractButton* Button5; // show legend
+        QWidget* legend;          // the legend panel
+    };
+
+    // Where the windows differ in their settings.
+    struct Settings {
+        QPoint position;      // screen position of the window
+        QSize client;         // client-area size
+        QColor background;    // client-area colour
+    };
+
+    explicit AnalysisWindow(QWidget* parent = nullptr);
+
+    // Finishes the window once its controls exist: look, colours, sizes,
+    // place, drawing surface, Run host and the shared commands.
+    void setUpWindow(const Settings& settings, const SharedControls& controls);
+
+    WindowRunHost& runHost() { return *host_; }
+
+    // Clear: a white rectangle from (0, 0) to (extent, extent) and the result
+    // fields emptied in the order given.
+    void clearDiagram(int extent, std::initializer_list<QLineEdit*> results);
+
+    // A window's own button of the other diode type announces the switch.
+    void announceDiodeTypeSwitch() { emit diodeTypeSwitchRequested(); }
+
+    // Connects a button's click, or a radio button's becoming checked (by
+    // the user or the program), to a handler of the window, run as a command.
+    template <class Window>
+    void onClick(QAbstractButton* button, void (Window::*handler)());
+    template <class Window>
+    void onChecked(QRadioButton* button, void (Window::*handler)());
+
+    // A close request (from the window manager: there is no close box) runs
+    // the window's Exit command.
+    void closeEvent(QCloseEvent* event) override;
+
+    // Keeps the fields showing their first character when focus arrives.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void connectClicked(QAbstractButton* button, std::function<void()> handler);
+    void connectChecked(QRadioButton* button, std::function<void()> handler);
+    void connectTriggered(QAction* action, std::function<void()> handler);
+
+    QtCanvas* canvas_ = nullptr;
+    std::unique_ptr<WindowRunHost> host_;
+    QWidget* legend_ = nullptr;
+    QAbstractButton* details_ = nullptr;
+    QAbstractButton* showLegend_ = nullptr;
+};
+
+template <class Window>
+void AnalysisWindow::onClick(QAbstractButton* button, void (Window::*handler)())
+{
+    Window* window = static_cast<Window*>(this);
+    connectClicked(button, [window, handler] { (window->*handler)(); });
+}
+
+template <class Window>
+void AnalysisWindow::onChecked(QRadioButton* button, void (Window::*handler)())
+{
+    Window* window = static_cast<Window*>(this);
+    connectChecked(button, [window, handler] { (window->*handler)(); });
+}
