@@ -1,9 +1,13 @@
 #include "tools/CalcCommandLine.h"
 
+#include "pn/PnKind.h"
+#include "schottky/SchottkyKind.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
+using namespace kav;
 using namespace kav::calc;
 
 namespace {
@@ -29,32 +33,32 @@ TEST(calc_command_line, runs_take_their_options_in_any_order)
 {
     struct Case {
         std::vector<std::string> args;
-        Kind kind;
-        SemiconductorType type;
+        const DiodeKind* kind;
+        const char* type; // nullptr: the kind has none
         Inputs inputs;
         bool json;
     };
     const Case cases[] = {
-        {{"pn"}, Kind::Pn, SemiconductorType::N, {}, false},
+        {{"pn"}, &pnKind(), nullptr, {}, false},
         {{"pn", "--json", "--va", "-5", "--area=0.2", "--nd", " 1e16 "},
-         Kind::Pn,
-         SemiconductorType::N,
+         &pnKind(),
+         nullptr,
          {{"va", "-5"}, {"area", "0.2"}, {"nd", " 1e16 "}},
          true},
         {{"pn", "--epsr", "", "--vbi=", "--na=--1", "--va=a=b"},
-         Kind::Pn,
-         SemiconductorType::N,
+         &pnKind(),
+         nullptr,
          {{"epsr", ""}, {"vbi", ""}, {"na", "--1"}, {"va", "a=b"}},
          false},
-        {{"schottky"}, Kind::Schottky, SemiconductorType::N, {}, false},
+        {{"schottky"}, &schottkyKind(), "n", {}, false},
         {{"schottky", "--na", "1e17", "--json", "--type", "p"},
-         Kind::Schottky,
-         SemiconductorType::P,
+         &schottkyKind(),
+         "p",
          {{"na", "1e17"}},
          true},
         {{"schottky", "--type=n", "--nd", "%s", "--epsr", "-h1"},
-         Kind::Schottky,
-         SemiconductorType::N,
+         &schottkyKind(),
+         "n",
          {{"nd", "%s"}, {"epsr", "-h1"}},
          false},
     };
@@ -62,9 +66,10 @@ TEST(calc_command_line, runs_take_their_options_in_any_order)
         const CommandLine cl = parse(c.args);
         ASSERT_EQ(cl.action, CommandLine::Action::Run) << joined(c.args) << " " << cl.error;
         EXPECT_EQ(cl.request.kind, c.kind) << joined(c.args);
-        EXPECT_EQ(cl.request.type, c.type) << joined(c.args);
+        const KindType* type = chosenType(cl.request);
+        EXPECT_EQ(std::string(type ? type->name : ""), std::string(c.type ? c.type : "")) << joined(c.args);
         EXPECT_EQ(cl.request.inputs, c.inputs) << joined(c.args);
-        EXPECT_EQ(cl.json, c.json) << joined(c.args);
+        EXPECT_EQ(cl.format == Format::Json, c.json) << joined(c.args);
     }
 }
 
@@ -112,7 +117,7 @@ TEST(calc_command_line, mistakes_are_usage_errors)
 
 TEST(calc_table, shows_labels_units_pixels_and_messages)
 {
-    EXPECT_EQ(tableText(run(Request{}).json),
+    EXPECT_EQ(runTable(run(Request{}), {}),
               "pn junction: ok\n"
               "  total depletion width, equilibrium       885.089458649652 nm\n"
               "  p-side depletion width, equilibrium      0.884205253396256 nm\n"
@@ -123,8 +128,8 @@ TEST(calc_table, shows_labels_units_pixels_and_messages)
               "  n-side depletion width, applied voltage  360.975283118188 nm\n"
               "  pixels: BendPx 9, WidthPx 36, BiasBendPx 9, BiasWidthPx 36, JunctionPx 0, BiasJunctionPx 0\n");
 
-    const Request p{Kind::Schottky, SemiconductorType::P, {{"va", "1"}}};
-    EXPECT_EQ(tableText(run(p).json),
+    const Request p{&schottkyKind(), schottkyKind().findType("p"), {{"va", "1"}}};
+    EXPECT_EQ(runTable(run(p), {}),
               "Schottky junction, p-type: rejected\n"
               "  depletion width, equilibrium      (not computed)\n"
               "  depletion width, applied voltage  (not computed)\n"
@@ -154,8 +159,8 @@ TEST(calc_table, control_characters_from_input_are_escaped)
     for (const Case& c : cases)
         EXPECT_EQ(terminalSafe(c.text), c.shown) << c.shown;
 
-    const Request bad{Kind::Pn, SemiconductorType::N, {{"nd", "\x1b]0;title\x07"}}};
-    const std::string table = tableText(run(bad).json);
+    const Request bad{&pnKind(), nullptr, {{"nd", "\x1b]0;title\x07"}}};
+    const std::string table = runTable(run(bad), {});
     EXPECT_EQ(table.find('\x1b'), std::string::npos);
     EXPECT_NE(table.find("message (error): '\\x1B]0;title\\x07' は浮動小数点数ではありません."), std::string::npos)
         << table;
