@@ -25,7 +25,7 @@ std::string csvRow(const std::vector<std::string>& fields)
 
 std::string csvField(std::string_view text)
 {
-    const bool quote = text.find_first_of(",\"\n") != std::string_view::npos
+    const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos
                        || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quote)
         return std::string(text);

@@ -1,7 +1,5 @@
 #include "tools/CalcPlot.h"
 
-#include "common/NumberText.h"
-
 #include <QApplication>
 #include <QBuffer>
 #include <QGraphicsScene>
@@ -151,9 +149,10 @@ void paint(QPainter& painter, const Sweep& sweep, const std::optional<Fit>& fit)
         used.add(fit->vbi);
         for (double x : {used.lo, used.hi})
             line.emplace_back(x, fit->intercept + fit->slope * x);
-        lineName = QString::fromStdString("fit: Vbi = " + textFromNumber(fit->vbi) + " V, N = "
-                                          + textFromNumber(fit->density) + " cm\u207B\u00B3, R\u00B2 = "
-                                          + textFromNumber(fit->r2));
+        // Four digits in the legend; the output text has them all.
+        lineName = QStringLiteral("fit: intercept %1 V, N = %2 cm\u207B\u00B3, R\u00B2 = %3")
+                       .arg(QString::number(fit->vbi, 'g', 4), QString::number(fit->density, 'g', 4),
+                            QString::number(fit->r2, 'g', 6));
     }
 
     const KindType* type = chosenType(sweep.request);
