@@ -4,10 +4,8 @@
 #include "tools/CalcCommandLine.h"
 #include "tools/CalcJson.h"
 #include "tools/CalcOutput.h"
-#include "tools/CalcSweep.h"
-#ifdef KAVRELON_CALC_PLOT
 #include "tools/CalcPlot.h"
-#endif
+#include "tools/CalcSweep.h"
 
 #include <iostream>
 #include <string>
@@ -76,16 +74,14 @@ int runSweepCommand(const CommandLine& cl)
         std::cerr << "kavrelon-calc: fit_failed: " << terminalSafe(fit->error) << '\n';
     if (!written)
         return kCannotWrite;
-#ifdef KAVRELON_CALC_PLOT
     if (!cl.plotFile.empty()) {
         std::string error;
-        if (!writePlot(sweep, fit, cl.plotFile, error)) {
+        if (!writePlot(plotData(sweep, fit), cl.plotFile, error)) {
             std::cerr << "kavrelon-calc: cannot write " << terminalSafe(cl.plotFile) << ": " << terminalSafe(error)
                       << '\n';
             return kCannotWrite;
         }
     }
-#endif
     if (fit && !fit->error.empty())
         return kFitFailed;
     return exitCode(sweep.worst());
@@ -117,10 +113,9 @@ int main(int argc, char** argv)
     case CommandLine::Action::Run:
         return runOnce(cl);
     case CommandLine::Action::Sweep:
-#ifndef KAVRELON_CALC_PLOT
-        if (!cl.plotFile.empty())
-            return usageError("this kavrelon-calc was built without Qt (KAVRELON_GUI=OFF): --plot is not available");
-#endif
+        if (!cl.plotFile.empty() && plotModulePath().empty())
+            return usageError(std::string("--plot needs the plot module ") + kPlotModuleName
+                              + ", which is not installed (a build without Qt has none)");
         return runSweepCommand(cl);
     }
     return kUsage;

@@ -1,241 +1,86 @@
 #include "tools/CalcPlot.h"
 
-#include <QApplication>
-#include <QBuffer>
-#include <QGraphicsScene>
-#include <QImage>
-#include <QPainter>
-#include <QSvgGenerator>
-#include <QtCharts/QChart>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QScatterSeries>
-#include <QtCharts/QValueAxis>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <limits>
+#include <cstdlib>
 #include <vector>
 
 namespace kav::calc {
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kChartHeight = 450;
-constexpr int kHeight = 2 * kChartHeight;
-const QColor kPointColor(0, 0, 255);
-const QColor kFitColor(255, 0, 0);
-
-// The charts need an application object; the tool has none until it draws.
-// Offscreen always: the tool never shows a window.
-void ensureApplication()
+std::string programFolder()
 {
-    if (QCoreApplication::instance())
-        return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The platform plugin's notices are not the tool's output.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "kavrelon-calc: Qt: %s\n", message.toLocal8Bit().constData());
-    });
-    static int argc = 1;
-    static char name[] = "kavrelon-calc";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = new QApplication(argc, argv); // lives until the tool ends
-    (void)app;
-}
-
-struct Range {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void add(double v)
-    {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-    bool empty() const { return !(lo <= hi); }
-};
-
-QValueAxis* axis(const QString& title, Range range, const char* format)
-{
-    auto* a = new QValueAxis;
-    a->setTitleText(title);
-    a->setLabelFormat(format);
-    if (range.empty())
-        range = Range{0, 1};
-    if (range.lo == range.hi) {
-        const double pad = range.lo == 0 ? 1 : std::fabs(range.lo) * 0.1;
-        range.lo -= pad;
-        range.hi += pad;
-    }
-    a->setRange(range.lo, range.hi);
-    a->applyNiceNumbers();
-    return a;
-}
-
-QChart* chart(const QString& title, const QString& xTitle, const QString& yTitle, const char* yFormat,
-              const std::vector<QPointF>& points, const std::vector<QPointF>& line, const QString& lineName,
-              bool yFromZero)
-{
-    auto* c = new QChart;
-    c->setTitle(title);
-    c->setAnimationOptions(QChart::NoAnimation);
-    c->setBackgroundRoundness(0);
-
-    Range xs, ys;
-    if (yFromZero)
-        ys.add(0);
-    auto* computed = new QScatterSeries;
-    computed->setName(QStringLiteral("computed"));
-    computed->setMarkerSize(7);
-    computed->setColor(kPointColor);
-    computed->setBorderColor(kPointColor);
-    for (const QPointF& p : points) {
-        computed->append(p);
-        xs.add(p.x());
-        ys.add(p.y());
-    }
-    c->addSeries(computed);
-
-    QLineSeries* fitted = nullptr;
-    if (!line.empty()) {
-        fitted = new QLineSeries;
-        fitted->setName(lineName);
-        fitted->setPen(QPen(kFitColor, 1.5));
-        for (const QPointF& p : line) {
-            fitted->append(p);
-            xs.add(p.x());
-            ys.add(p.y());
-        }
-        c->addSeries(fitted);
-    }
-
-    QValueAxis* x = axis(xTitle, xs, "%g");
-    QValueAxis* y = axis(yTitle, ys, yFormat);
-    c->addAxis(x, Qt::AlignBottom);
-    c->addAxis(y, Qt::AlignLeft);
-    computed->attachAxis(x);
-    computed->attachAxis(y);
-    if (fitted) {
-        fitted->attachAxis(x);
-        fitted->attachAxis(y);
-    }
-    c->legend()->setAlignment(Qt::AlignBottom);
-    return c;
-}
-
-// Renders both charts with `painter` on a kWidth × kHeight surface.
-void paint(QPainter& painter, const Sweep& sweep, const std::optional<Fit>& fit)
-{
-    std::vector<QPointF> cv, mott;
-    for (const SweepPoint& p : sweep.points) {
-        if (p.run.status != Status::Ok || !std::isfinite(p.invC2))
-            continue;
-        const double va = std::strtod(decimalText(p.va).c_str(), nullptr);
-        cv.emplace_back(va, p.run.value(ResultRole::BiasCapacitance));
-        mott.emplace_back(va, p.invC2);
-    }
-
-    // The fitted line over the fitted points, drawn on to the voltage axis.
-    std::vector<QPointF> line;
-    QString lineName;
-    if (fit && fit->error.empty()) {
-        Range used;
-        for (const QPointF& p : mott)
-            used.add(p.x());
-        used.add(fit->vbi);
-        for (double x : {used.lo, used.hi})
-            line.emplace_back(x, fit->intercept + fit->slope * x);
-        // Four digits in the legend; the output text has them all.
-        lineName = QStringLiteral("fit: intercept %1 V, N = %2 cm\u207B\u00B3, R\u00B2 = %3")
-                       .arg(QString::number(fit->vbi, 'g', 4), QString::number(fit->density, 'g', 4),
-                            QString::number(fit->r2, 'g', 6));
-    }
-
-    const KindType* type = chosenType(sweep.request);
-    std::string name = sweep.request.kind->title;
-    if (type)
-        name += std::string(", ") + type->label;
-    const QString kind = QString::fromStdString(name);
-
-    QGraphicsScene scene(0, 0, kWidth, kHeight);
-    scene.setBackgroundBrush(Qt::white);
-    QChart* top = chart(kind + QStringLiteral(": C\u2013V"), QStringLiteral("Va (V)"), QStringLiteral("C (pF)"),
-                        "%g", cv, {}, {}, false);
-    QChart* bottom = chart(kind + QStringLiteral(": 1/C\u00B2\u2013V"), QStringLiteral("Va (V)"),
-                           QStringLiteral("1/C\u00B2 (F\u207B\u00B2)"), "%.3g", mott, line, lineName, true);
-    scene.addItem(top);
-    scene.addItem(bottom);
-    top->setGeometry(QRectF(0, 0, kWidth, kChartHeight));
-    bottom->setGeometry(QRectF(0, kChartHeight, kWidth, kChartHeight));
-
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
-}
-
-bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f)
-                         == static_cast<std::size_t>(bytes.size());
-    const int writeErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        error = std::strerror(written ? errno : writeErrno);
-        return false;
-    }
-    return true;
-}
-
-bool isSvg(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::string ending = path.substr(path.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return ending == ".svg";
+    std::vector<char> buffer(4096);
+    const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (n <= 0)
+        return "";
+    const std::string path(buffer.data(), static_cast<std::size_t>(n));
+    return path.substr(0, path.rfind('/') + 1);
 }
 
 } // namespace
 
-bool writePlot(const Sweep& sweep, const std::optional<Fit>& fit, const std::string& path, std::string& error)
+PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
 {
-    ensureApplication();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (isSvg(path)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(kWidth, kHeight));
-        svg.setViewBox(QRect(0, 0, kWidth, kHeight));
-        svg.setTitle(QStringLiteral("kavrelon-calc sweep"));
-        QPainter painter(&svg);
-        paint(painter, sweep, fit);
-    } else {
-        QImage image(kWidth, kHeight, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            paint(painter, sweep, fit);
-        }
-        if (!image.save(&buffer, "PNG")) {
-            error = "cannot encode the PNG image";
-            return false;
-        }
+    PlotData data;
+    data.title = sweep.request.kind->title;
+    if (const KindType* type = chosenType(sweep.request))
+        data.title += std::string(", ") + type->label;
+    for (const SweepPoint& p : sweep.points) {
+        if (p.run.status == Status::Ok && std::isfinite(p.invC2))
+            data.points.push_back(
+                {std::strtod(decimalText(p.va).c_str(), nullptr), p.run.value(ResultRole::BiasCapacitance), p.invC2});
     }
-    buffer.close();
-    return writeFile(path, bytes, error);
+    if (fit && fit->error.empty() && !data.points.empty()) {
+        // The line over the computed voltages, drawn on to the voltage axis.
+        data.fitted = true;
+        data.lineFrom = data.lineTo = fit->vbi;
+        for (const PlotPoint& p : data.points) {
+            data.lineFrom = std::min(data.lineFrom, p.va);
+            data.lineTo = std::max(data.lineTo, p.va);
+        }
+        data.slope = fit->slope;
+        data.intercept = fit->intercept;
+        data.vbi = fit->vbi;
+        data.density = fit->density;
+        data.r2 = fit->r2;
+    }
+    return data;
+}
+
+std::string plotModulePath()
+{
+    const std::string folder = programFolder();
+    for (const std::string& candidate :
+         {folder + kPlotModuleName, folder + "../lib/kavrelon/" + kPlotModuleName}) {
+        if (access(candidate.c_str(), R_OK) == 0)
+            return candidate;
+    }
+    return "";
+}
+
+bool writePlot(const PlotData& data, const std::string& path, std::string& error, const std::string& module)
+{
+    if (module.empty()) {
+        error = std::string("the plot module ") + kPlotModuleName + " is not installed (built without Qt?)";
+        return false;
+    }
+    // Loaded once and kept: Qt cannot be unloaded cleanly.
+    void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        error = std::string("cannot load the plot module: ") + dlerror();
+        return false;
+    }
+    auto* write = reinterpret_cast<WritePlotFunction*>(dlsym(handle, kWritePlotSymbol));
+    if (write == nullptr) {
+        error = std::string("the plot module has no ") + kWritePlotSymbol;
+        return false;
+    }
+    return write(&data, path.c_str(), &error);
 }
 
 } // namespace kav::calc

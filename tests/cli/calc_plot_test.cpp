@@ -3,6 +3,7 @@
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QImage>
@@ -18,6 +19,14 @@ using namespace kav;
 using namespace kav::calc;
 
 namespace {
+
+// The module as built, wherever the test runs from.
+const std::string kModule = KAVRELON_PLOT_MODULE;
+
+bool write(const Sweep& s, const std::optional<Fit>& fit, const std::string& path, std::string& error)
+{
+    return writePlot(plotData(s, fit), path, error, kModule);
+}
 
 std::string tempPath(const std::string& name)
 {
@@ -36,7 +45,7 @@ TEST(calc_plot, png_decodes_with_points_and_fitted_line)
     const Sweep s = schottkySweep();
     const std::string path = tempPath("cv.png");
     std::string error;
-    ASSERT_TRUE(writePlot(s, fitSweep(s, std::nullopt), path, error)) << error;
+    ASSERT_TRUE(write(s, fitSweep(s, std::nullopt), path, error)) << error;
 
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(path), "PNG"));
@@ -63,7 +72,7 @@ TEST(calc_plot, svg_parses_with_axes_points_and_legend)
     const Sweep s = runSweep(Request{&pnKind(), nullptr, {}}, parseVoltageRange("-5:1:0.5")); // 0.5 computed
     const std::string path = tempPath("cv.svg");
     std::string error;
-    ASSERT_TRUE(writePlot(s, fitSweep(s, std::nullopt), path, error)) << error;
+    ASSERT_TRUE(write(s, fitSweep(s, std::nullopt), path, error)) << error;
 
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -92,12 +101,39 @@ TEST(calc_plot, svg_parses_with_axes_points_and_legend)
     std::remove(path.c_str());
 }
 
+// What the module is given: the computed points, and the fitted line run
+// from the lowest voltage to where it meets the voltage axis.
+TEST(calc_plot, data_holds_the_computed_points_and_the_line)
+{
+    const Sweep s = runSweep(Request{&pnKind(), nullptr, {}}, parseVoltageRange("-1:1:0.5"));
+    const PlotData d = plotData(s, fitSweep(s, std::nullopt));
+    EXPECT_EQ(d.title, "pn junction");
+    ASSERT_EQ(d.points.size(), 4u); // 1 is refused
+    EXPECT_EQ(d.points[0].va, -1);
+    EXPECT_EQ(d.points[3].va, 0.5);
+    EXPECT_EQ(d.points[3].capacitance, 28.9141201777669);
+    EXPECT_TRUE(d.fitted);
+    EXPECT_EQ(d.lineFrom, -1);
+    EXPECT_NEAR(d.lineTo, 0.6, 1e-12);
+    EXPECT_NEAR(d.intercept + d.slope * d.lineTo, 0, 1e-12 * d.intercept);
+
+    const Sweep p = runSweep(Request{&schottkyKind(), schottkyKind().findType("p"), {}}, parseVoltageRange("0.5:0.7:0.1"));
+    const PlotData q = plotData(p, fitSweep(p, std::nullopt)); // the fit needs two points
+    EXPECT_EQ(q.title, "Schottky junction, p-type");
+    EXPECT_EQ(q.points.size(), 1u);
+    EXPECT_FALSE(q.fitted);
+}
+
 TEST(calc_plot, a_file_that_cannot_be_written_is_an_error)
 {
     const Sweep s = schottkySweep();
     std::string error;
-    EXPECT_FALSE(writePlot(s, std::nullopt, "/nonexistent-folder/cv.png", error));
+    EXPECT_FALSE(write(s, std::nullopt, "/nonexistent-folder/cv.png", error));
     EXPECT_EQ(error, "No such file or directory");
-    EXPECT_FALSE(writePlot(s, std::nullopt, "/dev/full", error)); // a PNG, as the name has no .svg
+    EXPECT_FALSE(write(s, std::nullopt, "/dev/full", error)); // a PNG, as the name has no .svg
     EXPECT_EQ(error, "No space left on device");
+    EXPECT_FALSE(writePlot(plotData(s, std::nullopt), tempPath("x.png"), error, ""));
+    EXPECT_EQ(error, "the plot module kavrelon-calc-plot.so is not installed (built without Qt?)");
+    EXPECT_FALSE(writePlot(plotData(s, std::nullopt), tempPath("x.png"), error, "/nonexistent/module.so"));
+    EXPECT_EQ(error.rfind("cannot load the plot module: /nonexistent/module.so: ", 0), 0u) << error;
 }
