@@ -244,7 +244,11 @@ std::string usageText()
 {
     std::string kinds, sweeps;
     for (const DiodeKind* kind : diodeKinds()) {
-        const std::string types = kind->types.empty() ? "" : " [--type " + typeNames(*kind) + "]";
+        std::string types;
+        for (const KindType& t : kind->types)
+            types += (types.empty() ? " [--type " : "|") + std::string(t.name);
+        if (!types.empty())
+            types += "]";
         kinds += "  kavrelon-calc " + std::string(kind->name) + types + " [inputs] [--format table|json|csv]"
                  + " [--no-drawing]\n";
         sweeps += "\n" + std::string(kind->title) + " (" + kind->name;

@@ -129,7 +129,7 @@ double RunResult::value(ResultRole role) const
     return i < 0 ? std::numeric_limits<double>::quiet_NaN() : values[static_cast<std::size_t>(i)];
 }
 
-RunResult run(const Request& request)
+RunResult run(const Request& request, bool strokes)
 {
     RunResult r;
     r.kind = request.kind;
@@ -171,7 +171,8 @@ RunResult run(const Request& request)
         r.results.push_back(it != host.edits.end() ? std::optional<std::string>(it->second) : std::nullopt);
         r.values.push_back(numberOf(r.results.back()));
     }
-    r.strokes = mergeStrokes(host.recorder.ops());
+    if (strokes)
+        r.strokes = mergeStrokes(host.recorder.ops());
     return r;
 }
 

@@ -71,8 +71,9 @@ struct RunResult {
 
 // Runs the request on a fresh calculation record and a fresh recording host.
 // Never throws for anything the Run raises: an exception ends the Run and
-// becomes status Error with its message.
-RunResult run(const Request& request);
+// becomes status Error with its message. Without `strokes` the drawing is
+// not kept (a sweep keeps thousands of Runs and draws none of them).
+RunResult run(const Request& request, bool strokes = true);
 
 // One line per message, "key: text", made safe for a terminal: what goes to
 // standard error besides the output.

@@ -257,7 +257,7 @@ Sweep runSweep(const Request& request, const VoltageRange& range)
     Request point = request;
     for (std::size_t i = 0; i < range.values.size(); ++i) {
         point.inputs[va->name] = range.texts[i];
-        SweepPoint p{range.values[i], run(point), std::numeric_limits<double>::quiet_NaN()};
+        SweepPoint p{range.values[i], run(point, false), std::numeric_limits<double>::quiet_NaN()};
         const long double c = p.run.value(ResultRole::BiasCapacitance);
         if (p.run.status == Status::Ok && std::isfinite(c) && c != 0) {
             const long double farads = c * 1e-12L;
