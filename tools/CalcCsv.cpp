@@ -96,16 +96,12 @@ std::string sweepCsv(const Sweep& sweep, const std::optional<Fit>& fit)
     // The fit follows as comment lines, which spreadsheet and plotting
     // programs skip or show as text; --format json gives it as data.
     if (fit) {
-        out += "# fit of 1/C^2 against Va, " + std::to_string(fit->points) + " points with " + fit->rangeText
-               + "\n";
+        out += "# " + fitHeading(*fit) + "\n";
         if (!fit->error.empty()) {
             out += "# error," + csvField(fit->error) + "\n";
         } else {
-            out += "# intercept_V," + textFromNumber(fit->vbi) + "\n";
-            out += "# density_cm3," + textFromNumber(fit->density) + "\n";
-            out += "# r2," + textFromNumber(fit->r2) + "\n";
-            out += "# slope_per_F2_per_V," + textFromNumber(fit->slope) + "\n";
-            out += "# intercept_per_F2," + textFromNumber(fit->intercept) + "\n";
+            for (const FitField& f : fitFields(*fit))
+                out += std::string("# ") + f.key + "," + textFromNumber(f.value) + "\n";
         }
     }
     return out;

@@ -170,11 +170,8 @@ Json sweepObject(const Sweep& sweep, const std::optional<Fit>& fit)
         if (!fit->error.empty()) {
             f["error"] = fit->error;
         } else {
-            f["intercept_V"] = numberJson(fit->vbi);
-            f["density_cm3"] = numberJson(fit->density);
-            f["r2"] = numberJson(fit->r2);
-            f["slope_per_F2_per_V"] = numberJson(fit->slope);
-            f["intercept_per_F2"] = numberJson(fit->intercept);
+            for (const FitField& field : fitFields(*fit))
+                f[field.key] = numberJson(field.value);
         }
         j["fit"] = std::move(f);
     }

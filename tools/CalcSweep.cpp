@@ -346,4 +346,20 @@ Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
     return fit;
 }
 
+std::vector<FitField> fitFields(const Fit& fit)
+{
+    return {
+        {"intercept_V", "intercept on the voltage axis", "V", fit.vbi},
+        {"density_cm3", "density from the slope", "cm-3", fit.density},
+        {"r2", "R^2", "", fit.r2},
+        {"slope_per_F2_per_V", "slope", "F^-2/V", fit.slope},
+        {"intercept_per_F2", "1/C^2 at Va = 0", "F^-2", fit.intercept},
+    };
+}
+
+std::string fitHeading(const Fit& fit)
+{
+    return "fit of 1/C^2 against Va, " + std::to_string(fit.points) + " points with " + fit.rangeText;
+}
+
 } // namespace kav::calc

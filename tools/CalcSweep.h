@@ -92,4 +92,17 @@ struct Fit {
 };
 Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range);
 
+// The values of a made fit as every output format shows them: the key in
+// JSON and CSV, the label and unit in the table.
+struct FitField {
+    const char* key;
+    const char* label;
+    const char* unit;
+    double value;
+};
+std::vector<FitField> fitFields(const Fit& fit);
+
+// "fit of 1/C^2 against Va, 11 points with Va <= 0"
+std::string fitHeading(const Fit& fit);
+
 } // namespace kav::calc

@@ -94,15 +94,12 @@ std::string sweepTable(const Sweep& sweep, const std::optional<Fit>& fit)
     }
 
     if (fit) {
-        out += "fit of 1/C^2 against Va, " + std::to_string(fit->points) + " points with " + fit->rangeText;
+        out += fitHeading(*fit);
         if (!fit->error.empty())
             return out + ": " + fit->error + "\n";
         out += ":\n";
-        out += "  intercept on the voltage axis   " + numberText(fit->vbi) + " V\n";
-        out += "  density from the slope          " + numberText(fit->density) + " cm-3\n";
-        out += "  R^2                             " + numberText(fit->r2) + "\n";
-        out += "  slope                           " + numberText(fit->slope) + " F^-2/V\n";
-        out += "  1/C^2 at Va = 0                 " + numberText(fit->intercept) + " F^-2\n";
+        for (const FitField& f : fitFields(*fit))
+            out += padded("  " + std::string(f.label), 34) + numberText(f.value) + (*f.unit ? " " : "") + f.unit + "\n";
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "tools/CalcOutput.h"
 
+#include "tools/CalcJson.h"
+
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 
@@ -126,4 +128,28 @@ TEST(calc_writers, one_per_format)
     const RunResult r = run(Request{});
     EXPECT_EQ(runJson(r, {false}).find("\"drawing\""), std::string::npos);
     EXPECT_NE(runJson(r, {true}).find("\"drawing\":[[\"color\",[0,0,0]]"), std::string::npos);
+}
+
+TEST(calc_json, sweep_object_holds_inputs_points_and_fit)
+{
+    const Request p{&schottkyKind(), schottkyKind().findType("p"), {{"na", "2e17"}}};
+    const Sweep s = runSweep(p, parseVoltageRange("-1:1:1"));
+    const Json j = nlohmann::ordered_json::parse(sweepJson(s, fitSweep(s, std::nullopt)));
+    EXPECT_EQ(j.at("kind"), "schottky");
+    EXPECT_EQ(j.at("type"), "p");
+    // The inputs the p-type Run reads, the voltage as the typed range.
+    EXPECT_EQ(j.at("inputs").dump(), R"({"area":"0.1","vbi":"0.6","epsr":"11.8","va":"-1:1:1","na":"2e17"})");
+    ASSERT_EQ(j.at("points").size(), 3u);
+    EXPECT_EQ(j.at("points")[0].at("va"), "-1");
+    EXPECT_EQ(j.at("points")[0].at("status"), "ok");
+    EXPECT_TRUE(j.at("points")[0].at(kInvC2Column).is_number());
+    EXPECT_EQ(j.at("points")[2].dump(),
+              R"({"va":"1","status":"rejected","results":{},"inv_c2_per_F2":null,)"
+              R"("messages":[{"kind":"cannot_compute","text":"プログラム上計算できません"}]})");
+    const Json& fit = j.at("fit");
+    EXPECT_EQ(fit.at("range"), "Va <= 0");
+    EXPECT_EQ(fit.at("points"), 2);
+    EXPECT_NEAR(fit.at("density_cm3").get<double>(), 2e17, 2e17 * 1e-12);
+    EXPECT_NEAR(fit.at("intercept_V").get<double>(), 0.6, 1e-12);
+    EXPECT_FALSE(fit.contains("error"));
 }
