@@ -255,6 +255,7 @@ Sweep runSweep(const Request& request, const VoltageRange& range)
     sweep.range = range;
     const KindInput* va = voltageInput(*request.kind);
     Request point = request;
+    sweep.points.reserve(range.values.size());
     for (std::size_t i = 0; i < range.values.size(); ++i) {
         point.inputs[va->name] = range.texts[i];
         SweepPoint p{range.values[i], run(point, false), std::numeric_limits<double>::quiet_NaN()};
