@@ -69,7 +69,7 @@ std::string runCsv(const RunResult& r, const OutputOptions&)
     return csvRow(header) + csvRow(row);
 }
 
-std::string sweepCsvHeader(const DiodeKind& kind)
+std::vector<std::string> sweepHeader(const DiodeKind& kind)
 {
     std::vector<std::string> header{"va_V"};
     for (std::size_t c : sweepColumns(kind))
@@ -77,22 +77,31 @@ std::string sweepCsvHeader(const DiodeKind& kind)
     header.push_back(kInvC2Column);
     header.push_back("status");
     header.push_back("message");
-    return csvRow(header);
+    return header;
+}
+
+std::vector<std::string> sweepRow(const SweepPoint& p, const std::vector<std::size_t>& columns)
+{
+    std::vector<std::string> row{decimalText(p.va)};
+    for (std::size_t c : columns)
+        row.push_back(p.run.results[c].value_or(""));
+    row.push_back(std::isnan(p.invC2) ? "" : textFromNumber(p.invC2));
+    row.push_back(statusName(p.run.status));
+    row.push_back(messagesText(p.run));
+    return row;
+}
+
+std::string sweepCsvHeader(const DiodeKind& kind)
+{
+    return csvRow(sweepHeader(kind));
 }
 
 std::string sweepCsv(const Sweep& sweep, const std::optional<Fit>& fit)
 {
     const std::vector<std::size_t> columns = sweepColumns(*sweep.request.kind);
     std::string out = sweepCsvHeader(*sweep.request.kind);
-    for (const SweepPoint& p : sweep.points) {
-        std::vector<std::string> row{decimalText(p.va)};
-        for (std::size_t c : columns)
-            row.push_back(p.run.results[c].value_or(""));
-        row.push_back(std::isnan(p.invC2) ? "" : textFromNumber(p.invC2));
-        row.push_back(statusName(p.run.status));
-        row.push_back(messagesText(p.run));
-        out += csvRow(row);
-    }
+    for (const SweepPoint& p : sweep.points)
+        out += csvRow(sweepRow(p, columns));
     // The fit follows as comment lines, which spreadsheet and plotting
     // programs skip or show as text; --format json gives it as data.
     if (fit) {

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kav::calc {
 
@@ -44,8 +45,12 @@ std::span<const Writer> writers();
 const Writer* findWriter(std::string_view name); // nullptr if unknown
 const Writer& writerFor(Format format);
 
-// The CSV column of 1/C², and the sweep's header row.
+// The columns of a sweep's rows: va_V, the widths and the capacitance by
+// their result keys, 1/C² (kInvC2Column), status, message. A row holds the
+// texts, empty where a point has no value.
 inline constexpr const char* kInvC2Column = "inv_c2_per_F2";
+std::vector<std::string> sweepHeader(const DiodeKind& kind);
+std::vector<std::string> sweepRow(const SweepPoint& point, const std::vector<std::size_t>& columns);
 std::string sweepCsvHeader(const DiodeKind& kind);
 
 // A CSV field (RFC 4180): quoted when it holds a comma, a quote, a line

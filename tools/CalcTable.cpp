@@ -62,34 +62,29 @@ std::string sweepTable(const Sweep& sweep, const std::optional<Fit>& fit)
     const DiodeKind& kind = *sweep.request.kind;
     const std::vector<std::size_t> columns = sweepColumns(kind);
 
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> header{"va_V"};
-    for (std::size_t c : columns)
-        header.push_back(kind.results[c].key);
-    header.push_back(kInvC2Column);
-    header.push_back("status");
-    rows.push_back(header);
-    for (const SweepPoint& p : sweep.points) {
-        std::vector<std::string> row{decimalText(p.va)};
-        for (std::size_t c : columns)
-            row.push_back(p.run.results[c].value_or("-"));
-        row.push_back(std::isnan(p.invC2) ? "-" : numberText(p.invC2));
-        row.push_back(statusName(p.run.status));
-        rows.push_back(row);
-    }
-    std::vector<std::size_t> widths(header.size(), 0);
-    for (const auto& row : rows)
-        for (std::size_t i = 0; i < row.size(); ++i)
+    // The CSV columns, "-" where a point has no value; the messages, made
+    // safe for a terminal, close the line unpadded.
+    std::vector<std::vector<std::string>> rows{sweepHeader(kind)};
+    for (const SweepPoint& p : sweep.points)
+        rows.push_back(sweepRow(p, columns));
+    std::vector<std::size_t> widths(rows[0].size(), 0);
+    for (auto& row : rows) {
+        row.back() = terminalSafe(row.back());
+        for (std::size_t i = 0; i + 1 < row.size(); ++i) {
+            if (row[i].empty())
+                row[i] = "-";
             widths[i] = std::max(widths[i], row[i].size());
+        }
+    }
 
     std::string out = title(kind, chosenType(sweep.request));
     out += ": Va " + terminalSafe(sweep.range.text) + " (" + std::to_string(sweep.points.size()) + " points)\n";
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    for (const auto& row : rows) {
         std::string line = " ";
-        for (std::size_t i = 0; i < rows[r].size(); ++i)
-            line += " " + (i + 1 < rows[r].size() ? padded(rows[r][i], widths[i]) : rows[r][i]);
-        if (r > 0 && !sweep.points[r - 1].run.messages.empty())
-            line += "  " + terminalSafe(messagesText(sweep.points[r - 1].run));
+        for (std::size_t i = 0; i < row.size(); ++i)
+            line += " " + (i + 1 < row.size() ? padded(row[i], widths[i]) : row[i]);
+        while (line.back() == ' ')
+            line.pop_back();
         out += line + "\n";
     }
 
