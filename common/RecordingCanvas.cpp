@@ -1,5 +1,7 @@
 #include "common/RecordingCanvas.h"
 
+#include "common/Stroke.h"
+
 namespace kav {
 
 const char* penStyleName(PenStyle style)
@@ -74,32 +76,29 @@ std::vector<std::string> RecordingCanvas::script() const
 {
     const auto pt = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < ops_.size(); ++i) {
-        const DrawOp& op = ops_[i];
-        switch (op.kind) {
-        case DrawOp::Kind::PenColor:
-            out.push_back("color " + std::to_string(op.color.r) + "," + std::to_string(op.color.g) + ","
-                          + std::to_string(op.color.b));
+    for (const Stroke& s : mergeStrokes(ops_)) {
+        switch (s.kind) {
+        case Stroke::Kind::Color:
+            out.push_back("color " + std::to_string(s.color.r) + "," + std::to_string(s.color.g) + ","
+                          + std::to_string(s.color.b));
             break;
-        case DrawOp::Kind::PenStyle:
-            out.push_back(std::string("style ") + penStyleName(op.style));
+        case Stroke::Kind::Style:
+            out.push_back(std::string("style ") + penStyleName(s.style));
             break;
-        case DrawOp::Kind::MoveTo:
-            if (i + 1 < ops_.size() && ops_[i + 1].kind == DrawOp::Kind::LineTo) {
-                out.push_back("line " + pt(op.x1, op.y1) + " " + pt(ops_[i + 1].x1, ops_[i + 1].y1));
-                ++i;
-            } else {
-                out.push_back("move " + pt(op.x1, op.y1));
-            }
+        case Stroke::Kind::Line:
+            out.push_back("line " + pt(s.x1, s.y1) + " " + pt(s.x2, s.y2));
             break;
-        case DrawOp::Kind::LineTo:
-            out.push_back("lineto " + pt(op.x1, op.y1));
+        case Stroke::Kind::Move:
+            out.push_back("move " + pt(s.x1, s.y1));
             break;
-        case DrawOp::Kind::TextOut:
-            out.push_back("text " + pt(op.x1, op.y1) + " " + op.text);
+        case Stroke::Kind::LineTo:
+            out.push_back("lineto " + pt(s.x1, s.y1));
             break;
-        case DrawOp::Kind::Rectangle:
-            out.push_back("rect " + pt(op.x1, op.y1) + " " + pt(op.x2, op.y2));
+        case Stroke::Kind::Text:
+            out.push_back("text " + pt(s.x1, s.y1) + " " + s.text);
+            break;
+        case Stroke::Kind::Rect:
+            out.push_back("rect " + pt(s.x1, s.y1) + " " + pt(s.x2, s.y2));
             break;
         }
     }

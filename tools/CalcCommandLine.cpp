@@ -1,12 +1,80 @@
 #include "tools/CalcCommandLine.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <set>
 
 namespace kav::calc {
 
 namespace {
+
+enum Command : unsigned { kRunCommand = 1, kSweepCommand = 2 };
+
+// What a parse has seen besides the values it stores.
+struct Seen {
+    bool json = false;
+    bool format = false;
+    bool noDrawing = false;
+};
+
+// An option other than the inputs and the type of a kind: its name, whether
+// it takes a value, the commands that take it, and what it does (an error
+// text, or empty).
+struct Option {
+    const char* name;
+    bool takesValue;
+    unsigned commands;
+    std::string (*apply)(CommandLine& cl, Seen& seen, const std::string& value);
+};
+
+bool endsWith(std::string text, std::string_view suffix)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+const Option kOptions[] = {
+    {"format", true, kRunCommand | kSweepCommand,
+     [](CommandLine& cl, Seen& seen, const std::string& value) -> std::string {
+         const Writer* w = findWriter(value);
+         if (w == nullptr)
+             return "--format takes table, json or csv, not '" + value + "'";
+         cl.format = w->format;
+         seen.format = true;
+         return "";
+     }},
+    {"json", false, kRunCommand | kSweepCommand,
+     [](CommandLine& cl, Seen& seen, const std::string&) -> std::string {
+         cl.format = Format::Json;
+         seen.json = true;
+         return "";
+     }},
+    {"no-drawing", false, kRunCommand,
+     [](CommandLine& cl, Seen& seen, const std::string&) -> std::string {
+         cl.output.drawing = false;
+         seen.noDrawing = true;
+         return "";
+     }},
+    {"fit", false, kSweepCommand,
+     [](CommandLine& cl, Seen&, const std::string&) -> std::string {
+         cl.fit = true;
+         return "";
+     }},
+    {"fit-range", true, kSweepCommand,
+     [](CommandLine& cl, Seen&, const std::string& value) -> std::string {
+         cl.fitRange = parseFitRange(value);
+         cl.fit = true;
+         return "";
+     }},
+    {"plot", true, kSweepCommand,
+     [](CommandLine& cl, Seen&, const std::string& value) -> std::string {
+         if (!endsWith(value, ".svg") && !endsWith(value, ".png"))
+             return "--plot takes a file name ending in .svg or .png, not '" + value + "'";
+         cl.plotFile = value;
+         return "";
+     }},
+};
 
 bool isHelp(const std::string& arg)
 {
@@ -26,6 +94,112 @@ CommandLine help()
     CommandLine cl;
     cl.action = CommandLine::Action::Help;
     return cl;
+}
+
+const Option* findOption(std::string_view name, unsigned command)
+{
+    for (const Option& o : kOptions)
+        if (name == o.name && (o.commands & command) != 0)
+            return &o;
+    return nullptr;
+}
+
+// The options of one Run or sweep, after the subcommand (and the kind).
+CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, unsigned command,
+                         const std::string& subcommand)
+{
+    const DiodeKind& kind = *cl.request.kind;
+    const KindInput* voltage = voltageInput(kind);
+    Seen seen;
+    std::set<std::string> given;
+    std::vector<const KindInput*> inputsGiven;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (isHelp(arg))
+            return help();
+        if (arg.rfind("--", 0) != 0)
+            return usageError("unexpected argument '" + arg + "'");
+
+        std::string name = arg.substr(2);
+        std::string value;
+        bool hasValue = false;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+            hasValue = true;
+        }
+        const KindInput* input = kind.findInput(name);
+        const bool isType = name == "type" && !kind.types.empty();
+        const Option* option = input || isType ? nullptr : findOption(name, command);
+        if (!input && !isType && !option)
+            return usageError("unknown option '--" + name + "' for " + subcommand);
+        if (!given.insert(name).second)
+            return usageError("option '--" + name + "' given more than once");
+
+        if (option && !option->takesValue) {
+            if (hasValue)
+                return usageError("option '--" + name + "' takes no value");
+        } else if (!hasValue) {
+            // No value starts with "--": such an argument is the next option,
+            // so this one lacks its value.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                return usageError("option '--" + name + "' needs a value");
+            value = args[++i];
+        }
+
+        try {
+            if (isType) {
+                cl.request.type = kind.findType(value);
+                if (!cl.request.type)
+                    return usageError("--type takes " + typeNames(kind) + ", not '" + value + "'");
+            } else if (input && command == kSweepCommand && input == voltage) {
+                cl.range = parseVoltageRange(value);
+            } else if (input) {
+                cl.request.inputs[name] = value;
+                inputsGiven.push_back(input);
+            } else if (std::string error = option->apply(cl, seen, value); !error.empty()) {
+                return usageError(error);
+            }
+        } catch (const SweepError& e) {
+            return usageError(e.what());
+        }
+    }
+
+    if (seen.json && seen.format)
+        return usageError("give --format or --json, not both");
+    if (command == kSweepCommand) {
+        if (voltage == nullptr || cl.range.values.empty())
+            return usageError("sweep needs --" + std::string(voltage ? voltage->name : "va") + " FROM:TO:STEP");
+        if (!seen.json && !seen.format)
+            cl.format = Format::Csv;
+    }
+    if (seen.noDrawing && cl.format != Format::Json)
+        return usageError("--no-drawing applies to JSON output only");
+    const KindType* type = chosenType(cl.request);
+    for (const KindInput* input : inputsGiven) {
+        if (!kind.reads(*input, type))
+            return usageError("option '--" + std::string(input->name) + "' belongs to " + input->type
+                              + "-type (--type " + input->type + "), not to " + type->name + "-type");
+    }
+    return cl;
+}
+
+// "  --area T   junction area, mm2 (default 0.1)" for every input of a kind.
+std::string inputLines(const DiodeKind& kind)
+{
+    std::string out;
+    for (const KindInput& input : kind.inputs) {
+        std::string line = "  --" + std::string(input.name) + " T";
+        line.resize(std::max<std::size_t>(line.size() + 2, 14), ' ');
+        line += input.meaning;
+        if (*input.unit)
+            line += std::string(", ") + input.unit;
+        line += std::string(" (default ") + input.defaultText;
+        if (input.type)
+            line += std::string("; read for ") + input.type + "-type only";
+        out += line + ")\n";
+    }
+    return out;
 }
 
 } // namespace
@@ -48,93 +222,87 @@ CommandLine parseCommandLine(std::span<const std::string> args)
         cl.action = CommandLine::Action::Batch;
         return cl;
     }
-    if (sub == "pn")
-        cl.request.kind = Kind::Pn;
-    else if (sub == "schottky")
-        cl.request.kind = Kind::Schottky;
-    else
+    if (sub == "sweep") {
+        if (args.size() < 2)
+            return usageError("sweep needs a kind: " + kindNames());
+        if (isHelp(args[1]))
+            return help();
+        cl.request.kind = findKind(args[1]);
+        if (!cl.request.kind)
+            return usageError("unknown kind '" + args[1] + "' for sweep (" + kindNames() + ")");
+        cl.action = CommandLine::Action::Sweep;
+        return parseOptions(std::move(cl), args.subspan(2), kSweepCommand, "sweep " + args[1]);
+    }
+    cl.request.kind = findKind(sub);
+    if (!cl.request.kind)
         return usageError("unknown subcommand '" + sub + "'");
     cl.action = CommandLine::Action::Run;
-
-    std::set<std::string> seen;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (isHelp(arg))
-            return help();
-        if (arg.rfind("--", 0) != 0)
-            return usageError("unexpected argument '" + arg + "'");
-
-        std::string name = arg.substr(2);
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name.erase(eq);
-            hasValue = true;
-        }
-        const bool isInput = findInput(cl.request.kind, name) != nullptr;
-        const bool isType = name == "type" && cl.request.kind == Kind::Schottky;
-        if (name != "json" && !isInput && !isType)
-            return usageError("unknown option '--" + name + "' for " + sub);
-        if (!seen.insert(name).second)
-            return usageError("option '--" + name + "' given more than once");
-
-        if (name == "json") {
-            if (hasValue)
-                return usageError("option '--json' takes no value");
-            cl.json = true;
-            continue;
-        }
-        if (!hasValue) {
-            // No field text starting with "--" is a number; such an argument
-            // is the next option, so this one lacks its value.
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-                return usageError("option '--" + name + "' needs a value");
-            value = args[++i];
-        }
-        if (isType) {
-            if (value == "n")
-                cl.request.type = SemiconductorType::N;
-            else if (value == "p")
-                cl.request.type = SemiconductorType::P;
-            else
-                return usageError("--type takes n or p, not '" + value + "'");
-        } else {
-            cl.request.inputs[name] = value;
-        }
-    }
-    return cl;
+    return parseOptions(std::move(cl), args.subspan(1), kRunCommand, sub);
 }
 
 std::string usageText()
 {
-    return R"(Usage:
-  kavrelon-calc pn [--area T] [--epsr T] [--vbi T] [--nd T] [--na T] [--va T] [--json]
-  kavrelon-calc schottky [--type n|p] [--area T] [--vbi T] [--epsr T] [--nd T] [--na T]
-                         [--va T] [--json]
+    std::string kinds, sweeps;
+    for (const DiodeKind* kind : diodeKinds()) {
+        std::string types;
+        for (const KindType& t : kind->types)
+            types += (types.empty() ? " [--type " : "|") + std::string(t.name);
+        if (!types.empty())
+            types += "]";
+        kinds += "  kavrelon-calc " + std::string(kind->name) + types + " [inputs] [--format table|json|csv]"
+                 + " [--no-drawing]\n";
+        sweeps += "\n" + std::string(kind->title) + " (" + kind->name;
+        if (!kind->types.empty())
+            sweeps += "; --type " + typeNames(*kind) + ", default " + kind->types[0].name;
+        sweeps += "):\n" + inputLines(*kind);
+    }
+    return "Usage:\n" + kinds + R"(  kavrelon-calc sweep KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B]
+                      [--format csv|json|table] [--plot FILE.svg|FILE.png]
   kavrelon-calc batch < requests.jsonl
   kavrelon-calc --help
 
-Runs the pn-junction or Schottky-junction calculation of the analysis window
-once, without the window, and prints its results.
+Runs the calculation of an analysis window once, without the window, and
+prints its results; or runs it once per applied voltage (sweep); or answers
+JSON requests line by line (batch).
 
 Each T is the text of an input field, exactly as typed into the window and
 read by the same number-entry rule (a text that is not a number ends the Run
 with the window's error). The decimal separator is always '.', whatever the
-locale. An option left out takes the window's default text:
-  pn        --area 0.1 (mm2)  --epsr 11.8  --vbi 0.6 (V)  --nd 1e15 (cm-3)
-            --na 1e18 (cm-3)  --va 0.5 (V, positive = forward)
-  schottky  --type n  --area 0.1  --vbi 0.6  --epsr 11.8  --va 0.5
-            --nd 1e16 (donors, read for n-type only)
-            --na 1e16 (acceptors, read for p-type only)
+locale. An option left out takes the window's default text. An input that
+the chosen type does not read is a usage error.
+)" + sweeps + R"(
 Options may come in any order, as "--name T" or "--name=T"; "--va -5" works,
 and a text starting with "--" needs the form "--name=T". Giving an option
 twice is a usage error.
 
-Output: a table of the result texts (nm, pF), the pixel fields, the status and
-any message box; with --json one JSON object instead:
-  {"kind", ["type",] "status": "ok"|"rejected"|"error", "results", "pixels",
-   "messages": [{"kind", "text"}], "drawing": [operations in order]}
+Output (--format, default table; --json is --format json):
+  table  the result texts with labels and units (nm, pF), the pixel fields,
+         the status and any message box
+  json   one JSON object: {"kind", ["type",] "status": "ok"|"rejected"|"error",
+         "results", "pixels", "messages": [{"kind", "text"}], "drawing":
+         [operations in order]}; --no-drawing leaves "drawing" out
+  csv    a header row and one row: the inputs as typed (empty where the
+         type does not read them), status, the result texts, message
+Each message box and error also goes to standard error as one line,
+"kavrelon-calc: KEY: TEXT", KEY one of cannot_compute, sqrt_domain_error,
+not_a_number, division_by_zero, invalid_operation, overflow, error.
+
+sweep runs one Run per applied voltage FROM, FROM+STEP, ... up to TO (TO
+included when the steps reach it; STEP may be negative), made by decimal
+arithmetic on the texts, at most 100000 points. A refused or failed voltage
+is a row with its status, and the sweep goes on. Columns: va_V, the width
+under the applied voltage (and of each side where the kind has two), the
+capacitance in pF, 1/C^2 in F^-2, status, message. Output: csv (default),
+json or table.
+  --fit          least-squares line of 1/C^2 against Va over the computed
+                 points with Va <= 0: its intercept on the voltage axis (the
+                 diffusion potential), the density of the lightly doped side
+                 N = 2 / (q eps A^2 |slope|) in cm-3, and R^2 (in CSV as
+                 comment lines starting with "#")
+  --fit-range A:B  the fit over A <= Va <= B instead (implies --fit)
+  --plot FILE    C-V and 1/C^2-V plots with the fitted line, as SVG or PNG
+For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to
+the lighter doping only when the other side is much more heavily doped.
 
 batch reads JSON Lines from standard input, one request per line:
   {"kind": "pn", "inputs": {"area": "0.1", "va": "-5"}}
@@ -148,98 +316,10 @@ and the batch goes on.
 
 Exit status: 0 computed, 3 rejected (applied voltage not below the diffusion
 potential), 4 error (the Run ended with an error), 2 usage error, 1 output
-cannot be written. batch exits 0 unless its input cannot be read or its
-output cannot be written (1).
+cannot be written. A sweep exits 4 if any voltage failed, else 3 if any was
+refused, else 0; 5 if the fit was asked for and could not be made. batch
+exits 0 unless its input cannot be read or its output cannot be written (1).
 )";
-}
-
-std::string terminalSafe(std::string_view text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    const auto escapeByte = [&](unsigned char b) {
-        out += "\\x";
-        out += hex[b >> 4];
-        out += hex[b & 15];
-    };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto b = static_cast<unsigned char>(text[i]);
-        if (b < 0x80) {
-            if (b < 0x20 || b == 0x7f)
-                escapeByte(b);
-            else
-                out += static_cast<char>(b);
-            ++i;
-            continue;
-        }
-        // The length of a well-formed UTF-8 sequence starting here, or 0.
-        std::size_t len = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
-        if (len == 0 || i + len > text.size())
-            len = 0;
-        std::uint32_t cp = len == 2 ? b & 0x1f : len == 3 ? b & 0x0f : b & 0x07;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xc0) != 0x80) {
-                len = 0;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3f);
-        }
-        const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff));
-        const bool surrogate = cp >= 0xd800 && cp <= 0xdfff;
-        if (len == 0 || overlong || surrogate) {
-            escapeByte(b);
-            ++i;
-        } else if (cp >= 0x80 && cp <= 0x9f) {
-            out += "\\u{00";
-            out += hex[cp >> 4];
-            out += hex[cp & 15];
-            out += '}';
-            i += len;
-        } else {
-            out.append(text.substr(i, len));
-            i += len;
-        }
-    }
-    return out;
-}
-
-std::string tableText(const Json& run)
-{
-    const std::string kind = run.at("kind").get<std::string>();
-    const Kind k = kind == "pn" ? Kind::Pn : Kind::Schottky;
-
-    std::string out = kind == "pn" ? "pn junction" : "Schottky junction, " + run.at("type").get<std::string>() + "-type";
-    out += ": " + run.at("status").get<std::string>() + "\n";
-
-    std::size_t width = 0;
-    for (const ResultField& f : resultFields(k))
-        width = std::max(width, std::string_view(f.label).size());
-    const Json& results = run.at("results");
-    for (const ResultField& f : resultFields(k)) {
-        std::string line = "  " + std::string(f.label);
-        line.resize(width + 4, ' ');
-        if (const auto it = results.find(f.key); it != results.end())
-            line += it->get<std::string>() + " " + f.unit;
-        else
-            line += "(not computed)";
-        out += line + "\n";
-    }
-
-    out += "  pixels:";
-    bool first = true;
-    for (const auto& [name, value] : run.at("pixels").items()) {
-        out += (first ? " " : ", ") + name + " " + value.dump();
-        first = false;
-    }
-    out += "\n";
-
-    for (const Json& m : run.at("messages"))
-        out += "  message (" + m.at("kind").get<std::string>() + "): " + terminalSafe(m.at("text").get<std::string>())
-               + "\n";
-    return out;
 }
 
 } // namespace kav::calc

@@ -1,39 +1,38 @@
 #pragma once
 
-// The command line of kavrelon-calc: subcommands pn, schottky and batch.
+// The command line of kavrelon-calc: subcommands pn, schottky (one per diode
+// kind), sweep and batch.
 
-#include "tools/CalcJson.h"
+#include "tools/CalcOutput.h"
+#include "tools/CalcRun.h"
+#include "tools/CalcSweep.h"
 
+#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 
 namespace kav::calc {
 
 struct CommandLine {
-    enum class Action { Run, Batch, Help, UsageError };
+    enum class Action { Run, Sweep, Batch, Help, UsageError };
     Action action = Action::UsageError;
-    Request request;   // Run only
-    bool json = false; // Run only: one JSON object instead of the table
-    std::string error; // UsageError only
+    Request request; // Run and Sweep; a sweep's applied voltage is in `range`
+    Format format = Format::Table; // a sweep's default is Csv
+    OutputOptions output;
+    VoltageRange range; // Sweep only
+    bool fit = false;   // Sweep only
+    std::optional<FitRange> fitRange;
+    std::string plotFile; // Sweep only; empty for none
+    std::string error;    // UsageError only
 };
 
 // Reads the arguments after the program name. "--name value" and
 // "--name=value" are both accepted; the value after "--name" may start with
 // "-" ("--va -5") but not with "--" (that is the next option). An option
-// given twice is a usage error. "--help" or "-h" anywhere an option may
-// stand asks for help.
+// given twice is a usage error, and so is an input that the chosen type does
+// not read. "--help" or "-h" anywhere an option may stand asks for help.
 CommandLine parseCommandLine(std::span<const std::string> args);
 
 std::string usageText();
-
-// `text` made safe for a terminal: control characters (C0, DEL, C1) and
-// bytes that are not UTF-8 become \xNN or \u{NNNN}; everything else, Japanese
-// included, stays as it is.
-std::string terminalSafe(std::string_view text);
-
-// The readable form of a Run's JSON object: result texts with labels and
-// units, the pixel fields, the status and the message boxes.
-std::string tableText(const Json& run);
 
 } // namespace kav::calc

@@ -1,13 +1,8 @@
 #include "tools/CalcJson.h"
 
-#include "common/Exceptions.h"
-#include "common/Extended.h"
-#include "common/Messages.h"
-#include "common/RecordingHost.h"
-#include "pn/PnRun.h"
-#include "schottky/SchottkyRun.h"
+#include "tools/CalcOutput.h"
 
-#include <array>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -15,76 +10,36 @@ namespace kav::calc {
 
 namespace {
 
-constexpr int kMaxRequestDepth = 8;          // a request needs two levels
-constexpr std::size_t kMaxEchoBytes = 64;    // of a bad value quoted back
-
-// The window's edit boxes and their texts when it opens.
-constexpr std::array<InputField, 6> kPnInputs{{
-    {"area", 1, "0.1"},
-    {"epsr", 2, "11.8"},
-    {"vbi", 3, "0.6"},
-    {"nd", 4, "1e15"},
-    {"na", 5, "1e18"},
-    {"va", 6, "0.5"},
-}};
-
-constexpr std::array<InputField, 6> kSchottkyInputs{{
-    {"area", 1, "0.1"},
-    {"vbi", 2, "0.6"},
-    {"epsr", 3, "11.8"},
-    {"nd", 4, "1e16"},
-    {"va", 5, "0.5"},
-    {"na", 6, "1e16"},
-}};
-
-constexpr std::array<ResultField, 7> kPnResults{{
-    {"w0_nm", 7, "total depletion width, equilibrium", "nm"},
-    {"xp0_nm", 10, "p-side depletion width, equilibrium", "nm"},
-    {"xn0_nm", 11, "n-side depletion width, equilibrium", "nm"},
-    {"wbias_nm", 8, "total depletion width, applied voltage", "nm"},
-    {"capacitance_pF", 9, "capacitance, applied voltage", "pF"},
-    {"xp_bias_nm", 12, "p-side depletion width, applied voltage", "nm"},
-    {"xn_bias_nm", 13, "n-side depletion width, applied voltage", "nm"},
-}};
-
-constexpr std::array<ResultField, 3> kSchottkyResults{{
-    {"w0_nm", 7, "depletion width, equilibrium", "nm"},
-    {"wbias_nm", 8, "depletion width, applied voltage", "nm"},
-    {"capacitance_pF", 9, "capacitance, applied voltage", "pF"},
-}};
+constexpr int kMaxRequestDepth = 8;       // a request needs two levels
+constexpr std::size_t kMaxEchoBytes = 64; // of a bad value quoted back
 
 Json color(Color c)
 {
     return Json::array({int(c.r), int(c.g), int(c.b)});
 }
 
-// The result texts the Run wrote: a fresh host holds only the inputs, so
-// every result box present was written by the Run.
-Json resultsJson(Kind kind, const RecordingHost& host)
+Json messagesJson(const RunResult& r)
+{
+    Json messages = Json::array();
+    for (const RunMessage& m : r.messages)
+        messages.push_back(Json{{"kind", m.kind}, {"text", m.text}});
+    return messages;
+}
+
+// The result texts the Run wrote, by key.
+Json resultsJson(const RunResult& r)
 {
     Json results = Json::object();
-    for (const ResultField& f : resultFields(kind)) {
-        auto it = host.edits.find(f.edit);
-        if (it != host.edits.end())
-            results[f.key] = it->second;
-    }
+    for (std::size_t i = 0; i < r.kind->results.size(); ++i)
+        if (r.results[i])
+            results[r.kind->results[i].key] = *r.results[i];
     return results;
 }
 
-Json pixelsJson(const PnCalculation& c)
+// A number, or null where there is none.
+Json numberJson(double value)
 {
-    return Json{{"BendPx", c.BendPx},       {"WidthPx", c.WidthPx},       {"BiasBendPx", c.BiasBendPx},
-                {"BiasWidthPx", c.BiasWidthPx}, {"JunctionPx", c.JunctionPx}, {"BiasJunctionPx", c.BiasJunctionPx}};
-}
-
-Json pixelsJson(const SchottkyCalculation& c)
-{
-    return Json{{"Width0Px", c.Width0Px}, {"Bend0Px", c.Bend0Px}, {"WidthPx", c.WidthPx}, {"BendPx", c.BendPx}};
-}
-
-Json messageJson(const std::string& kind, const std::string& text)
-{
-    return Json{{"kind", kind}, {"text", text}};
+    return std::isfinite(value) ? Json(value) : Json(nullptr);
 }
 
 Json invalidRequest(const std::string& error)
@@ -128,147 +83,104 @@ std::string echo(const nlohmann::json& value)
 
 } // namespace
 
-std::span<const InputField> inputFields(Kind kind)
+Json runObject(const RunResult& r, bool drawing)
 {
-    if (kind == Kind::Pn)
-        return kPnInputs;
-    return kSchottkyInputs;
+    Json j;
+    j["kind"] = r.kind->name;
+    if (r.type)
+        j["type"] = r.type->name;
+    j["status"] = statusName(r.status);
+    j["results"] = resultsJson(r);
+    Json pixels = Json::object();
+    for (std::size_t i = 0; i < r.kind->pixels.size(); ++i)
+        pixels[r.kind->pixels[i].name] = r.pixels[i];
+    j["pixels"] = std::move(pixels);
+    j["messages"] = messagesJson(r);
+    if (drawing)
+        j["drawing"] = drawingJson(r.strokes);
+    return j;
 }
 
-std::span<const ResultField> resultFields(Kind kind)
-{
-    if (kind == Kind::Pn)
-        return kPnResults;
-    return kSchottkyResults;
-}
-
-const InputField* findInput(Kind kind, std::string_view name)
-{
-    for (const InputField& f : inputFields(kind))
-        if (name == f.name)
-            return &f;
-    return nullptr;
-}
-
-const char* kindName(Kind kind)
-{
-    return kind == Kind::Pn ? "pn" : "schottky";
-}
-
-const char* typeName(SemiconductorType type)
-{
-    return type == SemiconductorType::N ? "n" : "p";
-}
-
-const char* statusName(Status status)
-{
-    switch (status) {
-    case Status::Ok:
-        return "ok";
-    case Status::Rejected:
-        return "rejected";
-    case Status::Error:
-        return "error";
-    }
-    return "error";
-}
-
-int exitCode(Status status)
-{
-    switch (status) {
-    case Status::Ok:
-        return 0;
-    case Status::Rejected:
-        return 3;
-    case Status::Error:
-        return 4;
-    }
-    return 4;
-}
-
-Json drawingJson(const std::vector<DrawOp>& ops)
+Json drawingJson(std::span<const Stroke> strokes)
 {
     Json out = Json::array();
-    for (std::size_t i = 0; i < ops.size(); ++i) {
-        const DrawOp& op = ops[i];
-        switch (op.kind) {
-        case DrawOp::Kind::PenColor:
-            out.push_back(Json::array({"color", color(op.color)}));
+    for (const Stroke& s : strokes) {
+        switch (s.kind) {
+        case Stroke::Kind::Color:
+            out.push_back(Json::array({"color", color(s.color)}));
             break;
-        case DrawOp::Kind::PenStyle:
-            out.push_back(Json::array({"style", penStyleName(op.style)}));
+        case Stroke::Kind::Style:
+            out.push_back(Json::array({"style", penStyleName(s.style)}));
             break;
-        case DrawOp::Kind::MoveTo:
-            if (i + 1 < ops.size() && ops[i + 1].kind == DrawOp::Kind::LineTo) {
-                out.push_back(Json::array({"line", op.x1, op.y1, ops[i + 1].x1, ops[i + 1].y1}));
-                ++i;
-            } else {
-                out.push_back(Json::array({"move", op.x1, op.y1}));
-            }
+        case Stroke::Kind::Line:
+            out.push_back(Json::array({"line", s.x1, s.y1, s.x2, s.y2}));
             break;
-        case DrawOp::Kind::LineTo:
-            out.push_back(Json::array({"lineto", op.x1, op.y1}));
+        case Stroke::Kind::Move:
+            out.push_back(Json::array({"move", s.x1, s.y1}));
             break;
-        case DrawOp::Kind::TextOut:
-            out.push_back(Json::array({"text", op.x1, op.y1, op.text}));
+        case Stroke::Kind::LineTo:
+            out.push_back(Json::array({"lineto", s.x1, s.y1}));
             break;
-        case DrawOp::Kind::Rectangle:
-            out.push_back(Json::array({"rect", op.x1, op.y1, op.x2, op.y2}));
+        case Stroke::Kind::Text:
+            out.push_back(Json::array({"text", s.x1, s.y1, s.text}));
+            break;
+        case Stroke::Kind::Rect:
+            out.push_back(Json::array({"rect", s.x1, s.y1, s.x2, s.y2}));
             break;
         }
     }
     return out;
 }
 
-Outcome run(const Request& request)
+std::string runJson(const RunResult& result, const OutputOptions& options)
 {
-    RecordingHost host;
-    for (const InputField& f : inputFields(request.kind)) {
-        auto it = request.inputs.find(f.name);
-        host.edits[f.edit] = it != request.inputs.end() ? it->second : f.defaultText;
-    }
-    host.radios[kNTypeRadio] = request.type == SemiconductorType::N;
-    host.radios[kPTypeRadio] = request.type == SemiconductorType::P;
+    return dumpLine(runObject(result, options.drawing)) + "\n";
+}
 
-    PnCalculation pn;
-    SchottkyCalculation schottky;
-    Outcome outcome;
-    std::string error;
-    try {
-        // Every Run starts from the program's x87 environment, whatever an
-        // earlier Run of the batch left.
-        fpu::resetEnvironment();
-        if (request.kind == Kind::Pn)
-            RunPn(pn, host);
-        else
-            RunSchottky(schottky, host);
-    } catch (const Exception& e) {
-        outcome.status = Status::Error;
-        error = errorDialogText(e.message());
-    } catch (const std::exception& e) {
-        outcome.status = Status::Error;
-        error = errorDialogText(e.what());
+Json sweepObject(const Sweep& sweep, const std::optional<Fit>& fit)
+{
+    const DiodeKind& kind = *sweep.request.kind;
+    const KindType* type = chosenType(sweep.request);
+    const KindInput* va = voltageInput(kind);
+    Json j;
+    j["kind"] = kind.name;
+    if (type)
+        j["type"] = type->name;
+    Json inputs = Json::object();
+    for (const KindInput& input : kind.inputs) {
+        if (!kind.reads(input, type))
+            continue;
+        const auto it = sweep.request.inputs.find(input.name);
+        inputs[input.name] = &input == va ? sweep.range.text
+                             : it != sweep.request.inputs.end() ? it->second
+                                                                : std::string(input.defaultText);
     }
-
-    Json messages = Json::array();
-    for (const RecordingHost::Message& m : host.messages) {
-        messages.push_back(messageJson(m.kind, m.text));
-        if (m.kind == "cannot_compute" && outcome.status == Status::Ok)
-            outcome.status = Status::Rejected;
+    j["inputs"] = std::move(inputs);
+    Json points = Json::array();
+    for (const SweepPoint& p : sweep.points) {
+        points.push_back(Json{{"va", decimalText(p.va)},
+                              {"status", statusName(p.run.status)},
+                              {"results", resultsJson(p.run)},
+                              {kInvC2Column, numberJson(p.invC2)},
+                              {"messages", messagesJson(p.run)}});
     }
-    if (outcome.status == Status::Error)
-        messages.push_back(messageJson("error", error));
+    j["points"] = std::move(points);
+    if (fit) {
+        Json f{{"range", fit->rangeText}, {"points", fit->points}};
+        if (!fit->error.empty()) {
+            f["error"] = fit->error;
+        } else {
+            for (const FitField& field : fitFields(*fit))
+                f[field.key] = numberJson(field.value);
+        }
+        j["fit"] = std::move(f);
+    }
+    return j;
+}
 
-    Json& j = outcome.json;
-    j["kind"] = kindName(request.kind);
-    if (request.kind == Kind::Schottky)
-        j["type"] = typeName(request.type);
-    j["status"] = statusName(outcome.status);
-    j["results"] = resultsJson(request.kind, host);
-    j["pixels"] = request.kind == Kind::Pn ? pixelsJson(pn) : pixelsJson(schottky);
-    j["messages"] = std::move(messages);
-    j["drawing"] = drawingJson(host.recorder.ops());
-    return outcome;
+std::string sweepJson(const Sweep& sweep, const std::optional<Fit>& fit)
+{
+    return dumpLine(sweepObject(sweep, fit)) + "\n";
 }
 
 Request parseRequest(std::string_view line)
@@ -310,36 +222,31 @@ Request parseRequest(std::string_view line)
     const auto kind = j.find("kind");
     if (kind == j.end())
         throw RequestError("\"kind\" is missing");
-    if (*kind == "pn")
-        request.kind = Kind::Pn;
-    else if (*kind == "schottky")
-        request.kind = Kind::Schottky;
-    else
-        throw RequestError("unknown kind " + echo(*kind) + " (pn or schottky)");
+    request.kind = kind->is_string() ? findKind(kind->get<std::string>()) : nullptr;
+    if (request.kind == nullptr)
+        throw RequestError("unknown kind " + echo(*kind) + " (" + kindNames() + ")");
+    const DiodeKind& k = *request.kind;
 
     for (const auto& [key, value] : j.items()) {
         if (key == "kind")
             continue;
-        if (key == "type" && request.kind == Kind::Schottky) {
-            if (value == "n")
-                request.type = SemiconductorType::N;
-            else if (value == "p")
-                request.type = SemiconductorType::P;
-            else
-                throw RequestError("unknown type " + echo(value) + " (n or p)");
+        if (key == "type" && !k.types.empty()) {
+            request.type = value.is_string() ? k.findType(value.get<std::string>()) : nullptr;
+            if (request.type == nullptr)
+                throw RequestError("unknown type " + echo(value) + " (" + typeNames(k) + ")");
         } else if (key == "inputs") {
             if (!value.is_object())
                 throw RequestError("\"inputs\" must be an object, got " + jsonTypeName(value));
             for (const auto& [name, text] : value.items()) {
-                if (findInput(request.kind, name) == nullptr)
-                    throw RequestError("unknown input " + quoted(name) + " for " + kindName(request.kind));
+                if (k.findInput(name) == nullptr)
+                    throw RequestError("unknown input " + quoted(name) + " for " + k.name);
                 if (!text.is_string())
                     throw RequestError("input " + quoted(name) + " must be a string (the field's text), got "
                                        + jsonTypeName(text));
                 request.inputs[name] = text.get<std::string>();
             }
         } else {
-            throw RequestError("unknown member " + quoted(key) + " for " + kindName(request.kind));
+            throw RequestError("unknown member " + quoted(key) + " for " + k.name);
         }
     }
     return request;
@@ -354,7 +261,7 @@ std::string batchLine(std::string_view line)
         return dumpLine(invalidRequest(e.what()));
     }
     try {
-        return dumpLine(run(request).json);
+        return dumpLine(runObject(run(request)));
     } catch (const std::exception& e) {
         // Only exhaustion (memory) gets here: the line still gets its answer.
         return dumpLine(invalidRequest(std::string("cannot run the request: ") + e.what()));

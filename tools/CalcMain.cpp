@@ -3,6 +3,9 @@
 #include "common/NumberText.h"
 #include "tools/CalcCommandLine.h"
 #include "tools/CalcJson.h"
+#include "tools/CalcOutput.h"
+#include "tools/CalcPlot.h"
+#include "tools/CalcSweep.h"
 
 #include <iostream>
 #include <string>
@@ -10,59 +13,110 @@
 
 namespace {
 
+using namespace kav::calc;
+
+constexpr int kCannotWrite = 1;
+constexpr int kUsage = 2;
+constexpr int kFitFailed = 5;
+
+// Writes `text` to standard output; false if it could not be written.
+bool writeOut(const std::string& text)
+{
+    std::cout << text;
+    std::cout.flush();
+    if (std::cout)
+        return true;
+    std::cerr << "kavrelon-calc: cannot write standard output\n";
+    return false;
+}
+
+// Each message of a Run as one line on standard error.
+void reportMessages(const RunResult& result, const std::string& prefix)
+{
+    for (const std::string& line : diagnosticLines(result))
+        std::cerr << "kavrelon-calc: " << prefix << line << '\n';
+}
+
 int runBatch()
 {
     std::string line;
     while (std::getline(std::cin, line)) {
         // Flushed line by line, so a script can talk to the tool through a pipe.
-        std::cout << kav::calc::batchLine(line) << std::endl;
+        std::cout << batchLine(line) << std::endl;
     }
     if (std::cin.bad()) {
         std::cerr << "kavrelon-calc: cannot read standard input\n";
-        return 1;
+        return kCannotWrite;
     }
     if (!std::cout) {
         std::cerr << "kavrelon-calc: cannot write standard output\n";
-        return 1;
+        return kCannotWrite;
     }
     return 0;
+}
+
+int runOnce(const CommandLine& cl)
+{
+    const RunResult result = run(cl.request);
+    const bool written = writeOut(writerFor(cl.format).run(result, cl.output));
+    reportMessages(result, "");
+    return written ? exitCode(result.status) : kCannotWrite;
+}
+
+int runSweepCommand(const CommandLine& cl)
+{
+    const Sweep sweep = runSweep(cl.request, cl.range);
+    const std::optional<Fit> fit = cl.fit ? std::optional<Fit>(fitSweep(sweep, cl.fitRange)) : std::nullopt;
+    const bool written = writeOut(writerFor(cl.format).sweep(sweep, fit));
+    for (const SweepPoint& p : sweep.points)
+        reportMessages(p.run, "Va " + decimalText(p.va) + ": ");
+    if (fit && !fit->error.empty())
+        std::cerr << "kavrelon-calc: fit_failed: " << terminalSafe(fit->error) << '\n';
+    if (!written)
+        return kCannotWrite;
+    if (!cl.plotFile.empty()) {
+        std::string error;
+        if (!writePlot(plotData(sweep, fit), cl.plotFile, error)) {
+            std::cerr << "kavrelon-calc: cannot write " << terminalSafe(cl.plotFile) << ": " << terminalSafe(error)
+                      << '\n';
+            return kCannotWrite;
+        }
+    }
+    if (fit && !fit->error.empty())
+        return kFitFailed;
+    return exitCode(sweep.worst());
+}
+
+int usageError(const std::string& error)
+{
+    std::cerr << "kavrelon-calc: " << terminalSafe(error) << "\n(kavrelon-calc --help shows the usage)\n";
+    return kUsage;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    using kav::calc::CommandLine;
-
     std::ios::sync_with_stdio(false);
     // Number entry and display use '.', whatever the locale says.
     kav::setDecimalSeparator('.');
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    const CommandLine cl = kav::calc::parseCommandLine(args);
+    const CommandLine cl = parseCommandLine(args);
     switch (cl.action) {
     case CommandLine::Action::Help:
-        std::cout << kav::calc::usageText();
-        return 0;
+        return writeOut(usageText()) ? 0 : kCannotWrite;
     case CommandLine::Action::UsageError:
-        std::cerr << "kavrelon-calc: " << kav::calc::terminalSafe(cl.error)
-                  << "\n(kavrelon-calc --help shows the usage)\n";
-        return 2;
+        return usageError(cl.error);
     case CommandLine::Action::Batch:
         return runBatch();
     case CommandLine::Action::Run:
-        break;
+        return runOnce(cl);
+    case CommandLine::Action::Sweep:
+        if (!cl.plotFile.empty() && plotModulePath().empty())
+            return usageError(std::string("--plot needs the plot module ") + kPlotModuleName
+                              + ", which is not installed (a build without Qt has none)");
+        return runSweepCommand(cl);
     }
-
-    const kav::calc::Outcome outcome = kav::calc::run(cl.request);
-    if (cl.json)
-        std::cout << kav::calc::dumpLine(outcome.json) << '\n';
-    else
-        std::cout << kav::calc::tableText(outcome.json);
-    std::cout.flush();
-    if (!std::cout) {
-        std::cerr << "kavrelon-calc: cannot write standard output\n";
-        return 1;
-    }
-    return kav::calc::exitCode(outcome.status);
+    return kUsage;
 }

@@ -7,7 +7,9 @@
 #   EXPECT_LINES  file with one JSON object per expected output line; each
 #           object's members must be found in the line, objects compared
 #           member by member, everything else exactly
+#   EXPECT_BYTES  file the standard output must equal byte for byte
 #   REGEX   regular expression the standard output must match
+#   STDERR_REGEX  regular expression the standard error must match
 #   STDOUT  file standard output goes to instead (e.g. /dev/full)
 cmake_minimum_required(VERSION 3.25)
 
@@ -116,8 +118,19 @@ if(EXPECT_LINES)
   endif()
 endif()
 
+if(EXPECT_BYTES)
+  file(READ ${EXPECT_BYTES} expected)
+  if(NOT out STREQUAL expected)
+    fail("output differs from ${EXPECT_BYTES}")
+  endif()
+endif()
+
 if(DEFINED REGEX AND NOT out MATCHES "${REGEX}")
   fail("output does not match '${REGEX}'")
+endif()
+
+if(DEFINED STDERR_REGEX AND NOT err MATCHES "${STDERR_REGEX}")
+  fail("standard error does not match '${STDERR_REGEX}'")
 endif()
 
 if(failures)

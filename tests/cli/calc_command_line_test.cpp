@@ -1,9 +1,13 @@
 #include "tools/CalcCommandLine.h"
 
+#include "pn/PnKind.h"
+#include "schottky/SchottkyKind.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
+using namespace kav;
 using namespace kav::calc;
 
 namespace {
@@ -29,32 +33,32 @@ TEST(calc_command_line, runs_take_their_options_in_any_order)
 {
     struct Case {
         std::vector<std::string> args;
-        Kind kind;
-        SemiconductorType type;
+        const DiodeKind* kind;
+        const char* type; // nullptr: the kind has none
         Inputs inputs;
         bool json;
     };
     const Case cases[] = {
-        {{"pn"}, Kind::Pn, SemiconductorType::N, {}, false},
+        {{"pn"}, &pnKind(), nullptr, {}, false},
         {{"pn", "--json", "--va", "-5", "--area=0.2", "--nd", " 1e16 "},
-         Kind::Pn,
-         SemiconductorType::N,
+         &pnKind(),
+         nullptr,
          {{"va", "-5"}, {"area", "0.2"}, {"nd", " 1e16 "}},
          true},
         {{"pn", "--epsr", "", "--vbi=", "--na=--1", "--va=a=b"},
-         Kind::Pn,
-         SemiconductorType::N,
+         &pnKind(),
+         nullptr,
          {{"epsr", ""}, {"vbi", ""}, {"na", "--1"}, {"va", "a=b"}},
          false},
-        {{"schottky"}, Kind::Schottky, SemiconductorType::N, {}, false},
+        {{"schottky"}, &schottkyKind(), "n", {}, false},
         {{"schottky", "--na", "1e17", "--json", "--type", "p"},
-         Kind::Schottky,
-         SemiconductorType::P,
+         &schottkyKind(),
+         "p",
          {{"na", "1e17"}},
          true},
         {{"schottky", "--type=n", "--nd", "%s", "--epsr", "-h1"},
-         Kind::Schottky,
-         SemiconductorType::N,
+         &schottkyKind(),
+         "n",
          {{"nd", "%s"}, {"epsr", "-h1"}},
          false},
     };
@@ -62,9 +66,10 @@ TEST(calc_command_line, runs_take_their_options_in_any_order)
         const CommandLine cl = parse(c.args);
         ASSERT_EQ(cl.action, CommandLine::Action::Run) << joined(c.args) << " " << cl.error;
         EXPECT_EQ(cl.request.kind, c.kind) << joined(c.args);
-        EXPECT_EQ(cl.request.type, c.type) << joined(c.args);
+        const KindType* type = chosenType(cl.request);
+        EXPECT_EQ(std::string(type ? type->name : ""), std::string(c.type ? c.type : "")) << joined(c.args);
         EXPECT_EQ(cl.request.inputs, c.inputs) << joined(c.args);
-        EXPECT_EQ(cl.json, c.json) << joined(c.args);
+        EXPECT_EQ(cl.format == Format::Json, c.json) << joined(c.args);
     }
 }
 
@@ -102,6 +107,28 @@ TEST(calc_command_line, mistakes_are_usage_errors)
         {{"schottky", "--type", "N"}, "--type takes n or p, not 'N'"},
         {{"schottky", "--type="}, "--type takes n or p, not ''"},
         {{"batch", "--json"}, "batch takes no arguments, got '--json'"},
+        {{"pn", "--format", "xml"}, "--format takes table, json or csv, not 'xml'"},
+        {{"pn", "--format=JSON"}, "--format takes table, json or csv, not 'JSON'"},
+        {{"pn", "--json", "--format", "json"}, "give --format or --json, not both"},
+        {{"pn", "--no-drawing"}, "--no-drawing applies to JSON output only"},
+        {{"pn", "--format", "csv", "--no-drawing"}, "--no-drawing applies to JSON output only"},
+        {{"pn", "--no-drawing=1", "--json"}, "option '--no-drawing' takes no value"},
+        {{"pn", "--fit"}, "unknown option '--fit' for pn"},
+        {{"pn", "--plot", "a.png"}, "unknown option '--plot' for pn"},
+        {{"sweep"}, "sweep needs a kind: pn or schottky"},
+        {{"sweep", "batch"}, "unknown kind 'batch' for sweep (pn or schottky)"},
+        {{"sweep", "pn"}, "sweep needs --va FROM:TO:STEP"},
+        {{"sweep", "pn", "--va", "-5"}, "--va takes FROM:TO:STEP, not '-5'"},
+        {{"sweep", "pn", "--va", "0:1:0"}, "STEP must not be zero"},
+        {{"sweep", "pn", "--va", "0:1:1e-6"}, "--va '0:1:1e-6' gives more than 100000 points"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--no-drawing"}, "unknown option '--no-drawing' for sweep pn"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--fit-range", "0"}, "--fit-range takes A:B, not '0'"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--fit-range", "0:-1"}, "--fit-range A:B needs A not above B, not '0:-1'"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot", "cv.jpg"},
+         "--plot takes a file name ending in .svg or .png, not 'cv.jpg'"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot", ".png"},
+         "--plot takes a file name ending in .svg or .png, not '.png'"},
+        {{"sweep", "schottky", "--type", "x", "--va", "-1:0:1"}, "--type takes n or p, not 'x'"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parse(c.args);
@@ -112,7 +139,7 @@ TEST(calc_command_line, mistakes_are_usage_errors)
 
 TEST(calc_table, shows_labels_units_pixels_and_messages)
 {
-    EXPECT_EQ(tableText(run(Request{}).json),
+    EXPECT_EQ(runTable(run(Request{}), {}),
               "pn junction: ok\n"
               "  total depletion width, equilibrium       885.089458649652 nm\n"
               "  p-side depletion width, equilibrium      0.884205253396256 nm\n"
@@ -123,8 +150,8 @@ TEST(calc_table, shows_labels_units_pixels_and_messages)
               "  n-side depletion width, applied voltage  360.975283118188 nm\n"
               "  pixels: BendPx 9, WidthPx 36, BiasBendPx 9, BiasWidthPx 36, JunctionPx 0, BiasJunctionPx 0\n");
 
-    const Request p{Kind::Schottky, SemiconductorType::P, {{"va", "1"}}};
-    EXPECT_EQ(tableText(run(p).json),
+    const Request p{&schottkyKind(), schottkyKind().findType("p"), {{"va", "1"}}};
+    EXPECT_EQ(runTable(run(p), {}),
               "Schottky junction, p-type: rejected\n"
               "  depletion width, equilibrium      (not computed)\n"
               "  depletion width, applied voltage  (not computed)\n"
@@ -154,9 +181,76 @@ TEST(calc_table, control_characters_from_input_are_escaped)
     for (const Case& c : cases)
         EXPECT_EQ(terminalSafe(c.text), c.shown) << c.shown;
 
-    const Request bad{Kind::Pn, SemiconductorType::N, {{"nd", "\x1b]0;title\x07"}}};
-    const std::string table = tableText(run(bad).json);
+    const Request bad{&pnKind(), nullptr, {{"nd", "\x1b]0;title\x07"}}};
+    const std::string table = runTable(run(bad), {});
     EXPECT_EQ(table.find('\x1b'), std::string::npos);
     EXPECT_NE(table.find("message (error): '\\x1B]0;title\\x07' は浮動小数点数ではありません."), std::string::npos)
         << table;
+}
+
+// Each density belongs to one semiconductor type: giving the other type's
+// is a mistake, said as such, in a Run and in a sweep.
+TEST(calc_command_line, an_input_of_the_other_type_is_a_usage_error)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* error; // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{"schottky", "--type", "n", "--na", "1e17"}, "option '--na' belongs to p-type (--type p), not to n-type"},
+        {{"schottky", "--na", "1e17"}, "option '--na' belongs to p-type (--type p), not to n-type"},
+        {{"schottky", "--nd=1e17", "--type=p"}, "option '--nd' belongs to n-type (--type n), not to p-type"},
+        {{"sweep", "schottky", "--type", "p", "--va", "-1:0:1", "--nd", "1"},
+         "option '--nd' belongs to n-type (--type n), not to p-type"},
+        {{"schottky", "--type", "p", "--na", "1e17"}, nullptr},
+        {{"schottky", "--nd", "1e17"}, nullptr},
+        {{"pn", "--nd", "1e17", "--na", "1e17"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parse(c.args);
+        if (c.error) {
+            EXPECT_EQ(cl.action, CommandLine::Action::UsageError) << joined(c.args);
+            EXPECT_EQ(cl.error, c.error) << joined(c.args);
+        } else {
+            EXPECT_NE(cl.action, CommandLine::Action::UsageError) << joined(c.args) << " " << cl.error;
+        }
+    }
+}
+
+TEST(calc_command_line, formats_and_sweeps)
+{
+    struct Case {
+        std::vector<std::string> args;
+        CommandLine::Action action;
+        Format format;
+        bool drawing;
+    };
+    const Case cases[] = {
+        {{"pn", "--format", "csv"}, CommandLine::Action::Run, Format::Csv, true},
+        {{"pn", "--format=table"}, CommandLine::Action::Run, Format::Table, true},
+        {{"schottky", "--format", "json", "--no-drawing"}, CommandLine::Action::Run, Format::Json, false},
+        {{"pn", "--no-drawing", "--json"}, CommandLine::Action::Run, Format::Json, false},
+        {{"sweep", "pn", "--va", "-5:0:0.5"}, CommandLine::Action::Sweep, Format::Csv, true},
+        {{"sweep", "schottky", "--json", "--va=1:-1:-1"}, CommandLine::Action::Sweep, Format::Json, true},
+        {{"sweep", "pn", "--format", "table", "--va", "0:0:1"}, CommandLine::Action::Sweep, Format::Table, true},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parse(c.args);
+        ASSERT_EQ(cl.action, c.action) << joined(c.args) << " " << cl.error;
+        EXPECT_EQ(cl.format, c.format) << joined(c.args);
+        EXPECT_EQ(cl.output.drawing, c.drawing) << joined(c.args);
+    }
+
+    const CommandLine s = parse({"sweep", "schottky", "--type", "p", "--na", "1e17", "--va", "-1:0:0.5",
+                                 "--fit-range", "-1:-0.5", "--plot", "cv.SVG", "--area", "0.2"});
+    ASSERT_EQ(s.action, CommandLine::Action::Sweep) << s.error;
+    EXPECT_EQ(s.request.kind, &schottkyKind());
+    EXPECT_EQ(s.request.inputs, (Inputs{{"na", "1e17"}, {"area", "0.2"}})); // the voltage is the range
+    EXPECT_EQ(s.range.texts, (std::vector<std::string>{"-1", "-0.5", "0"}));
+    EXPECT_TRUE(s.fit);
+    ASSERT_TRUE(s.fitRange.has_value());
+    EXPECT_EQ(s.fitRange->text, "-1:-0.5");
+    EXPECT_EQ(s.plotFile, "cv.SVG");
+    EXPECT_FALSE(parse({"sweep", "pn", "--va", "-1:0:1"}).fit);
+    EXPECT_TRUE(parse({"sweep", "pn", "--va", "-1:0:1", "--fit"}).fit);
 }

@@ -1,6 +1,8 @@
 #include "tools/CalcJson.h"
 
 #include "common/RecordingCanvas.h"
+#include "pn/PnKind.h"
+#include "schottky/SchottkyKind.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +15,28 @@ namespace {
 
 Request pn(std::map<std::string, std::string> inputs = {})
 {
-    return Request{Kind::Pn, SemiconductorType::N, std::move(inputs)};
+    return Request{&pnKind(), nullptr, std::move(inputs)};
 }
 
-Request schottky(SemiconductorType type, std::map<std::string, std::string> inputs = {})
+Request schottky(const char* type, std::map<std::string, std::string> inputs = {})
 {
-    return Request{Kind::Schottky, type, std::move(inputs)};
+    return Request{&schottkyKind(), schottkyKind().findType(type), std::move(inputs)};
 }
 
-constexpr auto N = SemiconductorType::N;
-constexpr auto P = SemiconductorType::P;
+constexpr const char* N = "n";
+constexpr const char* P = "p";
+
+// A Run and its JSON object, as the tool writes them.
+struct Outcome {
+    Status status;
+    Json json;
+};
+
+Outcome runOutcome(const Request& request)
+{
+    const RunResult r = run(request);
+    return Outcome{r.status, runObject(r)};
+}
 
 } // namespace
 
@@ -71,7 +85,7 @@ TEST(calc_drawing_json, operations_convert_in_order)
     for (const Case& c : cases) {
         RecordingCanvas canvas;
         c.draw(canvas);
-        EXPECT_EQ(drawingJson(canvas.ops()).dump(), c.expected) << c.what;
+        EXPECT_EQ(drawingJson(mergeStrokes(canvas.ops())).dump(), c.expected) << c.what;
     }
 }
 
@@ -117,7 +131,7 @@ TEST(calc_run, status_results_and_messages_follow_the_run)
          R"([{"kind":"error","text":"0 による浮動小数点数除算."}])", false, nullptr},
     };
     for (const Case& c : cases) {
-        const Outcome o = run(c.request);
+        const Outcome o = runOutcome(c.request);
         EXPECT_EQ(o.status, c.status) << c.what;
         EXPECT_EQ(o.json.at("status"), statusName(c.status)) << c.what;
         EXPECT_EQ(o.json.at("results").dump(), c.results) << c.what;
@@ -131,7 +145,7 @@ TEST(calc_run, status_results_and_messages_follow_the_run)
 
 TEST(calc_run, zero_density_p_type_keeps_the_frame_drawn_before_the_failure)
 {
-    const Outcome o = run(schottky(P, {{"na", "0"}}));
+    const Outcome o = runOutcome(schottky(P, {{"na", "0"}}));
     EXPECT_EQ(o.status, Status::Error);
     EXPECT_EQ(o.json.at("drawing").dump(),
               R"([["color",[0,0,0]],["style","solid"],["line",220,300,300,300],["line",300,200,300,400],)"
@@ -162,7 +176,7 @@ TEST(calc_run, each_input_name_fills_its_own_edit_box)
         {schottky(P, {{"nd", "D"}, {"na", "C"}}), "C"},
     };
     for (const Case& c : cases) {
-        const Outcome o = run(c.request);
+        const Outcome o = runOutcome(c.request);
         ASSERT_EQ(o.json.at("messages").size(), 1u) << c.named;
         EXPECT_EQ(o.json.at("messages")[0].at("text"), std::string("'") + c.named + "' は浮動小数点数ではありません.");
     }
@@ -174,14 +188,14 @@ TEST(calc_run, each_input_name_fills_its_own_edit_box)
 
 TEST(calc_run, object_members_and_exit_codes)
 {
-    const Outcome p = run(pn());
+    const Outcome p = runOutcome(pn());
     EXPECT_EQ(dumpLine(p.json).substr(0, 46), R"({"kind":"pn","status":"ok","results":{"w0_nm":)");
     std::vector<std::string> keys;
     for (const auto& [key, value] : p.json.items())
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"kind", "status", "results", "pixels", "messages", "drawing"}));
 
-    const Outcome s = run(schottky(P));
+    const Outcome s = runOutcome(schottky(P));
     EXPECT_EQ(dumpLine(s.json).substr(0, 46), R"({"kind":"schottky","type":"p","status":"ok","r)");
 
     EXPECT_EQ(exitCode(Status::Ok), 0);
@@ -191,7 +205,7 @@ TEST(calc_run, object_members_and_exit_codes)
 
 TEST(calc_run, text_that_is_not_utf8_is_replaced_in_the_json_line)
 {
-    const Outcome o = run(pn({{"nd", "1\xff"}}));
+    const Outcome o = runOutcome(pn({{"nd", "1\xff"}}));
     std::string line;
     ASSERT_NO_THROW(line = dumpLine(o.json));
     EXPECT_NE(line.find("{\"kind\":\"error\",\"text\":\"'1\xEF\xBF\xBD' は浮動小数点数ではありません.\"}"),
@@ -202,16 +216,16 @@ TEST(calc_run, text_that_is_not_utf8_is_replaced_in_the_json_line)
 TEST(calc_batch, valid_requests_parse_to_their_run)
 {
     const Request r = parseRequest(R"({"inputs": {"na": "1e17", "va": " -5 "}, "type": "p", "kind": "schottky"})");
-    EXPECT_EQ(r.kind, Kind::Schottky);
-    EXPECT_EQ(r.type, SemiconductorType::P);
+    EXPECT_EQ(r.kind, &schottkyKind());
+    EXPECT_EQ(r.type, schottkyKind().findType("p"));
     EXPECT_EQ(r.inputs, (std::map<std::string, std::string>{{"na", "1e17"}, {"va", " -5 "}}));
 
     const Request d = parseRequest("{\"kind\": \"schottky\"}\r");
-    EXPECT_EQ(d.type, SemiconductorType::N);
+    EXPECT_EQ(chosenType(d), &schottkyKind().types[0]);
     EXPECT_TRUE(d.inputs.empty());
 
     const Request e = parseRequest(R"({"kind": "pn", "inputs": {}})");
-    EXPECT_EQ(e.kind, Kind::Pn);
+    EXPECT_EQ(e.kind, &pnKind());
 
     EXPECT_EQ(batchLine(R"({"kind": "pn", "inputs": {"va": "0.6"}})"),
               R"({"kind":"pn","status":"rejected","results":{},)"

@@ -1,0 +1,124 @@
+#pragma once
+
+// A diode kind as data: the inputs its window reads, the results it writes,
+// its pixel fields and its Run. The command-line tool, its tests and the
+// benchmarks read these tables instead of knowing each kind.
+
+#include "common/RunHost.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kav {
+
+// What an input or a result means beyond its text, for readers that compute
+// with it (the voltage sweep and the capacitance fit).
+enum class InputRole { Plain, Area, RelativePermittivity, AppliedVoltage };
+enum class ResultRole { Plain, BiasWidth, BiasSideWidth, BiasCapacitance };
+
+// One choice of the semiconductor type and the radio button that makes it.
+struct KindType {
+    const char* name;  // "n", "p"
+    const char* label; // "n-type"
+    int radio;
+};
+
+struct KindInput {
+    const char* name; // on the command line and in batch requests
+    int edit;         // the edit box the Run reads
+    const char* defaultText;
+    const char* unit;    // "" when the field has none
+    const char* meaning; // a few English words for the help text
+    InputRole role;
+    const char* type; // the type whose Run reads it; nullptr: every Run
+};
+
+struct KindResult {
+    const char* key; // JSON member and CSV column
+    int edit;        // the edit box the Run writes
+    const char* label;
+    const char* unit;
+    ResultRole role;
+};
+
+// A pixel field of the kind's calculation record and how to read it.
+struct PixelField {
+    const char* name;
+    std::int32_t (*read)(const void* record);
+};
+
+template <class Record, std::int32_t Record::*Field>
+std::int32_t readPixel(const void* record)
+{
+    return static_cast<const Record*>(record)->*Field;
+}
+
+struct DiodeKind {
+    const char* name;  // "pn", "schottky"
+    const char* title; // "pn junction"
+    std::span<const KindType> types; // empty: the kind has no type choice
+    std::span<const KindInput> inputs;
+    std::span<const KindResult> results;
+    std::span<const PixelField> pixels;
+
+    // One Run on a fresh calculation record. `texts` holds the text of every
+    // input, in the order of `inputs`; `type` is one of `types` (nullptr when
+    // there are none). Result texts, message boxes and drawing go to `host`.
+    // `pixels` receives the pixel fields, in the order of `pixels`, however
+    // the Run ends; anything the Run raises passes through.
+    void (*run)(std::span<const std::string> texts, const KindType* type, RunHost& host,
+                std::vector<std::int32_t>& pixels);
+
+    const KindInput* findInput(std::string_view inputName) const;     // nullptr if unknown
+    const KindType* findType(std::string_view typeName) const;        // nullptr if unknown
+    bool reads(const KindInput& input, const KindType* chosen) const; // the chosen type's Run reads it
+};
+
+// A RunHost whose input boxes hold given texts and whose radio buttons are
+// those of a given type; everything else goes to the host underneath.
+class InputHost : public RunHost {
+public:
+    InputHost(RunHost& host, std::span<const KindInput> inputs, std::span<const std::string> texts,
+              const KindType* type);
+
+    std::string editText(int edit) const override;
+    void setEditText(int edit, const std::string& text) override;
+    bool isRadioChecked(int radio) const override;
+    void showCannotComputeMessage() override;
+    void showMathError(const std::string& text) override;
+    Canvas& canvas() override;
+
+private:
+    RunHost& host_;
+    std::span<const KindInput> inputs_;
+    std::span<const std::string> texts_;
+    const KindType* type_;
+};
+
+// The body of every kind's Run: `run` on a fresh Record behind an InputHost,
+// the pixel fields read when it ends, thrown or not.
+template <class Record>
+void runOnRecord(void (*run)(Record&, RunHost&), std::span<const KindInput> inputs,
+                 std::span<const PixelField> fields, std::span<const std::string> texts, const KindType* type,
+                 RunHost& host, std::vector<std::int32_t>& pixels)
+{
+    Record record;
+    pixels.assign(fields.size(), 0);
+    struct ReadPixels {
+        const Record& record;
+        std::span<const PixelField> fields;
+        std::vector<std::int32_t>& pixels;
+        ~ReadPixels()
+        {
+            for (std::size_t i = 0; i < fields.size(); ++i)
+                pixels[i] = fields[i].read(&record);
+        }
+    } readPixels{record, fields, pixels};
+    InputHost inputHost(host, inputs, texts, type);
+    run(record, inputHost);
+}
+
+} // namespace kav

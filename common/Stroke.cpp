@@ -1,0 +1,57 @@
+#include "common/Stroke.h"
+
+namespace kav {
+
+std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops)
+{
+    std::vector<Stroke> out;
+    out.reserve(ops.size());
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        const DrawOp& op = ops[i];
+        Stroke s;
+        switch (op.kind) {
+        case DrawOp::Kind::PenColor:
+            s.kind = Stroke::Kind::Color;
+            s.color = op.color;
+            break;
+        case DrawOp::Kind::PenStyle:
+            s.kind = Stroke::Kind::Style;
+            s.style = op.style;
+            break;
+        case DrawOp::Kind::MoveTo:
+            s.x1 = op.x1;
+            s.y1 = op.y1;
+            if (i + 1 < ops.size() && ops[i + 1].kind == DrawOp::Kind::LineTo) {
+                s.kind = Stroke::Kind::Line;
+                s.x2 = ops[i + 1].x1;
+                s.y2 = ops[i + 1].y1;
+                ++i;
+            } else {
+                s.kind = Stroke::Kind::Move;
+            }
+            break;
+        case DrawOp::Kind::LineTo:
+            s.kind = Stroke::Kind::LineTo;
+            s.x1 = op.x1;
+            s.y1 = op.y1;
+            break;
+        case DrawOp::Kind::TextOut:
+            s.kind = Stroke::Kind::Text;
+            s.x1 = op.x1;
+            s.y1 = op.y1;
+            s.text = op.text;
+            break;
+        case DrawOp::Kind::Rectangle:
+            s.kind = Stroke::Kind::Rect;
+            s.x1 = op.x1;
+            s.y1 = op.y1;
+            s.x2 = op.x2;
+            s.y2 = op.y2;
+            break;
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+} // namespace kav

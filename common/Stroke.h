@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/RecordingCanvas.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace kav {
+
+// A recorded drawing operation as readers see it: every line of the band
+// diagrams is a move followed by a line-to, and the two become one Line.
+// A move not followed by a line-to stays a Move, a line-to without its move
+// a LineTo.
+struct Stroke {
+    enum class Kind { Color, Style, Line, Move, LineTo, Text, Rect };
+    Kind kind = Kind::Line;
+    Color color{};
+    PenStyle style = PenStyle::Solid;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0; // Move and LineTo use x1, y1
+    std::string text;
+};
+
+std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops);
+
+} // namespace kav

@@ -1,0 +1,236 @@
+#include "tools/CalcSweep.h"
+
+#include "common/Physics.h"
+#include "pn/PnKind.h"
+#include "schottky/SchottkyKind.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace kav;
+using namespace kav::calc;
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+std::string joined(const Texts& texts)
+{
+    std::string s;
+    for (const std::string& t : texts)
+        s += (s.empty() ? "" : " ") + t;
+    return s;
+}
+
+double relative(double value, double expected)
+{
+    return std::fabs(value - expected) / std::fabs(expected);
+}
+
+} // namespace
+
+TEST(calc_sweep, voltage_texts_come_from_decimal_arithmetic_on_the_typed_texts)
+{
+    struct Case {
+        const char* range;
+        const char* texts; // all of them, or the first ones and "..." and the last ones
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"0.1:0.3:0.1", "0.1 0.2 0.3", 3},
+        {"0:1:0.3", "0 0.3 0.6 0.9", 4},                  // TO not reached
+        {"1:-1:-0.5", "1 0.5 0 -0.5 -1", 5},              // a negative step
+        {"-0.2:0.25:0.2", "-0.2 0 0.2", 3},               // passing through zero, TO not reached
+        {"-1e-3:1e-3:5E-4", "-0.001 -0.0005 0 0.0005 0.001", 5},
+        {"+.5:1.:0.25", "0.5 0.75 1", 3},
+        {"1e1:2E1:5", "10 15 20", 3},
+        {"2:2:1", "2", 1},
+        {"2:2:-1", "2", 1},
+        {"-0:0.000000000000000000001:1e-21", "0 0.000000000000000000001", 2},
+        {"123456789012345678901234567890:123456789012345678901234567891:1",
+         "123456789012345678901234567890 123456789012345678901234567891", 2},
+    };
+    for (const Case& c : cases) {
+        const VoltageRange r = parseVoltageRange(c.range);
+        EXPECT_EQ(joined(r.texts), c.texts) << c.range;
+        EXPECT_EQ(r.texts.size(), c.count) << c.range;
+        EXPECT_EQ(r.values.size(), r.texts.size()) << c.range;
+    }
+
+    // The example of the tool's help: never -4.950000000000001.
+    const VoltageRange r = parseVoltageRange("-5:0.5:0.05");
+    ASSERT_EQ(r.texts.size(), 111u);
+    EXPECT_EQ(joined(Texts(r.texts.begin(), r.texts.begin() + 4)), "-5 -4.95 -4.9 -4.85");
+    EXPECT_EQ(r.texts[99], "-0.05");
+    EXPECT_EQ(r.texts[100], "0");
+    EXPECT_EQ(r.texts[101], "0.05");
+    EXPECT_EQ(r.texts[110], "0.5");
+    EXPECT_EQ(parseVoltageRange("0:0.99999:1e-5").texts.size(), kMaxSweepPoints);
+}
+
+TEST(calc_sweep, bad_ranges_say_what_is_wrong)
+{
+    struct Case {
+        const char* range;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"0:1", "--va takes FROM:TO:STEP, not '0:1'"},
+        {"0:1:0.1:2", "--va takes FROM:TO:STEP, not '0:1:0.1:2'"},
+        {"a:1:0.1", "FROM 'a' is not a decimal number"},
+        {"0:1,5:0.1", "TO '1,5' is not a decimal number"},
+        {"0:1: 0.1", "STEP ' 0.1' is not a decimal number"},
+        {"0:1:.", "STEP '.' is not a decimal number"},
+        {"0:1:1e", "STEP '1e' is not a decimal number"},
+        {"0:1:0", "STEP must not be zero"},
+        {"0:1:-0.0", "STEP must not be zero"},
+        {"0:1:-0.1", "STEP -0.1 leads away from TO"},
+        {"0:-1:0.1", "STEP 0.1 leads away from TO"},
+        {"0:1:1e-5", "--va '0:1:1e-5' gives more than 100000 points"},
+        {"-1e30:1e30:1", "--va '-1e30:1e30:1' gives more than 100000 points"},
+        {"0:1e41:1", "TO '1e41' is out of range"},
+        {"0:1:1e-41", "STEP '1e-41' is out of range"},
+        {"1e30:1e30:1e-20", "FROM:TO:STEP '1e30:1e30:1e-20' spans too many decimal places"},
+        {"1234567890123456789012345678901:0:1", "FROM '1234567890123456789012345678901' has more than 30 digits"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parseVoltageRange(c.range);
+            ADD_FAILURE() << c.range << " was accepted";
+        } catch (const SweepError& e) {
+            EXPECT_STREQ(e.what(), c.error) << c.range;
+        }
+    }
+}
+
+TEST(calc_sweep, a_refused_point_is_a_row_and_the_sweep_goes_on)
+{
+    const Request pn{&pnKind(), nullptr, {{"vbi", "0.6"}}};
+    const Sweep s = runSweep(pn, parseVoltageRange("0.7:0.5:-0.05"));
+    ASSERT_EQ(s.points.size(), 5u);
+    const Status expected[] = {Status::Rejected, Status::Rejected, Status::Rejected, Status::Ok, Status::Ok};
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(s.points[i].run.status, expected[i]) << i;
+    EXPECT_EQ(s.points[2].run.inputs[5], "0.6");
+    EXPECT_EQ(s.points[4].run.results[4], "28.9141201777669"); // the window's text for Va = 0.5
+    EXPECT_TRUE(std::isnan(s.points[0].invC2));
+    EXPECT_EQ(s.worst(), Status::Rejected);
+
+    // Each point is the window's Run for that text: Va = -5 as in the
+    // worked example, width under the voltage and capacitance.
+    const Sweep r = runSweep(pn, parseVoltageRange("-5:-4:1"));
+    EXPECT_EQ(r.points[0].run.results[3], "2703.99296071301");
+    EXPECT_EQ(r.points[0].run.results[4], "3.86381183375753");
+
+    // An error row likewise: every point fails in the capacitance.
+    const Sweep e = runSweep(Request{&pnKind(), nullptr, {{"epsr", "0"}}}, parseVoltageRange("-1:0:0.5"));
+    ASSERT_EQ(e.points.size(), 3u);
+    for (const SweepPoint& p : e.points) {
+        EXPECT_EQ(p.run.status, Status::Error);
+        ASSERT_FALSE(p.run.messages.empty());
+        EXPECT_EQ(p.run.messages.back().key, "invalid_operation");
+    }
+    EXPECT_EQ(e.worst(), Status::Error);
+}
+
+TEST(calc_sweep, columns_come_from_the_result_roles)
+{
+    const auto keys = [](const DiodeKind& kind) {
+        std::string s;
+        for (std::size_t c : sweepColumns(kind))
+            s += std::string(s.empty() ? "" : " ") + kind.results[c].key;
+        return s;
+    };
+    EXPECT_EQ(keys(pnKind()), "wbias_nm xp_bias_nm xn_bias_nm capacitance_pF");
+    EXPECT_EQ(keys(schottkyKind()), "wbias_nm capacitance_pF");
+}
+
+// The Mott-Schottky line recovers the diffusion potential and the density
+// of the lightly doped side. For a pn junction the slope gives the reduced
+// density Na·Nd/(Na+Nd): close to the lighter doping only when the junction
+// is one-sided.
+TEST(calc_fit, recovers_the_diffusion_potential_and_the_density)
+{
+    struct Case {
+        const char* what;
+        Request request;
+        const char* range;
+        double vbi;
+        double density;        // what the slope must give
+        double typedDensity;   // the lighter doping as typed
+        double typedTolerance; // how close the slope comes to it
+    };
+    const KindType* n = schottkyKind().findType("n");
+    const KindType* p = schottkyKind().findType("p");
+    const Case cases[] = {
+        {"pn, one-sided (defaults)", Request{&pnKind(), nullptr, {}}, "-5:0.5:0.05", 0.6, 1e15 * 1e18 / (1e18 + 1e15),
+         1e15, 1.1e-3},
+        {"pn, strongly one-sided",
+         Request{&pnKind(), nullptr, {{"nd", "2e14"}, {"na", "1e20"}, {"vbi", "0.85"}, {"epsr", "12.9"}, {"area", "0.02"}}},
+         "-10:0:0.25", 0.85, 2e14 * 1e20 / (1e20 + 2e14), 2e14, 3e-6},
+        {"pn, two-sided gives the reduced density",
+         Request{&pnKind(), nullptr, {{"nd", "1e16"}, {"na", "1e16"}}}, "-3:0:0.1", 0.6, 5e15, 1e16, 0.51},
+        {"Schottky n-type", Request{&schottkyKind(), n, {{"nd", "3.3e15"}, {"vbi", "0.72"}, {"epsr", "13.1"}}},
+         "-4:0.6:0.1", 0.72, 3.3e15, 3.3e15, 1e-12},
+        {"Schottky p-type", Request{&schottkyKind(), p, {{"na", "7e17"}, {"vbi", "0.45"}, {"area", "0.25"}}},
+         "-2:0:0.01", 0.45, 7e17, 7e17, 1e-12},
+    };
+    for (const Case& c : cases) {
+        const Sweep s = runSweep(c.request, parseVoltageRange(c.range));
+        const Fit f = fitSweep(s, std::nullopt);
+        ASSERT_EQ(f.error, "") << c.what;
+        EXPECT_EQ(f.rangeText, "Va <= 0") << c.what;
+        EXPECT_LT(relative(f.vbi, c.vbi), 1e-12) << c.what << ": " << f.vbi;
+        EXPECT_LT(relative(f.density, c.density), 1e-12) << c.what << ": " << f.density;
+        EXPECT_LT(relative(f.density, c.typedDensity), c.typedTolerance) << c.what << ": " << f.density;
+        EXPECT_GT(f.r2, 1 - 1e-12) << c.what;
+        EXPECT_LT(f.slope, 0) << c.what;
+    }
+}
+
+TEST(calc_fit, uses_the_points_in_its_range_and_says_when_it_cannot)
+{
+    const Request pn{&pnKind(), nullptr, {}};
+    const Sweep s = runSweep(pn, parseVoltageRange("-2:1:0.5")); // 0.5 computed, 1 refused
+    EXPECT_EQ(fitSweep(s, std::nullopt).points, 5u);               // -2 ... 0
+    const Fit inRange = fitSweep(s, parseFitRange("-1:0.5"));
+    EXPECT_EQ(inRange.points, 4u);
+    EXPECT_EQ(inRange.rangeText, "-1 <= Va <= 0.5");
+    EXPECT_LT(relative(inRange.vbi, 0.6), 1e-12);
+    EXPECT_EQ(fitSweep(s, parseFitRange("0.6:5")).error, "the fit needs two computed points with 0.6 <= Va <= 5, found 0");
+    EXPECT_EQ(fitSweep(s, parseFitRange("-0.5:-0.2")).error,
+              "the fit needs two computed points with -0.5 <= Va <= -0.2, found 1");
+
+    const Sweep forward = runSweep(pn, parseVoltageRange("0.1:0.5:0.1"));
+    EXPECT_EQ(fitSweep(forward, std::nullopt).error, "the fit needs two computed points with Va <= 0, found 0");
+
+    try {
+        parseFitRange("1:0");
+        ADD_FAILURE() << "1:0 accepted";
+    } catch (const SweepError& e) {
+        EXPECT_STREQ(e.what(), "--fit-range A:B needs A not above B, not '1:0'");
+    }
+}
+
+TEST(calc_decimal, compares_exactly_across_exponents)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;
+    };
+    const Case cases[] = {
+        {"0.1", "0.10", 0},   {"-0", "0", 0},       {"1e40", "1e-40", 1}, {"-1e40", "1e-40", -1},
+        {"-1e40", "-1e39", -1}, {"0.3", "0.29999999999999999999", 1},  {"-2.5", "-2.50000000000000000001", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(compare(parseDecimal(c.a, "A"), parseDecimal(c.b, "B")), c.order) << c.a << " " << c.b;
+        EXPECT_EQ(compare(parseDecimal(c.b, "B"), parseDecimal(c.a, "A")), -c.order) << c.a << " " << c.b;
+    }
+    EXPECT_EQ(decimalText(parseDecimal("-0.0500", "A")), "-0.05");
+    EXPECT_EQ(decimalText(parseDecimal("12e3", "A")), "12000");
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// The output formats of kavrelon-calc side by side: each turns a typed Run
+// result, or a sweep with its fit, into the text written to standard output.
+// A new format is one more row of writers(); an image of a Run or a sweep is
+// a file writer beside them (CalcPlot.h).
+
+#include "tools/CalcRun.h"
+#include "tools/CalcSweep.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kav::calc {
+
+enum class Format { Table, Json, Csv };
+
+struct OutputOptions {
+    bool drawing = true; // JSON: the drawing strokes of the Run
+};
+
+// One Run: a table of labelled results, one JSON object on one line, or a
+// CSV header row and one row of the inputs as typed, the status, the result
+// texts and the messages.
+std::string runTable(const RunResult& result, const OutputOptions& options);
+std::string runJson(const RunResult& result, const OutputOptions& options);
+std::string runCsv(const RunResult& result, const OutputOptions& options);
+
+// A sweep: one row per voltage (Va, the widths, the capacitance, 1/C²,
+// status, message), and the fit when one was asked for.
+std::string sweepTable(const Sweep& sweep, const std::optional<Fit>& fit);
+std::string sweepJson(const Sweep& sweep, const std::optional<Fit>& fit);
+std::string sweepCsv(const Sweep& sweep, const std::optional<Fit>& fit);
+
+struct Writer {
+    Format format;
+    const char* name; // as given to --format
+    std::string (*run)(const RunResult&, const OutputOptions&);
+    std::string (*sweep)(const Sweep&, const std::optional<Fit>&);
+};
+std::span<const Writer> writers();
+const Writer* findWriter(std::string_view name); // nullptr if unknown
+const Writer& writerFor(Format format);
+
+// The columns of a sweep's rows: va_V, the widths and the capacitance by
+// their result keys, 1/C² (kInvC2Column), status, message. A row holds the
+// texts, empty where a point has no value.
+inline constexpr const char* kInvC2Column = "inv_c2_per_F2";
+std::vector<std::string> sweepHeader(const DiodeKind& kind);
+std::vector<std::string> sweepRow(const SweepPoint& point, const std::vector<std::size_t>& columns);
+std::string sweepCsvHeader(const DiodeKind& kind);
+
+// A CSV field (RFC 4180): quoted when it holds a comma, a quote, a line
+// break or a space at either end, quotes doubled.
+std::string csvField(std::string_view text);
+
+// The messages of a Run in one field: "key: text", joined by "; ".
+std::string messagesText(const RunResult& result);
+
+} // namespace kav::calc

@@ -1,0 +1,366 @@
+#include "tools/CalcSweep.h"
+
+#include "common/Extended.h"
+#include "common/NumberText.h"
+#include "common/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace kav::calc {
+
+namespace {
+
+constexpr int kMaxDigits = 30;
+constexpr int kMaxExponent = 40;
+// Aligned to a common exponent, a value stays below 10^37, far inside the
+// 128-bit range even after adding two of them.
+constexpr int kMaxAlignedDigits = 37;
+
+__int128 power10(int n)
+{
+    __int128 p = 1;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
+    return p;
+}
+
+int digitCount(__int128 v)
+{
+    if (v < 0)
+        v = -v;
+    int n = 0;
+    while (v != 0) {
+        v /= 10;
+        ++n;
+    }
+    return n;
+}
+
+// `value` with `exponent` lowered to `target`, or nullopt if too long.
+std::optional<__int128> aligned(const Decimal& value, int target)
+{
+    const int shift = value.exponent - target;
+    if (digitCount(value.digits) + shift > kMaxAlignedDigits)
+        return std::nullopt;
+    return value.digits * power10(shift);
+}
+
+std::string digitsText(__int128 v)
+{
+    if (v == 0)
+        return "0";
+    const bool negative = v < 0;
+    std::string s;
+    while (v != 0) {
+        const int d = static_cast<int>(v % 10);
+        s += static_cast<char>('0' + (d < 0 ? -d : d));
+        v /= 10;
+    }
+    if (negative)
+        s += '-';
+    std::reverse(s.begin(), s.end());
+    return s;
+}
+
+std::vector<std::string> split(std::string_view text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = text.find(separator, start);
+        parts.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos)
+            return parts;
+        start = at + 1;
+    }
+}
+
+double number(const std::string& text)
+{
+    return toDouble(numberFromText(text));
+}
+
+} // namespace
+
+Decimal parseDecimal(std::string_view text, std::string_view what)
+{
+    const auto bad = [&] { return SweepError(std::string(what) + " '" + std::string(text) + "' is not a decimal number"); };
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    __int128 digits = 0;
+    int significant = 0, exponent = 0;
+    bool anyDigit = false;
+    const auto takeDigit = [&](char c) {
+        anyDigit = true;
+        if (digits == 0 && c == '0')
+            return; // leading zeros count for nothing
+        if (++significant > kMaxDigits)
+            throw SweepError(std::string(what) + " '" + std::string(text) + "' has more than "
+                             + std::to_string(kMaxDigits) + " digits");
+        digits = digits * 10 + (c - '0');
+    };
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        takeDigit(text[i++]);
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            takeDigit(text[i++]);
+            --exponent;
+        }
+    }
+    if (!anyDigit)
+        throw bad();
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negativeExponent = text[i++] == '-';
+        if (i == text.size())
+            throw bad();
+        int e = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            e = std::min(e * 10 + (text[i++] - '0'), 10000);
+        }
+        exponent += negativeExponent ? -e : e;
+    }
+    if (i != text.size())
+        throw bad();
+    // Trailing zeros of the digits go into the exponent.
+    while (digits != 0 && digits % 10 == 0) {
+        digits /= 10;
+        ++exponent;
+    }
+    if (digits == 0)
+        exponent = 0;
+    if (exponent > kMaxExponent || exponent < -kMaxExponent)
+        throw SweepError(std::string(what) + " '" + std::string(text) + "' is out of range");
+    return Decimal{negative ? -digits : digits, exponent};
+}
+
+int compare(const Decimal& a, const Decimal& b)
+{
+    const int sa = a.digits < 0 ? -1 : a.digits > 0, sb = b.digits < 0 ? -1 : b.digits > 0;
+    if (sa != sb || sa == 0)
+        return sa < sb ? -1 : sa > sb ? 1 : 0;
+    // Same sign: compare the magnitudes by their order first, so that only
+    // values of the same order are aligned (which then always fits).
+    const __int128 ma = a.digits < 0 ? -a.digits : a.digits, mb = b.digits < 0 ? -b.digits : b.digits;
+    const int oa = digitCount(ma) + a.exponent, ob = digitCount(mb) + b.exponent;
+    int magnitude = 0;
+    if (oa != ob) {
+        magnitude = oa < ob ? -1 : 1;
+    } else {
+        const int target = std::min(a.exponent, b.exponent);
+        const __int128 x = ma * power10(a.exponent - target), y = mb * power10(b.exponent - target);
+        magnitude = x < y ? -1 : x > y ? 1 : 0;
+    }
+    return sa * magnitude;
+}
+
+std::string decimalText(const Decimal& value)
+{
+    if (value.digits == 0)
+        return "0";
+    std::string s = digitsText(value.digits < 0 ? -value.digits : value.digits);
+    if (value.exponent >= 0) {
+        s.append(static_cast<std::size_t>(value.exponent), '0');
+    } else {
+        const auto fraction = static_cast<std::size_t>(-value.exponent);
+        if (s.size() <= fraction)
+            s.insert(0, fraction - s.size() + 1, '0');
+        s.insert(s.size() - fraction, ".");
+        while (s.back() == '0')
+            s.pop_back();
+        if (s.back() == '.')
+            s.pop_back();
+    }
+    return value.digits < 0 ? "-" + s : s;
+}
+
+VoltageRange parseVoltageRange(std::string_view text)
+{
+    const std::vector<std::string> parts = split(text, ':');
+    if (parts.size() != 3)
+        throw SweepError("--va takes FROM:TO:STEP, not '" + std::string(text) + "'");
+    const Decimal from = parseDecimal(parts[0], "FROM");
+    const Decimal to = parseDecimal(parts[1], "TO");
+    const Decimal step = parseDecimal(parts[2], "STEP");
+    if (step.digits == 0)
+        throw SweepError("STEP must not be zero");
+
+    const int e = std::min({from.exponent, to.exponent, step.exponent});
+    const auto f = aligned(from, e), t = aligned(to, e), s = aligned(step, e);
+    if (!f || !t || !s)
+        throw SweepError("FROM:TO:STEP '" + std::string(text) + "' spans too many decimal places");
+    const __int128 span = *t - *f;
+    if ((span > 0 && *s < 0) || (span < 0 && *s > 0))
+        throw SweepError("STEP " + parts[2] + " leads away from TO");
+    const __int128 steps = span / *s; // whole steps from FROM towards TO
+    if (steps >= static_cast<__int128>(kMaxSweepPoints))
+        throw SweepError("--va '" + std::string(text) + "' gives more than " + std::to_string(kMaxSweepPoints)
+                         + " points");
+
+    VoltageRange range;
+    range.text = std::string(text);
+    for (__int128 k = 0; k <= steps; ++k) {
+        Decimal v{*f + k * *s, e};
+        while (v.digits != 0 && v.digits % 10 == 0) {
+            v.digits /= 10;
+            ++v.exponent;
+        }
+        range.values.push_back(v);
+        range.texts.push_back(decimalText(v));
+    }
+    return range;
+}
+
+const KindInput* voltageInput(const DiodeKind& kind)
+{
+    for (const KindInput& input : kind.inputs)
+        if (input.role == InputRole::AppliedVoltage)
+            return &input;
+    return nullptr;
+}
+
+std::vector<std::size_t> sweepColumns(const DiodeKind& kind)
+{
+    std::vector<std::size_t> columns;
+    for (ResultRole role : {ResultRole::BiasWidth, ResultRole::BiasSideWidth, ResultRole::BiasCapacitance})
+        for (std::size_t i = 0; i < kind.results.size(); ++i)
+            if (kind.results[i].role == role)
+                columns.push_back(i);
+    return columns;
+}
+
+Status Sweep::worst() const
+{
+    Status worst = Status::Ok;
+    for (const SweepPoint& p : points) {
+        if (p.run.status == Status::Error)
+            return Status::Error;
+        if (p.run.status == Status::Rejected)
+            worst = Status::Rejected;
+    }
+    return worst;
+}
+
+Sweep runSweep(const Request& request, const VoltageRange& range)
+{
+    Sweep sweep;
+    sweep.request = request;
+    sweep.range = range;
+    const KindInput* va = voltageInput(*request.kind);
+    Request point = request;
+    sweep.points.reserve(range.values.size());
+    for (std::size_t i = 0; i < range.values.size(); ++i) {
+        point.inputs[va->name] = range.texts[i];
+        SweepPoint p{range.values[i], run(point, false), std::numeric_limits<double>::quiet_NaN()};
+        const long double c = p.run.value(ResultRole::BiasCapacitance);
+        if (p.run.status == Status::Ok && std::isfinite(c) && c != 0) {
+            const long double farads = c * 1e-12L;
+            p.invC2 = static_cast<double>(1 / (farads * farads));
+        }
+        sweep.points.push_back(std::move(p));
+    }
+    return sweep;
+}
+
+FitRange parseFitRange(std::string_view text)
+{
+    const std::vector<std::string> parts = split(text, ':');
+    if (parts.size() != 2)
+        throw SweepError("--fit-range takes A:B, not '" + std::string(text) + "'");
+    FitRange range{std::string(text), parseDecimal(parts[0], "A"), parseDecimal(parts[1], "B")};
+    if (compare(range.from, range.to) > 0)
+        throw SweepError("--fit-range A:B needs A not above B, not '" + std::string(text) + "'");
+    return range;
+}
+
+Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
+{
+    Fit fit;
+    fit.rangeText = range ? decimalText(range->from) + " <= Va <= " + decimalText(range->to) : "Va <= 0";
+
+    std::vector<long double> x, y;
+    for (const SweepPoint& p : sweep.points) {
+        const bool inside = range ? compare(p.va, range->from) >= 0 && compare(p.va, range->to) <= 0
+                                  : p.va.digits <= 0;
+        if (inside && p.run.status == Status::Ok && std::isfinite(p.invC2)) {
+            x.push_back(number(decimalText(p.va)));
+            y.push_back(p.invC2);
+        }
+    }
+    fit.points = x.size();
+    if (x.size() < 2) {
+        fit.error = "the fit needs two computed points with " + fit.rangeText + ", found "
+                    + std::to_string(x.size());
+        return fit;
+    }
+
+    const auto n = static_cast<long double>(x.size());
+    long double xm = 0, ym = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        xm += x[i];
+        ym += y[i];
+    }
+    xm /= n;
+    ym /= n;
+    long double sxx = 0, sxy = 0, syy = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        sxx += (x[i] - xm) * (x[i] - xm);
+        sxy += (x[i] - xm) * (y[i] - ym);
+        syy += (y[i] - ym) * (y[i] - ym);
+    }
+    if (syy == 0) {
+        fit.error = "1/C^2 is the same at every point with " + fit.rangeText + ": no slope";
+        return fit;
+    }
+    const long double slope = sxy / sxx;
+    const long double intercept = ym - slope * xm;
+    long double residual = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const long double r = y[i] - (intercept + slope * x[i]);
+        residual += r * r;
+    }
+
+    // The permittivity and the area as the Run stores them.
+    long double eps = 0, area = 0;
+    const RunResult& first = sweep.points.front().run;
+    for (std::size_t i = 0; i < first.kind->inputs.size(); ++i) {
+        const KindInput& input = first.kind->inputs[i];
+        if (input.role == InputRole::RelativePermittivity)
+            eps = static_cast<double>(number(first.inputs[i]) * static_cast<long double>(physics::kEps0));
+        else if (input.role == InputRole::Area)
+            area = static_cast<double>(number(first.inputs[i]) * static_cast<long double>(physics::kSquareMmToSquareM));
+    }
+
+    fit.slope = static_cast<double>(slope);
+    fit.intercept = static_cast<double>(intercept);
+    fit.vbi = static_cast<double>(-intercept / slope);
+    fit.density = static_cast<double>(2 / (physics::kElemCharge * eps * area * area * std::fabs(slope))
+                                      / physics::kPerCm3ToPerM3);
+    fit.r2 = static_cast<double>(1 - residual / syy);
+    return fit;
+}
+
+std::vector<FitField> fitFields(const Fit& fit)
+{
+    return {
+        {"intercept_V", "intercept on the voltage axis", "V", fit.vbi},
+        {"density_cm3", "density from the slope", "cm-3", fit.density},
+        {"r2", "R^2", "", fit.r2},
+        {"slope_per_F2_per_V", "slope", "F^-2/V", fit.slope},
+        {"intercept_per_F2", "1/C^2 at Va = 0", "F^-2", fit.intercept},
+    };
+}
+
+std::string fitHeading(const Fit& fit)
+{
+    return "fit of 1/C^2 against Va, " + std::to_string(fit.points) + " points with " + fit.rangeText;
+}
+
+} // namespace kav::calc

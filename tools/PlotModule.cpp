@@ -1,0 +1,233 @@
+// The plot module: C–V and 1/C²–V charts drawn with Qt Charts onto an
+// image or into SVG, offscreen. Loaded by the tool only to plot.
+
+#include "tools/PlotData.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QtCharts/QChart>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QScatterSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace kav::calc {
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kChartHeight = 450;
+constexpr int kHeight = 2 * kChartHeight;
+const QColor kPointColor(0, 0, 255);
+const QColor kFitColor(255, 0, 0);
+
+// The charts need an application object; the tool has none. One made here
+// lives for one plot. Offscreen always: the tool never shows a window.
+std::unique_ptr<QApplication> applicationForPlot()
+{
+    if (QCoreApplication::instance())
+        return nullptr;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The platform plugin's notices are not the tool's output.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "kavrelon-calc: Qt: %s\n", message.toLocal8Bit().constData());
+    });
+    static int argc = 1;
+    static char name[] = "kavrelon-calc";
+    static char* argv[] = {name, nullptr};
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+struct Range {
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -std::numeric_limits<double>::infinity();
+    void add(double v)
+    {
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
+    }
+    bool empty() const { return !(lo <= hi); }
+};
+
+// An axis over `range`, widened by `margin` of its span on both sides so
+// that no point sits on the frame, then rounded to nice ticks.
+QValueAxis* axis(const QString& title, Range range, const char* format, double margin)
+{
+    auto* a = new QValueAxis;
+    a->setTitleText(title);
+    a->setLabelFormat(format);
+    if (range.empty())
+        range = Range{0, 1};
+    if (range.lo == range.hi) {
+        const double pad = range.lo == 0 ? 1 : std::fabs(range.lo) * 0.1;
+        range.lo -= pad;
+        range.hi += pad;
+    }
+    const double pad = (range.hi - range.lo) * margin;
+    a->setRange(range.lo - pad, range.hi + pad);
+    a->applyNiceNumbers();
+    return a;
+}
+
+QChart* chart(const QString& title, const QString& xTitle, const QString& yTitle, const char* yFormat,
+              const std::vector<QPointF>& points, const std::vector<QPointF>& line, const QString& lineName,
+              bool yFromZero)
+{
+    auto* c = new QChart;
+    c->setTitle(title);
+    c->setAnimationOptions(QChart::NoAnimation);
+    c->setBackgroundRoundness(0);
+
+    Range xs, ys;
+    if (yFromZero)
+        ys.add(0);
+    auto* computed = new QScatterSeries;
+    computed->setName(QStringLiteral("computed"));
+    computed->setMarkerSize(7);
+    computed->setColor(kPointColor);
+    computed->setBorderColor(kPointColor);
+    for (const QPointF& p : points) {
+        computed->append(p);
+        xs.add(p.x());
+        ys.add(p.y());
+    }
+    c->addSeries(computed);
+
+    QLineSeries* fitted = nullptr;
+    if (!line.empty()) {
+        fitted = new QLineSeries;
+        fitted->setName(lineName);
+        fitted->setPen(QPen(kFitColor, 1.5));
+        for (const QPointF& p : line) {
+            fitted->append(p);
+            xs.add(p.x());
+            ys.add(p.y());
+        }
+        c->addSeries(fitted);
+    }
+
+    QValueAxis* x = axis(xTitle, xs, "%g", 0.02);
+    QValueAxis* y = axis(yTitle, ys, yFormat, 0);
+    c->addAxis(x, Qt::AlignBottom);
+    c->addAxis(y, Qt::AlignLeft);
+    computed->attachAxis(x);
+    computed->attachAxis(y);
+    if (fitted) {
+        fitted->attachAxis(x);
+        fitted->attachAxis(y);
+    }
+    c->legend()->setAlignment(Qt::AlignBottom);
+    return c;
+}
+
+// Renders both charts with `painter` on a kWidth × kHeight surface.
+void paint(QPainter& painter, const PlotData& data)
+{
+    std::vector<QPointF> cv, mott, line;
+    for (const PlotPoint& p : data.points) {
+        cv.emplace_back(p.va, p.capacitance);
+        mott.emplace_back(p.va, p.invC2);
+    }
+    QString lineName;
+    if (data.fitted) {
+        for (double x : {data.lineFrom, data.lineTo})
+            line.emplace_back(x, data.intercept + data.slope * x);
+        // Four digits in the legend; the tool's output has them all.
+        lineName = QStringLiteral("fit: intercept %1 V, N = %2 cm\u207B\u00B3, R\u00B2 = %3")
+                       .arg(QString::number(data.vbi, 'g', 4), QString::number(data.density, 'g', 4),
+                            QString::number(data.r2, 'g', 6));
+    }
+    const QString kind = QString::fromStdString(data.title);
+
+    QGraphicsScene scene(0, 0, kWidth, kHeight);
+    scene.setBackgroundBrush(Qt::white);
+    QChart* top = chart(kind + QStringLiteral(": C\u2013V"), QStringLiteral("Va (V)"), QStringLiteral("C (pF)"),
+                        "%g", cv, {}, {}, false);
+    QChart* bottom = chart(kind + QStringLiteral(": 1/C\u00B2\u2013V"), QStringLiteral("Va (V)"),
+                           QStringLiteral("1/C\u00B2 (F\u207B\u00B2)"), "%.3g", mott, line, lineName, true);
+    scene.addItem(top);
+    scene.addItem(bottom);
+    top->setGeometry(QRectF(0, 0, kWidth, kChartHeight));
+    bottom->setGeometry(QRectF(0, kChartHeight, kWidth, kChartHeight));
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    scene.render(&painter, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
+}
+
+bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f)
+                         == static_cast<std::size_t>(bytes.size());
+    const int writeErrno = errno;
+    const bool closed = std::fclose(f) == 0;
+    if (!written || !closed) {
+        error = std::strerror(written ? errno : writeErrno);
+        return false;
+    }
+    return true;
+}
+
+bool isSvg(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ending = path.substr(path.size() - 4);
+    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return ending == ".svg";
+}
+
+} // namespace
+
+} // namespace kav::calc
+
+extern "C" bool kavrelon_calc_write_plot(const kav::calc::PlotData* data, const char* path, std::string* error)
+{
+    using namespace kav::calc;
+    const auto application = applicationForPlot();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (isSvg(path)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(QSize(kWidth, kHeight));
+        svg.setViewBox(QRect(0, 0, kWidth, kHeight));
+        svg.setTitle(QStringLiteral("kavrelon-calc sweep"));
+        QPainter painter(&svg);
+        paint(painter, *data);
+    } else {
+        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paint(painter, *data);
+        }
+        if (!image.save(&buffer, "PNG")) {
+            *error = "cannot encode the PNG image";
+            return false;
+        }
+    }
+    buffer.close();
+    return writeFile(path, bytes, *error);
+}
