@@ -36,6 +36,11 @@ CommandLine parseCommandLine(std::span<const std::string> args)
     const std::string& sub = args[0];
     if (isHelp(sub))
         return help();
+    if (sub == "--version") {
+        CommandLine cl;
+        cl.action = CommandLine::Action::Version;
+        return cl;
+    }
 
     CommandLine cl;
     if (sub == "batch") {
@@ -107,12 +112,12 @@ CommandLine parseCommandLine(std::span<const std::string> args)
 
 std::string usageText()
 {
-    return R"(Usage:
-  kavrelon-calc pn [--area T] [--epsr T] [--vbi T] [--nd T] [--na T] [--va T] [--json]
-  kavrelon-calc schottky [--type n|p] [--area T] [--vbi T] [--epsr T] [--nd T] [--na T]
-                         [--va T] [--json]
-  kavrelon-calc batch < requests.jsonl
-  kavrelon-calc --help
+    // One "Usage:" line and "or:" lines, the layout help2man makes the man
+    // page's synopsis from.
+    return R"(Usage: kavrelon-calc pn [--area T] [--epsr T] [--vbi T] [--nd T] [--na T] [--va T] [--json]
+  or:  kavrelon-calc schottky [--type n|p] [--area T] [--vbi T] [--epsr T] [--nd T] [--na T] [--va T] [--json]
+  or:  kavrelon-calc batch < requests.jsonl
+  or:  kavrelon-calc --help | --version
 
 Runs the pn-junction or Schottky-junction calculation of the analysis window
 once, without the window, and prints its results.

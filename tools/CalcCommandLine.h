@@ -10,7 +10,7 @@
 namespace kav::calc {
 
 struct CommandLine {
-    enum class Action { Run, Batch, Help, UsageError };
+    enum class Action { Run, Batch, Help, Version, UsageError };
     Action action = Action::UsageError;
     Request request;   // Run only
     bool json = false; // Run only: one JSON object instead of the table
@@ -21,7 +21,7 @@ struct CommandLine {
 // "--name=value" are both accepted; the value after "--name" may start with
 // "-" ("--va -5") but not with "--" (that is the next option). An option
 // given twice is a usage error. "--help" or "-h" anywhere an option may
-// stand asks for help.
+// stand asks for help; "--version" as the first argument asks for the version.
 CommandLine parseCommandLine(std::span<const std::string> args);
 
 std::string usageText();

@@ -1,6 +1,7 @@
 // kavrelon-calc: the analysis windows' calculations from the command line.
 
 #include "common/NumberText.h"
+#include "common/ProgramInfo.h"
 #include "tools/CalcCommandLine.h"
 #include "tools/CalcJson.h"
 
@@ -43,6 +44,9 @@ int main(int argc, char** argv)
     switch (cl.action) {
     case CommandLine::Action::Help:
         std::cout << kav::calc::usageText();
+        return 0;
+    case CommandLine::Action::Version:
+        std::cout << "kavrelon-calc " << kav::ProgramVersion << '\n';
         return 0;
     case CommandLine::Action::UsageError:
         std::cerr << "kavrelon-calc: " << cl.error << "\n(kavrelon-calc --help shows the usage)\n";

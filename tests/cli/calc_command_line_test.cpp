@@ -74,6 +74,7 @@ TEST(calc_command_line, help_and_batch)
              {"--help"}, {"-h"}, {"pn", "--va", "1", "--help"}, {"schottky", "-h", "--bogus"}, {"batch", "--help"}})
         EXPECT_EQ(parse(args).action, CommandLine::Action::Help) << joined(args);
     EXPECT_EQ(parse({"batch"}).action, CommandLine::Action::Batch);
+    EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
 }
 
 TEST(calc_command_line, mistakes_are_usage_errors)
@@ -102,6 +103,7 @@ TEST(calc_command_line, mistakes_are_usage_errors)
         {{"schottky", "--type", "N"}, "--type takes n or p, not 'N'"},
         {{"schottky", "--type="}, "--type takes n or p, not ''"},
         {{"batch", "--json"}, "batch takes no arguments, got '--json'"},
+        {{"pn", "--version"}, "unknown option '--version' for pn"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parse(c.args);
