@@ -7,28 +7,17 @@
 # Usage: install_test.sh build-folder version installed-files.txt
 set -euo pipefail
 
-build=${1:?usage: install_test.sh build-folder version installed-files.txt}
-version=${2:?}
-expected=${3:?}
+source "$(dirname "$0")/checks.sh"
+need_tools desktop-file-validate appstreamcli convert compare
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
-for tool in desktop-file-validate appstreamcli convert compare; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 stage=$work/stage
 DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log" \
   || { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
 
 # Exactly the expected files, nothing else.
-(cd "$stage" && find . ! -type d | sed 's|^\.||' | LC_ALL=C sort) >"$work/installed"
-LC_ALL=C sort "$expected" >"$work/expected"
-diff -u "$work/expected" "$work/installed" >"$work/files.diff" \
-  || { cat "$work/files.diff"; fail "installed files differ from $expected (- missing, + extra)"; }
+(cd "$stage" && find . ! -type d | sed 's|^\.||') >"$work/installed"
+check_file_list "$work/installed" "installed files"
 
 id=org.kavrelon.Kavrelon
 desktop=$stage/usr/share/applications/$id.desktop
@@ -94,5 +83,4 @@ err=$("${nodisplay[@]}" timeout 20 "$stage/usr/bin/kavrelon" 2>&1 >/dev/null) ||
 [ "$(wc -l <<<"$err")" -eq 1 ] && [[ "$err" == *xvfb-run* ]] \
   || fail "kavrelon without a display says '$err', expected one line naming xvfb-run"
 
-[ "$failures" -eq 0 ] || exit 1
-echo "install test passed"
+finish "install test"

@@ -5,17 +5,8 @@
 # Usage: package_test.sh build-folder version installed-files.txt
 set -euo pipefail
 
-build=${1:?usage: package_test.sh build-folder version installed-files.txt}
-version=${2:?}
-expected=${3:?}
-for tool in cpack dpkg-deb dpkg-shlibdeps file readelf; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/checks.sh"
+need_tools cpack dpkg-deb dpkg-shlibdeps file readelf
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
@@ -40,10 +31,8 @@ done
 
 # Contents: the installed files and nothing else, root-owned, programs executable.
 dpkg-deb -c "$deb" >"$work/contents"
-awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/contents" | LC_ALL=C sort >"$work/files"
-LC_ALL=C sort "$expected" >"$work/expected"
-diff -u "$work/expected" "$work/files" >"$work/files.diff" \
-  || { cat "$work/files.diff"; fail "package contents differ from $expected (- missing, + extra)"; }
+awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' "$work/contents" >"$work/files"
+check_file_list "$work/files" "package contents"
 awk '$2 != "root/root"' "$work/contents" | grep . && fail "entries not owned by root/root"
 for program in kavrelon kavrelon-calc; do
   grep -Eq "^-rwxr-xr-x .* \./usr/bin/$program\$" "$work/contents" || fail "/usr/bin/$program is not mode 755"
@@ -55,5 +44,4 @@ for program in kavrelon kavrelon-calc; do
   readelf -S "$work/root/usr/bin/$program" | grep -q '\.debug_' && fail "/usr/bin/$program is not stripped"
 done
 
-[ "$failures" -eq 0 ] || exit 1
-echo "package test passed"
+finish "package test"
