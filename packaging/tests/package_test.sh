@@ -19,7 +19,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = amd64 ] || fail "Architecture is '$(field Architecture)'"
 [ "$(field Section)" = science ] || fail "Section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Description | grep -q x87 || fail "the description does not say the calculations need the x87 unit"
+[[ "$(field Description)" == *x87* ]] || fail "the description does not say the calculations need the x87 unit"
 
 # Dependencies: those dpkg-shlibdeps finds from both programs (the C and C++
 # runtimes, Qt; libqt6gui6 also holds Qt's X11 plugin) and the Japanese font.
@@ -41,7 +41,7 @@ done
 # The programs are stripped: no debugging sections.
 dpkg-deb -x "$deb" "$work/root"
 for program in kavrelon kavrelon-calc; do
-  readelf -S "$work/root/usr/bin/$program" | grep -q '\.debug_' && fail "/usr/bin/$program is not stripped"
+  [[ "$(readelf -S "$work/root/usr/bin/$program")" == *.debug_* ]] && fail "/usr/bin/$program is not stripped"
 done
 
 finish "package test"
