@@ -18,11 +18,11 @@ run=(
 # utility cpack uses to find the programs.
 package=(help2man dpkg-dev file)
 # The test suite: GoogleTest and Google Benchmark, the X server and tools of
-# the window tests (xauth for xvfb-run), clang and libFuzzer, the validators
-# of the desktop entry and the AppStream metainfo.
+# the window tests (xauth for xvfb-run, xprop in x11-utils), clang and
+# libFuzzer, the validators of the desktop entry and the AppStream metainfo.
 test=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-apps
+  xvfb xauth xdotool imagemagick x11-apps x11-utils
   clang libclang-rt-14-dev
   desktop-file-utils appstream
 )

@@ -2,9 +2,12 @@
 # (build-folder version installed-files.txt): sets build, version and
 # expected, makes a scratch folder $work that goes at exit, and gives
 # need_tools, fail (counts a failure and goes on), check_file_list and finish.
+# CMAKE and CPACK name the build's cmake and cpack (default: from PATH).
 build=${1:?usage: $(basename "$0") build-folder version installed-files.txt}
 version=${2:?}
 expected=${3:?}
+CMAKE=${CMAKE:-cmake}
+CPACK=${CPACK:-cpack}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

@@ -8,11 +8,11 @@
 set -euo pipefail
 
 source "$(dirname "$0")/checks.sh"
-need_tools desktop-file-validate appstreamcli convert compare
+need_tools "$CMAKE" desktop-file-validate appstreamcli convert compare xvfb-run xdotool xprop
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 stage=$work/stage
-DESTDIR=$stage cmake --install "$build" --prefix /usr >"$work/install.log" \
+DESTDIR=$stage "$CMAKE" --install "$build" --prefix /usr >"$work/install.log" \
   || { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
 
 # Exactly the expected files, nothing else.
@@ -33,6 +33,14 @@ entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry StartupWMClass)" = kavrelon ] || fail "StartupWMClass is '$(entry StartupWMClass)'"
 [ "$(entry Categories)" = 'Education;Science;' ] || fail "Categories is '$(entry Categories)'"
 [ -n "$(entry 'Name\[ja\]')" ] && [ -n "$(entry 'Comment\[ja\]')" ] || fail "no Name[ja] or Comment[ja]"
+# The main window really has that class: the second string of its X11
+# WM_CLASS, which Qt takes from the program's name.
+wm_class=$(env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c '
+  "$1" >/dev/null 2>&1 &
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name "ｐｎ接合ダイオードの解析" | head -n1)
+  [ -n "$window" ] && xprop -id "$window" WM_CLASS
+  kill $!' _ "$stage/usr/bin/kavrelon" 2>/dev/null) || true
+[[ "$wm_class" == *", \"$(entry StartupWMClass)\"" ]] || fail "the main window's class is '$wm_class'"
 
 # Metainfo: valid offline, launches the desktop entry, carries this version.
 appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 \

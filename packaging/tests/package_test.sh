@@ -6,9 +6,9 @@
 set -euo pipefail
 
 source "$(dirname "$0")/checks.sh"
-need_tools cpack dpkg-deb dpkg-shlibdeps file readelf
+need_tools "$CPACK" dpkg-deb dpkg-shlibdeps file readelf
 
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
+"$CPACK" -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
   || { cat "$work/cpack.log"; echo "FAIL: cpack -G DEB"; exit 1; }
 deb=$work/out/kavrelon_${version}_amd64.deb
 [ -f "$deb" ] || { ls "$work/out"; echo "FAIL: no kavrelon_${version}_amd64.deb"; exit 1; }
