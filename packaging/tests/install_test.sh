@@ -2,8 +2,9 @@
 # Installs the build into a staging folder (DESTDIR, prefix /usr), as the
 # package does, and checks what is there: the file list, the desktop entry
 # and the AppStream metainfo (their validators, and that they name the
-# program, the icon and the version), the icon sizes, the man pages, and what
-# the installed programs answer without a display.
+# program, its window class under Xvfb, the icon and the version), the icon
+# sizes, the man pages, and what the installed programs answer without a
+# display.
 # Usage: install_test.sh build-folder version installed-files.txt
 set -euo pipefail
 
