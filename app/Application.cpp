@@ -3,10 +3,12 @@
 #include "gui/Command.h"
 #include "gui/Fonts.h"
 #include "app/Globals.h"
+#include "app/ProgramOptions.h"
 #include "app/ProgramWindows.h"
 #include "pn/TForm1.h"
 #include "common/Exceptions.h"
 #include "common/NumberText.h"
+#include "common/ProgramInfo.h"
 
 #include <QLocale>
 #include <QTimer>
@@ -40,6 +42,10 @@ void initialiseProgram()
 
 int runProgram(int argc, char** argv)
 {
+    if (const std::optional<int> status = answerBeforeStart(argc, argv))
+        return *status;
+    // On Wayland the window is matched to its desktop entry, and its icon, by this name.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kav::ProgramDesktopId));
     Application app(argc, argv);
     initialiseProgram();
 

@@ -16,6 +16,7 @@ public:
 // font substitution. Called by the start-up; tests may call it too.
 void initialiseProgram();
 
-// The whole program: creates the application object and the four windows,
-// runs the event loop, returns 0.
+// The whole program: answers --help and --version, or refuses to start
+// without a display (answerBeforeStart); otherwise creates the application
+// object and the four windows, runs the event loop, returns 0.
 int runProgram(int argc, char** argv);

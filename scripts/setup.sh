@@ -1,27 +1,62 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Kavrelon needs to build, test and run.
-# Quiet and quick when nothing is missing. Run as root or through sudo.
+# Installs the Debian packages Kavrelon needs, those that are missing only.
+# Quiet and quick when nothing is missing.
+# Usage: setup.sh [run|package|test]
+#   run      building and running the program (scripts/run.sh)
+#   package  that, and building the .deb and the man pages
+#   test     that, and everything the test suite needs (the default)
+# As root it calls apt-get; as another user sudo apt-get, and says so.
 set -euo pipefail
 
-packages=(
+# Building and running the program (Qt Charts, which needs Qt's OpenGL
+# headers, for the tool's plots; xcb for the window-manager hints).
+run=(
   cmake g++ make pkg-config
-  libgtest-dev libbenchmark-dev nlohmann-json3-dev
-  qt6-base-dev qt6-base-dev-tools
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
+  libxcb1-dev nlohmann-json3-dev
   fonts-ipafont-gothic
-  xvfb xdotool imagemagick x11-apps
 )
+# Building the package: man pages, dpkg-shlibdeps (dpkg-dev) and the file
+# utility cpack uses to find the programs.
+package=(help2man dpkg-dev file)
+# The test suite: GoogleTest and Google Benchmark, the X server and tools of
+# the window tests (xauth for xvfb-run, xprop in x11-utils, a window manager),
+# clang and libFuzzer, the validators of the desktop entry and the AppStream
+# metainfo.
+test=(
+  libgtest-dev libbenchmark-dev
+  xvfb xauth xdotool imagemagick x11-apps x11-utils openbox
+  clang libclang-rt-14-dev
+  desktop-file-utils appstream
+)
+
+case "${1:-test}" in
+  run) packages=("${run[@]}") ;;
+  package) packages=("${run[@]}" "${package[@]}") ;;
+  test) packages=("${run[@]}" "${package[@]}" "${test[@]}") ;;
+  *) echo "usage: setup.sh [run|package|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+  if [ "$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)" != "install ok installed" ]; then
     missing+=("$p")
   fi
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
+apt=(apt-get)
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "Install them as root: apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "Installing with sudo apt-get (you may be asked for your password): ${missing[*]}"
+  apt=(sudo apt-get)
+else
+  echo "Installing: ${missing[*]}"
+fi
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+"${apt[@]}" update -qq
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -211,6 +211,11 @@ CommandLine parseCommandLine(std::span<const std::string> args)
     const std::string& sub = args[0];
     if (isHelp(sub))
         return help();
+    if (sub == "--version") {
+        CommandLine cl;
+        cl.action = CommandLine::Action::Version;
+        return cl;
+    }
 
     CommandLine cl;
     if (sub == "batch") {
@@ -242,25 +247,30 @@ CommandLine parseCommandLine(std::span<const std::string> args)
 
 std::string usageText()
 {
-    std::string kinds, sweeps;
+    // One "Usage:" line and "or:" lines: the layout help2man makes the man
+    // page's synopsis from.
+    std::string synopsis, sweeps;
+    const auto usageLine = [&synopsis](const std::string& line) {
+        synopsis += (synopsis.empty() ? "Usage: " : "  or:  ") + line + "\n";
+    };
     for (const DiodeKind* kind : diodeKinds()) {
         std::string types;
         for (const KindType& t : kind->types)
             types += (types.empty() ? " [--type " : "|") + std::string(t.name);
         if (!types.empty())
             types += "]";
-        kinds += "  kavrelon-calc " + std::string(kind->name) + types + " [inputs] [--format table|json|csv]"
-                 + " [--no-drawing]\n";
+        usageLine("kavrelon-calc " + std::string(kind->name) + types
+                  + " [inputs] [--format table|json|csv] [--no-drawing]");
         sweeps += "\n" + std::string(kind->title) + " (" + kind->name;
         if (!kind->types.empty())
             sweeps += "; --type " + typeNames(*kind) + ", default " + kind->types[0].name;
         sweeps += "):\n" + inputLines(*kind);
     }
-    return "Usage:\n" + kinds + R"(  kavrelon-calc sweep KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B]
-                      [--format csv|json|table] [--plot FILE.svg|FILE.png]
-  kavrelon-calc batch < requests.jsonl
-  kavrelon-calc --help
-
+    usageLine("kavrelon-calc sweep KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B] "
+              "[--format csv|json|table] [--plot FILE.svg|FILE.png]");
+    usageLine("kavrelon-calc batch < requests.jsonl");
+    usageLine("kavrelon-calc --help | --version");
+    return synopsis + R"(
 Runs the calculation of an analysis window once, without the window, and
 prints its results; or runs it once per applied voltage (sweep); or answers
 JSON requests line by line (batch).

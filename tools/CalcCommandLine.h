@@ -14,7 +14,7 @@
 namespace kav::calc {
 
 struct CommandLine {
-    enum class Action { Run, Sweep, Batch, Help, UsageError };
+    enum class Action { Run, Sweep, Batch, Help, Version, UsageError };
     Action action = Action::UsageError;
     Request request; // Run and Sweep; a sweep's applied voltage is in `range`
     Format format = Format::Table; // a sweep's default is Csv
@@ -30,7 +30,8 @@ struct CommandLine {
 // "--name=value" are both accepted; the value after "--name" may start with
 // "-" ("--va -5") but not with "--" (that is the next option). An option
 // given twice is a usage error, and so is an input that the chosen type does
-// not read. "--help" or "-h" anywhere an option may stand asks for help.
+// not read. "--help" or "-h" anywhere an option may stand asks for help;
+// "--version" as the first argument asks for the version.
 CommandLine parseCommandLine(std::span<const std::string> args);
 
 std::string usageText();

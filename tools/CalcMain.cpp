@@ -1,6 +1,7 @@
 // kavrelon-calc: the analysis windows' calculations from the command line.
 
 #include "common/NumberText.h"
+#include "common/ProgramInfo.h"
 #include "tools/CalcCommandLine.h"
 #include "tools/CalcJson.h"
 #include "tools/CalcOutput.h"
@@ -106,6 +107,8 @@ int main(int argc, char** argv)
     switch (cl.action) {
     case CommandLine::Action::Help:
         return writeOut(usageText()) ? 0 : kCannotWrite;
+    case CommandLine::Action::Version:
+        return writeOut(std::string("kavrelon-calc ") + kav::ProgramVersion + "\n") ? 0 : kCannotWrite;
     case CommandLine::Action::UsageError:
         return usageError(cl.error);
     case CommandLine::Action::Batch:

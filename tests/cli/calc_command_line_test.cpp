@@ -79,6 +79,7 @@ TEST(calc_command_line, help_and_batch)
              {"--help"}, {"-h"}, {"pn", "--va", "1", "--help"}, {"schottky", "-h", "--bogus"}, {"batch", "--help"}})
         EXPECT_EQ(parse(args).action, CommandLine::Action::Help) << joined(args);
     EXPECT_EQ(parse({"batch"}).action, CommandLine::Action::Batch);
+    EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
 }
 
 TEST(calc_command_line, mistakes_are_usage_errors)
@@ -129,6 +130,7 @@ TEST(calc_command_line, mistakes_are_usage_errors)
         {{"sweep", "pn", "--va", "-1:0:1", "--plot", ".png"},
          "--plot takes a file name ending in .svg or .png, not '.png'"},
         {{"sweep", "schottky", "--type", "x", "--va", "-1:0:1"}, "--type takes n or p, not 'x'"},
+        {{"pn", "--version"}, "unknown option '--version' for pn"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parse(c.args);
