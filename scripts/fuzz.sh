@@ -28,6 +28,11 @@ case "$target" in
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; }
 
+if ! command -v clang++ >/dev/null \
+  || [ ! -f "$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-x86_64.a" ]; then
+  echo "fuzz.sh: needs clang++ with libFuzzer (Debian packages clang and libclang-rt-14-dev)" >&2
+  exit 1
+fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DKAVRELON_FUZZ=ON -DKAVRELON_GUI=OFF -DKAVRELON_TESTS=OFF -DKAVRELON_BENCH=OFF >/dev/null
