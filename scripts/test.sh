@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test:
 # 1. the normal build (build/): every test, the benchmarks built but not run;
-# 2. the core under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/).
+# 2. everything again under AddressSanitizer + UndefinedBehaviorSanitizer
+#    (build-asan/), the windows, the soak and the Xvfb smoke test included;
+# 3. a short run of each fuzz target (build-fuzz/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -11,5 +13,8 @@ bash scripts/build.sh build -DKAVRELON_BENCH=ON
 (cd build && ctest --output-on-failure -j2)
 
 # 2. Sanitizers.
-bash scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DKAVRELON_SANITIZE=ON -DKAVRELON_GUI=OFF
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)
+bash scripts/sanitize.sh build-asan
+
+# 3. Each fuzz target for a minute (KAVRELON_FUZZ_SECONDS), side by side;
+# scripts/fuzz.sh runs them longer.
+bash scripts/fuzz.sh all "${KAVRELON_FUZZ_SECONDS:-60}"
