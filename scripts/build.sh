@@ -17,5 +17,6 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 cmake --build "$dir" -j"$(nproc)" "${targets[@]}" >"$log" 2>&1 || status=$?
-grep -Ev '^\[|^-- |Automatic MOC|Built target|Consolidate compiler|^gmake|^make' "$log" || true
+grep -Ev '^\[|^-- |Automatic MOC|Built target|Consolidate compiler|^g?make(\[[0-9]+\])?: (Entering|Leaving)' "$log" || true
+[ "$status" -eq 0 ] || echo "build failed in $dir (exit $status)" >&2
 exit "$status"

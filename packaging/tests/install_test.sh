@@ -60,13 +60,13 @@ for size in 16 32 48 64 128 256; do
   w=$(( (w1 << 24) + (w2 << 16) + (w3 << 8) + w4 )) h=$(( (h1 << 24) + (h2 << 16) + (h3 << 8) + h4 ))
   [ "$w" -eq "$size" ] && [ "$h" -eq "$size" ] || fail "$png is ${w}x${h}"
 done
-xpm=$source_dir/app/ProgramIcon.xpm
+xpm=$source_dir/gui/ProgramIcon.xpm
 convert "$xpm" "$work/icon32.png"
 convert "$xpm" -scale 800% "$work/icon256.png"
 for pair in "32 icon32" "256 icon256"; do
   read -r size ref <<<"$pair"
   diff=$(compare -metric AE "$icons/${size}x${size}/apps/$id.png" "$work/$ref.png" null: 2>&1) || true
-  [ "$diff" = 0 ] || fail "the ${size}x${size} icon differs from app/ProgramIcon.xpm in $diff pixels"
+  [ "$diff" = 0 ] || fail "the ${size}x${size} icon differs from gui/ProgramIcon.xpm in $diff pixels"
 done
 
 # Man pages: generated from the programs, with their version.
