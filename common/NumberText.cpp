@@ -2,9 +2,13 @@
 
 #include "common/Exceptions.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <locale.h>
 
 namespace kav {
@@ -19,6 +23,291 @@ locale_t cLocale()
 {
     static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return loc;
+}
+
+// ---------------------------------------------------------------------------
+// Number entry
+
+// A text that passed the entry rule, split into its parts.
+struct NumberParts {
+    char sign = 0;                 // '+', '-' or none
+    std::string_view integer;      // digits before the separator
+    bool separator = false;
+    std::string_view fraction;     // digits after it
+    char exponentSign = 0;         // '+', '-' or none
+    std::string_view exponent;     // exponent digits read (value below 500 before the last)
+};
+
+// Checks the text against the entry rule; throws EConvertError naming it.
+NumberParts splitNumber(std::string_view text)
+{
+    NumberParts p;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    const auto invalid = [&]() { return EConvertError(conversionErrorMessage(text)); };
+    const auto digitsFrom = [&](std::size_t start) {
+        while (i < n && isDigit(text[i]))
+            ++i;
+        return text.substr(start, i - start);
+    };
+
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i < n && (text[i] == '+' || text[i] == '-'))
+        p.sign = text[i++];
+    p.integer = digitsFrom(i);
+    if (i < n && (text[i] == g_separator || text[i] == '.')) {
+        ++i;
+        p.separator = true;
+        p.fraction = digitsFrom(i);
+    }
+    if (p.integer.empty() && !p.separator)
+        throw invalid();
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            p.exponentSign = text[i++];
+        const std::size_t start = i;
+        int value = 0;
+        while (i < n && isDigit(text[i]) && value < 500)
+            value = value * 10 + (text[i++] - '0');
+        p.exponent = text.substr(start, i - start); // empty: "1e" and "1e+" read as 1
+    }
+    while (i < n && text[i] == ' ')
+        ++i;
+    if (i != n)
+        throw invalid();
+    return p;
+}
+
+// Exact powers of ten in the extended format: 5^27 < 2^63, 5^28 > 2^64.
+constexpr int kMaxExactPow10 = 27;
+constexpr std::array<long double, kMaxExactPow10 + 1> kPow10 = [] {
+    std::array<long double, kMaxExactPow10 + 1> t{};
+    long double p = 1;
+    for (long double& v : t) {
+        v = p;
+        p *= 10;
+    }
+    return t;
+}();
+
+// True when the x87 unit computes with a 64-bit significand and rounds to
+// nearest, as strtold's correctly rounded result assumes.
+bool extendedRoundToNearest()
+{
+    unsigned short cw;
+    asm volatile("fnstcw %0" : "=m"(cw));
+    return (cw & 0x0f00) == 0x0300;
+}
+
+// The value of a text of at most 19 significant digits whose power of ten is
+// exact: the integer of its digits, exact in the extended format, times or
+// divided by that power, rounded once. False for every other text.
+bool fastValue(const NumberParts& p, long double& out)
+{
+    std::uint64_t m = 0;
+    std::int64_t significant = 0; // digits taken into m
+    std::int64_t zeros = 0;       // zeros after the last non-zero digit, not yet taken
+    const auto take = [&](std::string_view digits) {
+        for (char ch : digits) {
+            const unsigned d = static_cast<unsigned>(ch - '0');
+            if (d == 0) {
+                if (m != 0)
+                    ++zeros;
+                continue;
+            }
+            significant += zeros + 1;
+            if (significant > 19)
+                return false;
+            for (; zeros > 0; --zeros)
+                m *= 10;
+            m = m * 10 + d;
+        }
+        return true;
+    };
+    if (!take(p.integer) || !take(p.fraction))
+        return false;
+
+    if (m != 0) {
+        std::int64_t exponent = 0;
+        for (char ch : p.exponent)
+            exponent = exponent * 10 + (ch - '0');
+        if (p.exponentSign == '-')
+            exponent = -exponent;
+        exponent += zeros - static_cast<std::int64_t>(p.fraction.size());
+        // Trailing powers of ten go into the integer while it has room.
+        while (exponent > kMaxExactPow10 && m <= UINT64_MAX / 10) {
+            m *= 10;
+            --exponent;
+        }
+        if (exponent > kMaxExactPow10 || exponent < -kMaxExactPow10 || !extendedRoundToNearest())
+            return false;
+        long double v = static_cast<long double>(m);
+        if (exponent > 0)
+            v *= kPow10[static_cast<std::size_t>(exponent)];
+        else if (exponent < 0)
+            v /= kPow10[static_cast<std::size_t>(-exponent)];
+        out = p.sign == '-' ? -v : v;
+    } else {
+        out = p.sign == '-' ? -0.0L : 0.0L;
+    }
+    return true;
+}
+
+Ext libraryValue(std::string_view text, const NumberParts& p)
+{
+    // A plain C-locale text for strtold.
+    std::string clean;
+    clean.reserve(text.size() + 2);
+    if (p.sign)
+        clean += p.sign;
+    clean += p.integer;
+    if (p.separator) {
+        clean += '.';
+        clean += p.fraction;
+    }
+    if (p.integer.empty() && p.fraction.empty())
+        clean += '0'; // a lone separator reads as zero
+    if (!p.exponent.empty()) {
+        clean += 'e';
+        if (p.exponentSign)
+            clean += p.exponentSign;
+        clean += p.exponent;
+    }
+    char* end = nullptr;
+    const long double v = strtold_l(clean.c_str(), &end, cLocale());
+    if (end != clean.c_str() + clean.size() || std::isinf(v))
+        throw EConvertError(conversionErrorMessage(text)); // beyond the extended range
+    return Ext(v);
+}
+
+// ---------------------------------------------------------------------------
+// Number display
+
+constexpr std::uint64_t kTen17 = 100000000000000000ULL;
+constexpr std::uint64_t kTen18 = 1000000000000000000ULL;
+
+using U128 = unsigned __int128;
+
+constexpr int kMaxPow5 = 32; // 5^32 < 2^75, so m * 5^32 < 2^128 for m < 2^53
+constexpr std::array<U128, kMaxPow5 + 1> kPow5 = [] {
+    std::array<U128, kMaxPow5 + 1> t{};
+    U128 p = 1;
+    for (U128& v : t) {
+        v = p;
+        p *= 5;
+    }
+    return t;
+}();
+
+constexpr int kMaxPow10 = 38; // 10^38 < 2^127
+constexpr std::array<U128, kMaxPow10 + 1> kPow10Int = [] {
+    std::array<U128, kMaxPow10 + 1> t{};
+    U128 p = 1;
+    for (U128& v : t) {
+        v = p;
+        p *= 10;
+    }
+    return t;
+}();
+
+bool roundsUp(U128 remainder, U128 half, std::uint64_t quotient)
+{
+    return remainder > half || (remainder == half && (quotient & 1));
+}
+
+// m * 2^e * 10^s rounded to an integer, ties to even, for results below
+// 10^19; false where 128-bit integers cannot hold the exact product.
+bool scaledRounded(std::uint64_t m, int e, int s, std::uint64_t& n)
+{
+    if (s >= 0) {
+        if (s > kMaxPow5)
+            return false;
+        // m * 10^s * 2^e = m * 5^s * 2^(e + s)
+        const U128 x = static_cast<U128>(m) * kPow5[static_cast<std::size_t>(s)];
+        const int t = e + s;
+        if (t >= 0) {
+            if (t > 63 || (x >> (64 - t)) != 0)
+                return false;
+            n = static_cast<std::uint64_t>(x << t);
+            return true;
+        }
+        const int shift = -t;
+        if (shift > 127)
+            return false;
+        const U128 q = x >> shift;
+        if ((q >> 64) != 0)
+            return false;
+        const U128 remainder = x - (q << shift);
+        n = static_cast<std::uint64_t>(q);
+        if (roundsUp(remainder, static_cast<U128>(1) << (shift - 1), n))
+            ++n;
+        return true;
+    }
+    // A magnitude of 10^18 or more is an integer: m * 2^e, divided by 10^-s.
+    if (e < 0 || e > 74 || -s > kMaxPow10)
+        return false;
+    const U128 v = static_cast<U128>(m) << e;
+    const U128 d = kPow10Int[static_cast<std::size_t>(-s)];
+    const U128 q = v / d;
+    if ((q >> 64) != 0)
+        return false;
+    const U128 remainder = v - q * d;
+    n = static_cast<std::uint64_t>(q);
+    // remainder vs d / 2 without losing the half of an odd d (d is even here)
+    if (roundsUp(remainder, d / 2, n))
+        ++n;
+    return true;
+}
+
+constexpr char kDigitPairs[] = "00010203040506070809"
+                               "10111213141516171819"
+                               "20212223242526272829"
+                               "30313233343536373839"
+                               "40414243444546474849"
+                               "50515253545556575859"
+                               "60616263646566676869"
+                               "70717273747576777879"
+                               "80818283848586878889"
+                               "90919293949596979899";
+
+// The nine digits of x < 10^9, leading zeros included.
+void writeNine(std::uint32_t x, char* out)
+{
+    for (int k = 7; k >= 1; k -= 2) {
+        std::memcpy(out + k, kDigitPairs + 2 * (x % 100), 2);
+        x /= 100;
+    }
+    out[0] = static_cast<char>('0' + x);
+}
+
+bool fastDigits18(double magnitude, Digits18& out)
+{
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+    const int biased = static_cast<int>(bits >> 52) & 0x7ff;
+    if (biased == 0 || biased == 0x7ff)
+        return false; // subnormal (far below the fast range), infinity, NaN
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int e = biased - 1075; // magnitude = m * 2^e
+    // floor(log10(magnitude)) is k or k + 1: k = floor((biased - 1023) * log10(2)).
+    int k = ((biased - 1023) * 78913) >> 18;
+    std::uint64_t n;
+    if (!scaledRounded(m, e, 17 - k, n))
+        return false;
+    if (n >= kTen18) {
+        ++k;
+        if (!scaledRounded(m, e, 17 - k, n))
+            return false;
+    }
+    if (n == kTen18) { // rounding carried into a 19th digit
+        n = kTen17;
+        ++k;
+    }
+    writeNine(static_cast<std::uint32_t>(n / 1000000000), out.digits);
+    writeNine(static_cast<std::uint32_t>(n % 1000000000), out.digits + 9);
+    out.exponent = k;
+    return true;
 }
 
 } // namespace
@@ -38,95 +327,49 @@ std::string conversionErrorMessage(std::string_view text)
 
 Ext numberFromText(std::string_view text)
 {
-    // Validate by the entry rule and build a plain C-locale text for strtold.
-    std::string clean;
-    clean.reserve(text.size() + 2);
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    const auto invalid = [&]() { return EConvertError(conversionErrorMessage(text)); };
-
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        clean += text[i++];
-    bool mantissa = false;
-    bool anyDigit = false;
-    while (i < n && isDigit(text[i])) {
-        clean += text[i++];
-        mantissa = anyDigit = true;
-    }
-    if (i < n && (text[i] == g_separator || text[i] == '.')) {
-        ++i;
-        mantissa = true;
-        clean += '.';
-        while (i < n && isDigit(text[i])) {
-            clean += text[i++];
-            anyDigit = true;
-        }
-    }
-    if (!mantissa)
-        throw invalid();
-    if (!anyDigit)
-        clean += '0'; // a lone separator reads as zero
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        std::string exponent = "e";
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            exponent += text[i++];
-        int value = 0;
-        bool expDigit = false;
-        while (i < n && isDigit(text[i]) && value < 500) {
-            value = value * 10 + (text[i] - '0');
-            exponent += text[i++];
-            expDigit = true;
-        }
-        if (expDigit) // "1e" and "1e+" read as 1
-            clean += exponent;
-    }
-    while (i < n && text[i] == ' ')
-        ++i;
-    if (i != n)
-        throw invalid();
-
-    errno = 0;
-    char* end = nullptr;
-    long double v = strtold_l(clean.c_str(), &end, cLocale());
-    if (end != clean.c_str() + clean.size() || std::isinf(v))
-        throw invalid(); // beyond the extended range
-    return Ext(v);
+    const NumberParts p = splitNumber(text);
+    long double v;
+    if (fastValue(p, v))
+        return Ext(v);
+    return libraryValue(text, p);
 }
 
-std::string textFromNumber(double value)
+Ext numberFromTextByLibrary(std::string_view text)
 {
-    if (std::isnan(value))
-        return "NAN";
-    if (std::isinf(value))
-        return value > 0 ? "INF" : "-INF";
-    if (value == 0)
-        return "0";
+    return libraryValue(text, splitNumber(text));
+}
 
-    // 18 significant digits, correctly rounded from the exact double.
+Digits18 digits18ByLibrary(double magnitude)
+{
+    // d.ddddddddddddddddde[+-]xx, correctly rounded from the exact double.
     char buf[40];
-    const double magnitude = std::fabs(value);
-    auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
-    // buf: d.ddddddddddddddddde[+-]xx
-    char digits[19];
-    digits[0] = buf[0];
-    for (int k = 1; k < 18; ++k)
-        digits[k] = buf[k + 1];
-    int exp10 = 0;
-    {
-        const char* e = buf + 20; // the exponent's sign, after the 'e'
-        bool negExp = *e == '-';
-        ++e;
-        std::from_chars(e, res.ptr, exp10);
-        if (negExp)
-            exp10 = -exp10;
-    }
+    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
+    Digits18 d;
+    d.digits[0] = buf[0];
+    std::memcpy(d.digits + 1, buf + 2, 17);
+    const char* e = buf + 20; // the exponent's sign, after the 'e'
+    const bool negative = *e == '-';
+    std::from_chars(e + 1, res.ptr, d.exponent);
+    if (negative)
+        d.exponent = -d.exponent;
+    return d;
+}
 
+Digits18 digits18(double magnitude)
+{
+    Digits18 d;
+    if (fastDigits18(magnitude, d))
+        return d;
+    return digits18ByLibrary(magnitude);
+}
+
+std::string_view layOutNumber(const Digits18& d18, bool negative, char separator, NumberTextBuffer& buffer)
+{
     // Round to 15 digits, the 16th deciding.
-    int count = 15;
-    if (digits[15] >= '5') {
+    char digits[15];
+    std::memcpy(digits, d18.digits, 15);
+    int exp10 = d18.exponent;
+    if (d18.digits[15] >= '5') {
         int k = 14;
         while (k >= 0 && digits[k] == '9') {
             digits[k] = '0';
@@ -134,47 +377,71 @@ std::string textFromNumber(double value)
         }
         if (k < 0) {
             digits[0] = '1';
-            for (int j = 1; j < 15; ++j)
-                digits[j] = '0';
             ++exp10;
         } else {
             ++digits[k];
         }
     }
+    int count = 15;
     while (count > 1 && digits[count - 1] == '0')
         --count;
 
-    std::string out;
-    out.reserve(24);
-    if (std::signbit(value))
-        out += '-';
+    char* out = buffer.chars;
+    if (negative)
+        *out++ = '-';
     const int E = exp10 + 1; // value = 0.d1d2... x 10^E
     if (E >= -3 && E <= 15) {
         if (E <= 0) {
-            out += '0';
-            out += g_separator;
-            out.append(static_cast<std::size_t>(-E), '0');
-            out.append(digits, static_cast<std::size_t>(count));
+            *out++ = '0';
+            *out++ = separator;
+            for (int k = 0; k < -E; ++k)
+                *out++ = '0';
+            std::memcpy(out, digits, static_cast<std::size_t>(count));
+            out += count;
         } else {
             for (int k = 0; k < E; ++k)
-                out += k < count ? digits[k] : '0';
+                *out++ = k < count ? digits[k] : '0';
             if (count > E) {
-                out += g_separator;
-                out.append(digits + E, static_cast<std::size_t>(count - E));
+                *out++ = separator;
+                std::memcpy(out, digits + E, static_cast<std::size_t>(count - E));
+                out += count - E;
             }
         }
     } else {
-        out += digits[0];
+        *out++ = digits[0];
         if (count > 1) {
-            out += g_separator;
-            out.append(digits + 1, static_cast<std::size_t>(count - 1));
+            *out++ = separator;
+            std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
+            out += count - 1;
         }
-        out += 'E';
+        *out++ = 'E';
         if (exp10 < 0)
-            out += '-';
-        out += std::to_string(exp10 < 0 ? -exp10 : exp10);
+            *out++ = '-';
+        out = std::to_chars(out, buffer.chars + sizeof buffer.chars, exp10 < 0 ? -exp10 : exp10).ptr;
     }
-    return out;
+    return std::string_view(buffer.chars, static_cast<std::size_t>(out - buffer.chars));
+}
+
+std::string_view textFromNumber(double value, NumberTextBuffer& buffer)
+{
+    const auto literal = [&](const char* s) {
+        const std::size_t n = std::strlen(s);
+        std::memcpy(buffer.chars, s, n);
+        return std::string_view(buffer.chars, n);
+    };
+    if (std::isnan(value))
+        return literal("NAN");
+    if (std::isinf(value))
+        return literal(value > 0 ? "INF" : "-INF");
+    if (value == 0)
+        return literal("0");
+    return layOutNumber(digits18(std::fabs(value)), std::signbit(value), g_separator, buffer);
+}
+
+std::string textFromNumber(double value)
+{
+    NumberTextBuffer buffer;
+    return std::string(textFromNumber(value, buffer));
 }
 
 } // namespace kav
