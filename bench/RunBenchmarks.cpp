@@ -35,7 +35,7 @@ public:
     void setPenStyle(kav::PenStyle) override {}
     void moveTo(int, int) override {}
     void lineTo(int, int) override {}
-    void textOut(int, int, const std::string&) override {}
+    void textOut(int, int, std::string_view) override {}
     void rectangle(int, int, int, int) override {}
 };
 

@@ -1,6 +1,11 @@
 #include "common/RecordingCanvas.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace kav {
+
+static_assert(std::is_trivially_copyable_v<DrawOp>, "an operation is recorded by a plain copy");
 
 const char* penStyleName(PenStyle style)
 {
@@ -15,12 +20,50 @@ const char* penStyleName(PenStyle style)
     return "solid";
 }
 
+RecordingCanvas::RecordingCanvas(const RecordingCanvas& other) : Canvas(other), ops_(other.ops_), texts_(other.texts_)
+{
+    pointTextsInto(other.texts_.data());
+}
+
+RecordingCanvas& RecordingCanvas::operator=(const RecordingCanvas& other)
+{
+    if (this != &other) {
+        ops_ = other.ops_;
+        texts_ = other.texts_;
+        pointTextsInto(other.texts_.data());
+    }
+    return *this;
+}
+
+// The texts of ops_ still point into the store at oldBase; move them to
+// the same places in texts_.
+void RecordingCanvas::pointTextsInto(const char* oldBase)
+{
+    for (DrawOp& op : ops_)
+        if (op.kind == DrawOp::Kind::TextOut && !op.text.empty())
+            op.text = std::string_view(texts_.data() + (op.text.data() - oldBase), op.text.size());
+}
+
+std::string_view RecordingCanvas::keep(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    const std::size_t at = texts_.size();
+    if (at + text.size() > texts_.capacity()) {
+        const char* oldBase = texts_.data();
+        texts_.reserve(std::max<std::size_t>({2 * texts_.capacity(), at + text.size(), 256}));
+        pointTextsInto(oldBase);
+    }
+    texts_.insert(texts_.end(), text.begin(), text.end());
+    return std::string_view(texts_.data() + at, text.size());
+}
+
 void RecordingCanvas::setPenColor(Color color)
 {
     DrawOp op;
     op.kind = DrawOp::Kind::PenColor;
     op.color = color;
-    ops_.push_back(std::move(op));
+    add(op);
 }
 
 void RecordingCanvas::setPenStyle(PenStyle style)
@@ -28,7 +71,7 @@ void RecordingCanvas::setPenStyle(PenStyle style)
     DrawOp op;
     op.kind = DrawOp::Kind::PenStyle;
     op.style = style;
-    ops_.push_back(std::move(op));
+    add(op);
 }
 
 void RecordingCanvas::moveTo(int x, int y)
@@ -37,7 +80,7 @@ void RecordingCanvas::moveTo(int x, int y)
     op.kind = DrawOp::Kind::MoveTo;
     op.x1 = x;
     op.y1 = y;
-    ops_.push_back(std::move(op));
+    add(op);
 }
 
 void RecordingCanvas::lineTo(int x, int y)
@@ -46,17 +89,17 @@ void RecordingCanvas::lineTo(int x, int y)
     op.kind = DrawOp::Kind::LineTo;
     op.x1 = x;
     op.y1 = y;
-    ops_.push_back(std::move(op));
+    add(op);
 }
 
-void RecordingCanvas::textOut(int x, int y, const std::string& text)
+void RecordingCanvas::textOut(int x, int y, std::string_view text)
 {
     DrawOp op;
     op.kind = DrawOp::Kind::TextOut;
     op.x1 = x;
     op.y1 = y;
-    op.text = text;
-    ops_.push_back(std::move(op));
+    op.text = keep(text);
+    add(op);
 }
 
 void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2)
@@ -67,7 +110,7 @@ void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2)
     op.y1 = y1;
     op.x2 = x2;
     op.y2 = y2;
-    ops_.push_back(std::move(op));
+    add(op);
 }
 
 std::vector<std::string> RecordingCanvas::script() const
@@ -96,7 +139,8 @@ std::vector<std::string> RecordingCanvas::script() const
             out.push_back("lineto " + pt(op.x1, op.y1));
             break;
         case DrawOp::Kind::TextOut:
-            out.push_back("text " + pt(op.x1, op.y1) + " " + op.text);
+            out.push_back("text " + pt(op.x1, op.y1) + " ");
+            out.back() += op.text;
             break;
         case DrawOp::Kind::Rectangle:
             out.push_back("rect " + pt(op.x1, op.y1) + " " + pt(op.x2, op.y2));

@@ -3,6 +3,7 @@
 #include "common/Canvas.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kav {
@@ -14,23 +15,38 @@ struct DrawOp {
     Color color{};
     PenStyle style = PenStyle::Solid;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::string text;
+    // A copy kept by the canvas that recorded it, valid until that canvas
+    // is cleared, assigned to or destroyed.
+    std::string_view text;
 };
 
 const char* penStyleName(PenStyle style); // "solid", "dot", "dashdot"
 
 // A canvas that keeps the operations in order, for tests and tools.
+// Recording allocates nothing once the storage of a first Run is there:
+// the operations are plain values in a vector and their texts are copied
+// into one character store, both kept (cleared, not freed) between Runs.
 class RecordingCanvas : public Canvas {
 public:
+    RecordingCanvas() = default;
+    RecordingCanvas(const RecordingCanvas& other);
+    RecordingCanvas& operator=(const RecordingCanvas& other);
+    RecordingCanvas(RecordingCanvas&&) noexcept = default;
+    RecordingCanvas& operator=(RecordingCanvas&&) noexcept = default;
+
     void setPenColor(Color color) override;
     void setPenStyle(PenStyle style) override;
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
-    void textOut(int x, int y, const std::string& text) override;
+    void textOut(int x, int y, std::string_view text) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
 
     const std::vector<DrawOp>& ops() const { return ops_; }
-    void clear() { ops_.clear(); }
+    void clear()
+    {
+        ops_.clear();
+        texts_.clear();
+    }
 
     // The operations as short lines, a move and the line-to after it merged:
     // "color 0,0,0", "style dot", "line 250,100 300,100", "text 220,95 Ec",
@@ -38,7 +54,12 @@ public:
     std::vector<std::string> script() const;
 
 private:
+    void add(const DrawOp& op) { ops_.push_back(op); }
+    std::string_view keep(std::string_view text);
+    void pointTextsInto(const char* oldBase);
+
     std::vector<DrawOp> ops_;
+    std::vector<char> texts_; // the texts of ops_, one after another
 };
 
 } // namespace kav
