@@ -38,7 +38,8 @@ public:
     virtual void rectangle(int x1, int y1, int x2, int y2) = 0;
 
     // A move followed by a line: every line of the band diagrams starts so.
-    void line(int x1, int y1, int x2, int y2)
+    // A canvas may take the pair in one call; it stays a move and a line-to.
+    virtual void line(int x1, int y1, int x2, int y2)
     {
         moveTo(x1, y1);
         lineTo(x2, y2);

@@ -42,41 +42,41 @@ struct NumberParts {
 NumberParts splitNumber(std::string_view text)
 {
     NumberParts p;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    const auto invalid = [&]() { return EConvertError(conversionErrorMessage(text)); };
-    const auto digitsFrom = [&](std::size_t start) {
-        while (i < n && isDigit(text[i]))
+    const char* i = text.data();
+    const char* const end = i + text.size();
+    const auto digits = [&] {
+        const char* start = i;
+        while (i != end && isDigit(*i))
             ++i;
-        return text.substr(start, i - start);
+        return std::string_view(start, static_cast<std::size_t>(i - start));
     };
 
-    while (i < n && text[i] == ' ')
+    while (i != end && *i == ' ')
         ++i;
-    if (i < n && (text[i] == '+' || text[i] == '-'))
-        p.sign = text[i++];
-    p.integer = digitsFrom(i);
-    if (i < n && (text[i] == g_separator || text[i] == '.')) {
+    if (i != end && (*i == '+' || *i == '-'))
+        p.sign = *i++;
+    p.integer = digits();
+    if (i != end && (*i == g_separator || *i == '.')) {
         ++i;
         p.separator = true;
-        p.fraction = digitsFrom(i);
+        p.fraction = digits();
     }
     if (p.integer.empty() && !p.separator)
-        throw invalid();
-    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        throw EConvertError(conversionErrorMessage(text));
+    if (i != end && (*i == 'e' || *i == 'E')) {
         ++i;
-        if (i < n && (text[i] == '+' || text[i] == '-'))
-            p.exponentSign = text[i++];
-        const std::size_t start = i;
+        if (i != end && (*i == '+' || *i == '-'))
+            p.exponentSign = *i++;
+        const char* start = i;
         int value = 0;
-        while (i < n && isDigit(text[i]) && value < 500)
-            value = value * 10 + (text[i++] - '0');
-        p.exponent = text.substr(start, i - start); // empty: "1e" and "1e+" read as 1
+        while (i != end && isDigit(*i) && value < 500)
+            value = value * 10 + (*i++ - '0');
+        p.exponent = std::string_view(start, static_cast<std::size_t>(i - start)); // empty: "1e", "1e+" read as 1
     }
-    while (i < n && text[i] == ' ')
+    while (i != end && *i == ' ')
         ++i;
-    if (i != n)
-        throw invalid();
+    if (i != end)
+        throw EConvertError(conversionErrorMessage(text));
     return p;
 }
 
@@ -272,14 +272,18 @@ constexpr char kDigitPairs[] = "00010203040506070809"
                                "80818283848586878889"
                                "90919293949596979899";
 
-// The nine digits of x < 10^9, leading zeros included.
-void writeNine(std::uint32_t x, char* out)
+// The eight digits of y < 10^8, two at a time from a 32.32 fixed-point
+// fraction y / 10^6 (exact for every such y).
+inline void writeEight(std::uint32_t y, char* out)
 {
-    for (int k = 7; k >= 1; k -= 2) {
-        std::memcpy(out + k, kDigitPairs + 2 * (x % 100), 2);
-        x /= 100;
-    }
-    out[0] = static_cast<char>('0' + x);
+    std::uint64_t f = ((static_cast<std::uint64_t>(y) * 281474977ULL) >> 16) + 1;
+    std::memcpy(out, kDigitPairs + 2 * (f >> 32), 2);
+    f = (f & 0xffffffffULL) * 100;
+    std::memcpy(out + 2, kDigitPairs + 2 * (f >> 32), 2);
+    f = (f & 0xffffffffULL) * 100;
+    std::memcpy(out + 4, kDigitPairs + 2 * (f >> 32), 2);
+    f = (f & 0xffffffffULL) * 100;
+    std::memcpy(out + 6, kDigitPairs + 2 * (f >> 32), 2);
 }
 
 bool fastDigits18(double magnitude, Digits18& out)
@@ -304,8 +308,11 @@ bool fastDigits18(double magnitude, Digits18& out)
         n = kTen17;
         ++k;
     }
-    writeNine(static_cast<std::uint32_t>(n / 1000000000), out.digits);
-    writeNine(static_cast<std::uint32_t>(n % 1000000000), out.digits + 9);
+    const std::uint64_t first = n / 10000000000000000ULL; // n < 10^18: two digits
+    const std::uint64_t rest = n % 10000000000000000ULL;
+    std::memcpy(out.digits, kDigitPairs + 2 * first, 2);
+    writeEight(static_cast<std::uint32_t>(rest / 100000000), out.digits + 2);
+    writeEight(static_cast<std::uint32_t>(rest % 100000000), out.digits + 10);
     out.exponent = k;
     return true;
 }
@@ -365,9 +372,11 @@ Digits18 digits18(double magnitude)
 
 std::string_view layOutNumber(const Digits18& d18, bool negative, char separator, NumberTextBuffer& buffer)
 {
-    // Round to 15 digits, the 16th deciding.
-    char digits[15];
+    // Round to 15 digits, the 16th deciding. Zeros after the 15th let every
+    // copy below move a fixed 16 characters.
+    char digits[32];
     std::memcpy(digits, d18.digits, 15);
+    std::memset(digits + 15, '0', sizeof digits - 15);
     int exp10 = d18.exponent;
     if (d18.digits[15] >= '5') {
         int k = 14;
@@ -391,28 +400,30 @@ std::string_view layOutNumber(const Digits18& d18, bool negative, char separator
         *out++ = '-';
     const int E = exp10 + 1; // value = 0.d1d2... x 10^E
     if (E >= -3 && E <= 15) {
-        if (E <= 0) {
-            *out++ = '0';
-            *out++ = separator;
-            for (int k = 0; k < -E; ++k)
-                *out++ = '0';
-            std::memcpy(out, digits, static_cast<std::size_t>(count));
-            out += count;
+        if (E <= 0) { // 0.000ddd
+            out[0] = '0';
+            out[1] = separator;
+            std::memcpy(out + 2, "000", 3);
+            std::memcpy(out + 2 - E, digits, 16);
+            out += 2 - E + count;
         } else {
-            for (int k = 0; k < E; ++k)
-                *out++ = k < count ? digits[k] : '0';
+            std::memcpy(out, digits, 16); // the integer part, '0' past the digits
             if (count > E) {
-                *out++ = separator;
-                std::memcpy(out, digits + E, static_cast<std::size_t>(count - E));
-                out += count - E;
+                out[E] = separator;
+                std::memcpy(out + E + 1, digits + E, 16);
+                out += count + 1;
+            } else {
+                out += E;
             }
         }
     } else {
-        *out++ = digits[0];
+        out[0] = digits[0];
         if (count > 1) {
-            *out++ = separator;
-            std::memcpy(out, digits + 1, static_cast<std::size_t>(count - 1));
-            out += count - 1;
+            out[1] = separator;
+            std::memcpy(out + 2, digits + 1, 16);
+            out += count + 1;
+        } else {
+            out += 1;
         }
         *out++ = 'E';
         if (exp10 < 0)

@@ -44,9 +44,10 @@ Digits18 digits18(double magnitude);
 // The same digits from the C++ library's std::to_chars: the reference.
 Digits18 digits18ByLibrary(double magnitude);
 
-// Room for any text textFromNumber makes.
+// Room for any text textFromNumber makes, and for the fixed-size copies
+// that make it.
 struct NumberTextBuffer {
-    char chars[32];
+    char chars[40];
 };
 
 // Lays out 18 digits as a result field shows them: rounded to 15 with the

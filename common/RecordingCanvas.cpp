@@ -1,6 +1,7 @@
 #include "common/RecordingCanvas.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace kav {
@@ -20,89 +21,153 @@ const char* penStyleName(PenStyle style)
     return "solid";
 }
 
-RecordingCanvas::RecordingCanvas(const RecordingCanvas& other) : Canvas(other), ops_(other.ops_), texts_(other.texts_)
+RecordingCanvas::RecordingCanvas(const RecordingCanvas& other) : Canvas(other), ops_(other.ops_)
 {
-    pointTextsInto(other.texts_.data());
+    copyTextsFrom(other);
 }
 
 RecordingCanvas& RecordingCanvas::operator=(const RecordingCanvas& other)
 {
     if (this != &other) {
         ops_ = other.ops_;
-        texts_ = other.texts_;
-        pointTextsInto(other.texts_.data());
+        copyTextsFrom(other);
     }
     return *this;
 }
 
-// The texts of ops_ still point into the store at oldBase; move them to
-// the same places in texts_.
-void RecordingCanvas::pointTextsInto(const char* oldBase)
+RecordingCanvas::RecordingCanvas(RecordingCanvas&& other) noexcept
+    : Canvas(other), ops_(std::move(other.ops_)), texts_(std::move(other.texts_)), textsUsed_(other.textsUsed_),
+      textsCapacity_(other.textsCapacity_)
 {
+    other.ops_.clear();
+    other.textsUsed_ = other.textsCapacity_ = 0;
+}
+
+RecordingCanvas& RecordingCanvas::operator=(RecordingCanvas&& other) noexcept
+{
+    if (this != &other) {
+        ops_ = std::move(other.ops_);
+        texts_ = std::move(other.texts_);
+        textsUsed_ = other.textsUsed_;
+        textsCapacity_ = other.textsCapacity_;
+        other.ops_.clear();
+        other.textsUsed_ = other.textsCapacity_ = 0;
+    }
+    return *this;
+}
+
+// ops_ holds other's operations, their texts pointing into other's store:
+// copy the store and point the texts into the copy.
+void RecordingCanvas::copyTextsFrom(const RecordingCanvas& other)
+{
+    if (textsCapacity_ < other.textsUsed_) {
+        texts_ = std::make_unique_for_overwrite<char[]>(other.textsUsed_);
+        textsCapacity_ = other.textsUsed_;
+    }
+    if (other.textsUsed_ > 0)
+        std::memcpy(texts_.get(), other.texts_.get(), other.textsUsed_);
+    textsUsed_ = other.textsUsed_;
     for (DrawOp& op : ops_)
         if (op.kind == DrawOp::Kind::TextOut && !op.text.empty())
-            op.text = std::string_view(texts_.data() + (op.text.data() - oldBase), op.text.size());
+            op.text = std::string_view(texts_.get() + (op.text.data() - other.texts_.get()), op.text.size());
+}
+
+void RecordingCanvas::growOps(std::size_t n)
+{
+    ops_.reserve(std::max<std::size_t>(2 * ops_.capacity(), ops_.size() + std::max<std::size_t>(n, 64)));
+}
+
+// A larger store; the recorded texts move into it.
+void RecordingCanvas::growTexts(std::size_t n)
+{
+    const std::size_t capacity = std::max<std::size_t>({2 * textsCapacity_, textsUsed_ + n, 256});
+    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (textsUsed_ > 0)
+        std::memcpy(bigger.get(), texts_.get(), textsUsed_);
+    for (DrawOp& op : ops_)
+        if (op.kind == DrawOp::Kind::TextOut && !op.text.empty())
+            op.text = std::string_view(bigger.get() + (op.text.data() - texts_.get()), op.text.size());
+    texts_ = std::move(bigger);
+    textsCapacity_ = capacity;
 }
 
 std::string_view RecordingCanvas::keep(std::string_view text)
 {
     if (text.empty())
         return {};
-    const std::size_t at = texts_.size();
-    if (at + text.size() > texts_.capacity()) {
-        const char* oldBase = texts_.data();
-        texts_.reserve(std::max<std::size_t>({2 * texts_.capacity(), at + text.size(), 256}));
-        pointTextsInto(oldBase);
-    }
-    texts_.insert(texts_.end(), text.begin(), text.end());
-    return std::string_view(texts_.data() + at, text.size());
+    if (textsCapacity_ - textsUsed_ < text.size())
+        growTexts(text.size());
+    char* at = texts_.get() + textsUsed_;
+    std::memcpy(at, text.data(), text.size());
+    textsUsed_ += text.size();
+    return std::string_view(at, text.size());
 }
 
-void RecordingCanvas::setPenColor(Color color)
+[[gnu::flatten]] void RecordingCanvas::setPenColor(Color color)
 {
     DrawOp op;
     op.kind = DrawOp::Kind::PenColor;
     op.color = color;
-    add(op);
+    reserveOps(1);
+    ops_.push_back(op);
 }
 
-void RecordingCanvas::setPenStyle(PenStyle style)
+[[gnu::flatten]] void RecordingCanvas::setPenStyle(PenStyle style)
 {
     DrawOp op;
     op.kind = DrawOp::Kind::PenStyle;
     op.style = style;
-    add(op);
+    reserveOps(1);
+    ops_.push_back(op);
 }
 
-void RecordingCanvas::moveTo(int x, int y)
+[[gnu::flatten]] void RecordingCanvas::moveTo(int x, int y)
 {
     DrawOp op;
     op.kind = DrawOp::Kind::MoveTo;
     op.x1 = x;
     op.y1 = y;
-    add(op);
+    reserveOps(1);
+    ops_.push_back(op);
 }
 
-void RecordingCanvas::lineTo(int x, int y)
+[[gnu::flatten]] void RecordingCanvas::lineTo(int x, int y)
 {
     DrawOp op;
     op.kind = DrawOp::Kind::LineTo;
     op.x1 = x;
     op.y1 = y;
-    add(op);
+    reserveOps(1);
+    ops_.push_back(op);
 }
 
-void RecordingCanvas::textOut(int x, int y, std::string_view text)
+[[gnu::flatten]] void RecordingCanvas::line(int x1, int y1, int x2, int y2)
+{
+    DrawOp move;
+    move.kind = DrawOp::Kind::MoveTo;
+    move.x1 = x1;
+    move.y1 = y1;
+    DrawOp to;
+    to.kind = DrawOp::Kind::LineTo;
+    to.x1 = x2;
+    to.y1 = y2;
+    reserveOps(2);
+    ops_.push_back(move);
+    ops_.push_back(to);
+}
+
+[[gnu::flatten]] void RecordingCanvas::textOut(int x, int y, std::string_view text)
 {
     DrawOp op;
     op.kind = DrawOp::Kind::TextOut;
     op.x1 = x;
     op.y1 = y;
     op.text = keep(text);
-    add(op);
+    reserveOps(1);
+    ops_.push_back(op);
 }
 
-void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2)
+[[gnu::flatten]] void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
     DrawOp op;
     op.kind = DrawOp::Kind::Rectangle;
@@ -110,7 +175,8 @@ void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2)
     op.y1 = y1;
     op.x2 = x2;
     op.y2 = y2;
-    add(op);
+    reserveOps(1);
+    ops_.push_back(op);
 }
 
 std::vector<std::string> RecordingCanvas::script() const

@@ -2,6 +2,8 @@
 
 #include "common/Canvas.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,13 +33,14 @@ public:
     RecordingCanvas() = default;
     RecordingCanvas(const RecordingCanvas& other);
     RecordingCanvas& operator=(const RecordingCanvas& other);
-    RecordingCanvas(RecordingCanvas&&) noexcept = default;
-    RecordingCanvas& operator=(RecordingCanvas&&) noexcept = default;
+    RecordingCanvas(RecordingCanvas&& other) noexcept;
+    RecordingCanvas& operator=(RecordingCanvas&& other) noexcept;
 
     void setPenColor(Color color) override;
     void setPenStyle(PenStyle style) override;
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
+    void line(int x1, int y1, int x2, int y2) override;
     void textOut(int x, int y, std::string_view text) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
 
@@ -45,7 +48,7 @@ public:
     void clear()
     {
         ops_.clear();
-        texts_.clear();
+        textsUsed_ = 0;
     }
 
     // The operations as short lines, a move and the line-to after it merged:
@@ -54,12 +57,24 @@ public:
     std::vector<std::string> script() const;
 
 private:
-    void add(const DrawOp& op) { ops_.push_back(op); }
+    // Room for n more operations; the growth itself is out of line, so
+    // recording an operation is a few stores.
+    void reserveOps(std::size_t n)
+    {
+        if (__builtin_expect(ops_.capacity() - ops_.size() < n, 0))
+            growOps(n);
+        if (ops_.capacity() - ops_.size() < n)
+            __builtin_unreachable(); // growOps made room or threw
+    }
+    [[gnu::noinline]] void growOps(std::size_t n);
     std::string_view keep(std::string_view text);
-    void pointTextsInto(const char* oldBase);
+    [[gnu::noinline]] void growTexts(std::size_t n);
+    void copyTextsFrom(const RecordingCanvas& other);
 
     std::vector<DrawOp> ops_;
-    std::vector<char> texts_; // the texts of ops_, one after another
+    std::unique_ptr<char[]> texts_; // the texts of ops_, one after another
+    std::size_t textsUsed_ = 0;
+    std::size_t textsCapacity_ = 0;
 };
 
 } // namespace kav
