@@ -97,15 +97,16 @@ void entries(long n)
         }
 }
 
-// The seven results of a pn Run.
+// The seven results of a pn Run, into a buffer as the Run makes them.
 void displays(long n)
 {
     const double values[7] = {885.089458649652, 0.884205253396256, 884.205253396256, 361.336258401306,
                               28.9141201777669, 0.360975283118188, 360.975283118188};
+    kav::NumberTextBuffer buffer;
     for (long i = 0; i < n; ++i)
         for (double v : values) {
             keep(v);
-            std::string s = kav::textFromNumber(v);
+            std::string_view s = kav::textFromNumber(v, buffer);
             keep(s);
         }
 }

@@ -101,9 +101,34 @@ bool extendedRoundToNearest()
     return (cw & 0x0f00) == 0x0300;
 }
 
+// m * 10^power rounded once to the extended format, when m has at most 19
+// digits and the power of ten is exact: m is exact in the extended format,
+// so one multiplication or division rounds exactly as strtold does.
+// False where that does not hold.
+bool exactValue(std::uint64_t m, std::int64_t power, bool negative, long double& out)
+{
+    if (m == 0) {
+        out = negative ? -0.0L : 0.0L;
+        return true;
+    }
+    // Trailing powers of ten go into the integer while it has room.
+    while (power > kMaxExactPow10 && m <= UINT64_MAX / 10) {
+        m *= 10;
+        --power;
+    }
+    if (power > kMaxExactPow10 || power < -kMaxExactPow10 || !extendedRoundToNearest())
+        return false;
+    long double v = static_cast<long double>(m);
+    if (power > 0)
+        v *= kPow10[static_cast<std::size_t>(power)];
+    else if (power < 0)
+        v /= kPow10[static_cast<std::size_t>(-power)];
+    out = negative ? -v : v;
+    return true;
+}
+
 // The value of a text of at most 19 significant digits whose power of ten is
-// exact: the integer of its digits, exact in the extended format, times or
-// divided by that power, rounded once. False for every other text.
+// exact. False for every other text.
 bool fastValue(const NumberParts& p, long double& out)
 {
     std::uint64_t m = 0;
@@ -128,31 +153,67 @@ bool fastValue(const NumberParts& p, long double& out)
     };
     if (!take(p.integer) || !take(p.fraction))
         return false;
+    std::int64_t power = 0;
+    for (char ch : p.exponent)
+        power = power * 10 + (ch - '0');
+    if (p.exponentSign == '-')
+        power = -power;
+    power += zeros - static_cast<std::int64_t>(p.fraction.size());
+    return exactValue(m, power, p.sign == '-', out);
+}
 
-    if (m != 0) {
-        std::int64_t exponent = 0;
-        for (char ch : p.exponent)
-            exponent = exponent * 10 + (ch - '0');
-        if (p.exponentSign == '-')
-            exponent = -exponent;
-        exponent += zeros - static_cast<std::int64_t>(p.fraction.size());
-        // Trailing powers of ten go into the integer while it has room.
-        while (exponent > kMaxExactPow10 && m <= UINT64_MAX / 10) {
-            m *= 10;
-            --exponent;
+// The value of a text in its plainest form, as the input fields hold it:
+// a sign, digits, a separator and digits, an exponent of one to three
+// digits, no blanks, at most 19 digits from the first non-zero one. Every
+// such text is valid, and its value is as fastValue's. False for any other
+// text, which the complete reading then takes.
+bool quickValue(std::string_view text, long double& out)
+{
+    const char* i = text.data();
+    const char* const end = i + text.size();
+    bool negative = false;
+    if (i != end && (*i == '-' || *i == '+'))
+        negative = *i++ == '-';
+    std::uint64_t m = 0; // wraps beyond 19 digits, and is then not used
+    bool started = false;
+    int significant = 0;
+    int digits = 0;
+    int fraction = 0;
+    const auto take = [&] {
+        for (; i != end && isDigit(*i); ++i) {
+            const auto d = static_cast<unsigned>(*i - '0');
+            started |= d != 0;
+            significant += started;
+            m = m * 10 + d;
+            ++digits;
         }
-        if (exponent > kMaxExactPow10 || exponent < -kMaxExactPow10 || !extendedRoundToNearest())
-            return false;
-        long double v = static_cast<long double>(m);
-        if (exponent > 0)
-            v *= kPow10[static_cast<std::size_t>(exponent)];
-        else if (exponent < 0)
-            v /= kPow10[static_cast<std::size_t>(-exponent)];
-        out = p.sign == '-' ? -v : v;
-    } else {
-        out = p.sign == '-' ? -0.0L : 0.0L;
+    };
+    take();
+    if (i != end && (*i == '.' || *i == g_separator)) {
+        ++i;
+        const int before = digits;
+        take();
+        fraction = digits - before;
     }
-    return true;
+    if (digits == 0 || significant > 19)
+        return false;
+    int exponent = 0;
+    if (i != end && (*i == 'e' || *i == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i != end && (*i == '-' || *i == '+'))
+            negativeExponent = *i++ == '-';
+        const char* start = i;
+        for (; i != end && isDigit(*i) && i - start < 3; ++i)
+            exponent = exponent * 10 + (*i - '0');
+        if (i == start)
+            return false;
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (i != end)
+        return false;
+    return exactValue(m, exponent - fraction, negative, out);
 }
 
 Ext libraryValue(std::string_view text, const NumberParts& p)
@@ -185,6 +246,8 @@ Ext libraryValue(std::string_view text, const NumberParts& p)
 // ---------------------------------------------------------------------------
 // Number display
 
+constexpr std::uint64_t kTen15 = 1000000000000000ULL;
+constexpr unsigned __int128 kAsciiZeros = (static_cast<unsigned __int128>(0x3030303030303030ULL) << 64) | 0x3030303030303030ULL;
 constexpr std::uint64_t kTen17 = 100000000000000000ULL;
 constexpr std::uint64_t kTen18 = 1000000000000000000ULL;
 
@@ -261,29 +324,49 @@ bool scaledRounded(std::uint64_t m, int e, int s, std::uint64_t& n)
     return true;
 }
 
-constexpr char kDigitPairs[] = "00010203040506070809"
-                               "10111213141516171819"
-                               "20212223242526272829"
-                               "30313233343536373839"
-                               "40414243444546474849"
-                               "50515253545556575859"
-                               "60616263646566676869"
-                               "70717273747576777879"
-                               "80818283848586878889"
-                               "90919293949596979899";
-
-// The eight digits of y < 10^8, two at a time from a 32.32 fixed-point
-// fraction y / 10^6 (exact for every such y).
-inline void writeEight(std::uint32_t y, char* out)
+// The digits of y < 10^8 as eight bytes of values 0 to 9, the first digit
+// in the lowest byte (so in the first character once stored): both halves
+// of four digits, then all quarters of two, divided at once by fixed-point
+// multiplication (exact for every such y).
+inline std::uint64_t eightDigits(std::uint32_t y)
 {
-    std::uint64_t f = ((static_cast<std::uint64_t>(y) * 281474977ULL) >> 16) + 1;
-    std::memcpy(out, kDigitPairs + 2 * (f >> 32), 2);
-    f = (f & 0xffffffffULL) * 100;
-    std::memcpy(out + 2, kDigitPairs + 2 * (f >> 32), 2);
-    f = (f & 0xffffffffULL) * 100;
-    std::memcpy(out + 4, kDigitPairs + 2 * (f >> 32), 2);
-    f = (f & 0xffffffffULL) * 100;
-    std::memcpy(out + 6, kDigitPairs + 2 * (f >> 32), 2);
+    const std::uint64_t merged = (y / 10000) | (static_cast<std::uint64_t>(y % 10000) << 32);
+    const std::uint64_t top = ((merged * 10486ULL) >> 20) & ((0x7FULL << 32) | 0x7FULL); // / 100
+    const std::uint64_t bottom = merged - 100ULL * top;
+    const std::uint64_t hundreds = (bottom << 16) + top;
+    std::uint64_t tens = (hundreds * 103ULL) >> 10; // / 10
+    tens &= (0xFULL << 48) | (0xFULL << 32) | (0xFULL << 16) | 0xFULL;
+    tens += (hundreds - 10ULL * tens) << 8;
+    return tens;
+}
+
+// The same for the results a Run shows (about 1e-5 to 1e10): 5^s fits 64
+// bits and the shift is below 64, so a single 64 x 64 multiplication and
+// 64-bit shifts do.
+constexpr std::array<std::uint64_t, 28> kPow5Narrow = [] {
+    std::array<std::uint64_t, 28> t{};
+    std::uint64_t p = 1;
+    for (std::uint64_t& v : t) {
+        v = p;
+        p *= 5;
+    }
+    return t;
+}();
+
+inline bool scaledRoundedNarrow(std::uint64_t m, int e, int s, std::uint64_t& n)
+{
+    const int shift = -(e + s);
+    if (static_cast<unsigned>(s) >= kPow5Narrow.size() || shift < 1 || shift > 63)
+        return false;
+    const U128 x = static_cast<U128>(m) * kPow5Narrow[static_cast<std::size_t>(s)];
+    const auto hi = static_cast<std::uint64_t>(x >> 64), lo = static_cast<std::uint64_t>(x);
+    if ((hi >> shift) != 0)
+        return false;
+    const std::uint64_t q = (hi << (64 - shift)) | (lo >> shift);
+    const std::uint64_t remainder = lo & ((std::uint64_t(1) << shift) - 1);
+    const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+    n = q + (remainder > half || (remainder == half && (q & 1)));
+    return true;
 }
 
 bool fastDigits18(double magnitude, Digits18& out)
@@ -297,22 +380,18 @@ bool fastDigits18(double magnitude, Digits18& out)
     // floor(log10(magnitude)) is k or k + 1: k = floor((biased - 1023) * log10(2)).
     int k = ((biased - 1023) * 78913) >> 18;
     std::uint64_t n;
-    if (!scaledRounded(m, e, 17 - k, n))
+    if (!scaledRoundedNarrow(m, e, 17 - k, n) && !scaledRounded(m, e, 17 - k, n))
         return false;
     if (n >= kTen18) {
         ++k;
-        if (!scaledRounded(m, e, 17 - k, n))
+        if (!scaledRoundedNarrow(m, e, 17 - k, n) && !scaledRounded(m, e, 17 - k, n))
             return false;
     }
     if (n == kTen18) { // rounding carried into a 19th digit
         n = kTen17;
         ++k;
     }
-    const std::uint64_t first = n / 10000000000000000ULL; // n < 10^18: two digits
-    const std::uint64_t rest = n % 10000000000000000ULL;
-    std::memcpy(out.digits, kDigitPairs + 2 * first, 2);
-    writeEight(static_cast<std::uint32_t>(rest / 100000000), out.digits + 2);
-    writeEight(static_cast<std::uint32_t>(rest % 100000000), out.digits + 10);
+    out.digits = n;
     out.exponent = k;
     return true;
 }
@@ -334,8 +413,10 @@ std::string conversionErrorMessage(std::string_view text)
 
 Ext numberFromText(std::string_view text)
 {
-    const NumberParts p = splitNumber(text);
     long double v;
+    if (quickValue(text, v))
+        return Ext(v);
+    const NumberParts p = splitNumber(text);
     if (fastValue(p, v))
         return Ext(v);
     return libraryValue(text, p);
@@ -352,8 +433,9 @@ Digits18 digits18ByLibrary(double magnitude)
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
     Digits18 d;
-    d.digits[0] = buf[0];
-    std::memcpy(d.digits + 1, buf + 2, 17);
+    d.digits = static_cast<std::uint64_t>(buf[0] - '0');
+    for (int i = 2; i < 19; ++i)
+        d.digits = d.digits * 10 + static_cast<std::uint64_t>(buf[i] - '0');
     const char* e = buf + 20; // the exponent's sign, after the 'e'
     const bool negative = *e == '-';
     std::from_chars(e + 1, res.ptr, d.exponent);
@@ -372,28 +454,26 @@ Digits18 digits18(double magnitude)
 
 std::string_view layOutNumber(const Digits18& d18, bool negative, char separator, NumberTextBuffer& buffer)
 {
-    // Round to 15 digits, the 16th deciding. Zeros after the 15th let every
-    // copy below move a fixed 16 characters.
-    char digits[32];
-    std::memcpy(digits, d18.digits, 15);
-    std::memset(digits + 15, '0', sizeof digits - 15);
+    // Round to 15 digits, the 16th deciding (the 17th and 18th do not).
+    std::uint64_t q = d18.digits / 1000;
     int exp10 = d18.exponent;
-    if (d18.digits[15] >= '5') {
-        int k = 14;
-        while (k >= 0 && digits[k] == '9') {
-            digits[k] = '0';
-            --k;
-        }
-        if (k < 0) {
-            digits[0] = '1';
-            ++exp10;
-        } else {
-            ++digits[k];
-        }
+    if (d18.digits % 1000 >= 500 && ++q == kTen15) { // carried into a 16th digit
+        q = kTen15 / 10;
+        ++exp10;
     }
-    int count = 15;
-    while (count > 1 && digits[count - 1] == '0')
-        --count;
+    // The 15 digits, in the low 15 bytes of `chars` (the 16th is '0'); the
+    // text is stored from registers, never read back from memory.
+    const std::uint64_t hi = eightDigits(static_cast<std::uint32_t>(q / 100000000)); // a 0, then 7 digits
+    const std::uint64_t lo = eightDigits(static_cast<std::uint32_t>(q % 100000000));
+    const U128 chars = (((static_cast<U128>(lo) << 64) | hi) >> 8) | kAsciiZeros;
+    // Trailing zeros dropped: the last digit that is not 0, a word at a time
+    // (later digits are a word's higher bytes; q >= 10^14 keeps hi non-zero).
+    const int count = lo != 0 ? 15 - __builtin_clzll(lo) / 8 : 7 - __builtin_clzll(hi) / 8;
+    const auto store16 = [](char* to, U128 v) {
+        const auto a = static_cast<std::uint64_t>(v), b = static_cast<std::uint64_t>(v >> 64);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + 8, &b, 8);
+    };
 
     char* out = buffer.chars;
     if (negative)
@@ -404,23 +484,23 @@ std::string_view layOutNumber(const Digits18& d18, bool negative, char separator
             out[0] = '0';
             out[1] = separator;
             std::memcpy(out + 2, "000", 3);
-            std::memcpy(out + 2 - E, digits, 16);
+            store16(out + 2 - E, chars);
             out += 2 - E + count;
         } else {
-            std::memcpy(out, digits, 16); // the integer part, '0' past the digits
+            store16(out, chars); // the integer part, '0' past the digits
             if (count > E) {
                 out[E] = separator;
-                std::memcpy(out + E + 1, digits + E, 16);
+                store16(out + E + 1, chars >> (8 * E));
                 out += count + 1;
             } else {
                 out += E;
             }
         }
     } else {
-        out[0] = digits[0];
+        out[0] = static_cast<char>(chars);
         if (count > 1) {
             out[1] = separator;
-            std::memcpy(out + 2, digits + 1, 16);
+            store16(out + 2, chars >> 8);
             out += count + 1;
         } else {
             out += 1;
@@ -435,18 +515,19 @@ std::string_view layOutNumber(const Digits18& d18, bool negative, char separator
 
 std::string_view textFromNumber(double value, NumberTextBuffer& buffer)
 {
-    const auto literal = [&](const char* s) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude = bits & ~(std::uint64_t(1) << 63);
+    const bool negative = bits >> 63;
+    if (__builtin_expect(magnitude == 0 || magnitude >= 0x7ff0000000000000ULL, 0)) {
+        const char* s = magnitude == 0                     ? "0"
+                        : magnitude > 0x7ff0000000000000ULL ? "NAN"
+                        : negative                          ? "-INF"
+                                                            : "INF";
         const std::size_t n = std::strlen(s);
         std::memcpy(buffer.chars, s, n);
         return std::string_view(buffer.chars, n);
-    };
-    if (std::isnan(value))
-        return literal("NAN");
-    if (std::isinf(value))
-        return literal(value > 0 ? "INF" : "-INF");
-    if (value == 0)
-        return literal("0");
-    return layOutNumber(digits18(std::fabs(value)), std::signbit(value), g_separator, buffer);
+    }
+    return layOutNumber(digits18(std::bit_cast<double>(magnitude)), negative, g_separator, buffer);
 }
 
 std::string textFromNumber(double value)

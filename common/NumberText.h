@@ -2,6 +2,7 @@
 
 #include "common/Extended.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,10 +31,11 @@ Ext numberFromText(std::string_view text);
 Ext numberFromTextByLibrary(std::string_view text);
 
 // The 18 significant decimal digits of a finite, non-zero magnitude,
-// correctly rounded from the exact double (ties to even), with the decimal
-// exponent of the first digit: magnitude ~ d0.d1d2...d17 x 10^exponent.
+// correctly rounded from the exact double (ties to even), as one integer
+// from 10^17 to 10^18 - 1, with the decimal exponent of the first digit:
+// magnitude ~ digits x 10^(exponent - 17).
 struct Digits18 {
-    char digits[18];
+    std::uint64_t digits;
     int exponent;
 };
 

@@ -1,6 +1,7 @@
 #include "common/RecordingCanvas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -72,9 +73,9 @@ void RecordingCanvas::copyTextsFrom(const RecordingCanvas& other)
             op.text = std::string_view(texts_.get() + (op.text.data() - other.texts_.get()), op.text.size());
 }
 
-void RecordingCanvas::growOps(std::size_t n)
+void RecordingCanvas::growOps()
 {
-    ops_.reserve(std::max<std::size_t>(2 * ops_.capacity(), ops_.size() + std::max<std::size_t>(n, 64)));
+    ops_.reserve(std::max<std::size_t>(2 * ops_.capacity(), 64));
 }
 
 // A larger store; the recorded texts move into it.
@@ -91,6 +92,34 @@ void RecordingCanvas::growTexts(std::size_t n)
     textsCapacity_ = capacity;
 }
 
+namespace {
+
+// memcpy for the few bytes of a drawn text, without a library call for up
+// to 16 (two overlapping loads and stores, each within the text).
+inline void copyShort(char* to, const char* from, std::size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + n - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + n - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + n - 4, &b, 4);
+    } else if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            to[i] = from[i];
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
+} // namespace
+
 std::string_view RecordingCanvas::keep(std::string_view text)
 {
     if (text.empty())
@@ -98,7 +127,7 @@ std::string_view RecordingCanvas::keep(std::string_view text)
     if (textsCapacity_ - textsUsed_ < text.size())
         growTexts(text.size());
     char* at = texts_.get() + textsUsed_;
-    std::memcpy(at, text.data(), text.size());
+    copyShort(at, text.data(), text.size());
     textsUsed_ += text.size();
     return std::string_view(at, text.size());
 }
@@ -108,8 +137,7 @@ std::string_view RecordingCanvas::keep(std::string_view text)
     DrawOp op;
     op.kind = DrawOp::Kind::PenColor;
     op.color = color;
-    reserveOps(1);
-    ops_.push_back(op);
+    push(op);
 }
 
 [[gnu::flatten]] void RecordingCanvas::setPenStyle(PenStyle style)
@@ -117,8 +145,7 @@ std::string_view RecordingCanvas::keep(std::string_view text)
     DrawOp op;
     op.kind = DrawOp::Kind::PenStyle;
     op.style = style;
-    reserveOps(1);
-    ops_.push_back(op);
+    push(op);
 }
 
 [[gnu::flatten]] void RecordingCanvas::moveTo(int x, int y)
@@ -127,8 +154,7 @@ std::string_view RecordingCanvas::keep(std::string_view text)
     op.kind = DrawOp::Kind::MoveTo;
     op.x1 = x;
     op.y1 = y;
-    reserveOps(1);
-    ops_.push_back(op);
+    push(op);
 }
 
 [[gnu::flatten]] void RecordingCanvas::lineTo(int x, int y)
@@ -137,8 +163,7 @@ std::string_view RecordingCanvas::keep(std::string_view text)
     op.kind = DrawOp::Kind::LineTo;
     op.x1 = x;
     op.y1 = y;
-    reserveOps(1);
-    ops_.push_back(op);
+    push(op);
 }
 
 [[gnu::flatten]] void RecordingCanvas::line(int x1, int y1, int x2, int y2)
@@ -151,9 +176,8 @@ std::string_view RecordingCanvas::keep(std::string_view text)
     to.kind = DrawOp::Kind::LineTo;
     to.x1 = x2;
     to.y1 = y2;
-    reserveOps(2);
-    ops_.push_back(move);
-    ops_.push_back(to);
+    push(move);
+    push(to);
 }
 
 [[gnu::flatten]] void RecordingCanvas::textOut(int x, int y, std::string_view text)
@@ -163,8 +187,7 @@ std::string_view RecordingCanvas::keep(std::string_view text)
     op.x1 = x;
     op.y1 = y;
     op.text = keep(text);
-    reserveOps(1);
-    ops_.push_back(op);
+    push(op);
 }
 
 [[gnu::flatten]] void RecordingCanvas::rectangle(int x1, int y1, int x2, int y2)
@@ -175,8 +198,7 @@ std::string_view RecordingCanvas::keep(std::string_view text)
     op.y1 = y1;
     op.x2 = x2;
     op.y2 = y2;
-    reserveOps(1);
-    ops_.push_back(op);
+    push(op);
 }
 
 std::vector<std::string> RecordingCanvas::script() const

@@ -12,7 +12,7 @@ namespace kav {
 
 // One drawing operation as the canvas received it.
 struct DrawOp {
-    enum class Kind { PenColor, PenStyle, MoveTo, LineTo, TextOut, Rectangle };
+    enum class Kind : unsigned char { PenColor, PenStyle, MoveTo, LineTo, TextOut, Rectangle };
     Kind kind = Kind::MoveTo;
     Color color{};
     PenStyle style = PenStyle::Solid;
@@ -57,16 +57,17 @@ public:
     std::vector<std::string> script() const;
 
 private:
-    // Room for n more operations; the growth itself is out of line, so
-    // recording an operation is a few stores.
-    void reserveOps(std::size_t n)
+    // Appends one operation; the growth is out of line, so recording an
+    // operation is a few stores.
+    void push(const DrawOp& op)
     {
-        if (__builtin_expect(ops_.capacity() - ops_.size() < n, 0))
-            growOps(n);
-        if (ops_.capacity() - ops_.size() < n)
+        if (__builtin_expect(ops_.size() == ops_.capacity(), 0))
+            growOps();
+        if (ops_.size() == ops_.capacity())
             __builtin_unreachable(); // growOps made room or threw
+        ops_.push_back(op);
     }
-    [[gnu::noinline]] void growOps(std::size_t n);
+    [[gnu::noinline]] void growOps();
     std::string_view keep(std::string_view text);
     [[gnu::noinline]] void growTexts(std::size_t n);
     void copyTextsFrom(const RecordingCanvas& other);

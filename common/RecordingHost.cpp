@@ -13,6 +13,11 @@ void RecordingHost::setEditText(int edit, const std::string& text)
     edits[edit] = text;
 }
 
+void RecordingHost::setEditTextFrom(int edit, std::string_view text)
+{
+    edits[edit].assign(text);
+}
+
 bool RecordingHost::isRadioChecked(int radio) const
 {
     auto it = radios.find(radio);

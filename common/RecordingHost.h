@@ -27,6 +27,7 @@ public:
 
     std::string editText(int edit) const override;
     void setEditText(int edit, const std::string& text) override;
+    void setEditTextFrom(int edit, std::string_view text) override;
     bool isRadioChecked(int radio) const override;
     void showCannotComputeMessage() override;
     void showMathError(const std::string& text) override;

@@ -4,6 +4,7 @@
 #include "common/MathErrorReporter.h"
 
 #include <string>
+#include <string_view>
 
 namespace kav {
 
@@ -15,6 +16,9 @@ class RunHost : public MathErrorReporter {
 public:
     virtual std::string editText(int edit) const = 0;
     virtual void setEditText(int edit, const std::string& text) = 0;
+    // The same from a borrowed text; a host may take it without building a
+    // string first (the recording host does, for the result texts of a Run).
+    virtual void setEditTextFrom(int edit, std::string_view text) { setEditText(edit, std::string(text)); }
     virtual bool isRadioChecked(int radio) const = 0;
     // "プログラム上計算できません", caption "注意"; returns when closed.
     virtual void showCannotComputeMessage() = 0;

@@ -12,6 +12,7 @@ void StagedHost::beginStage()
         throw std::logic_error("stages do not nest");
     mode_ = Mode::Holding;
     heldCount_ = 0;
+    mathErrorTexts_.clear();
     readCount_ = 0;
 }
 
@@ -19,6 +20,7 @@ void StagedHost::beginReplay()
 {
     mode_ = Mode::Replaying;
     heldCount_ = 0;
+    mathErrorTexts_.clear();
     readCursor_ = 0;
 }
 
@@ -59,11 +61,8 @@ StagedHost::Held& StagedHost::hold(Held::Kind kind)
 
 void StagedHost::writeNumber(int edit, double value)
 {
-    // One string kept for all result texts: no allocation per text.
-    static thread_local std::string text;
     NumberTextBuffer buffer;
-    text.assign(textFromNumber(value, buffer));
-    host_.setEditText(edit, text);
+    host_.setEditTextFrom(edit, textFromNumber(value, buffer));
 }
 
 void StagedHost::showNumber(int edit, double value)
@@ -92,7 +91,8 @@ void StagedHost::showMathError(const std::string& text)
         host_.showMathError(text);
         return;
     }
-    hold(Held::Kind::MathError).text = text;
+    mathErrorTexts_.push_back(text);
+    hold(Held::Kind::MathError).edit = static_cast<int>(mathErrorTexts_.size() - 1);
 }
 
 void StagedHost::showHeld()
@@ -108,11 +108,12 @@ void StagedHost::showHeld()
             host_.showCannotComputeMessage();
             break;
         case Held::Kind::MathError:
-            host_.showMathError(h.text);
+            host_.showMathError(mathErrorTexts_[static_cast<std::size_t>(h.edit)]);
             break;
         }
     }
     heldCount_ = 0;
+    mathErrorTexts_.clear();
 }
 
 Canvas& StagedHost::canvas()

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace kav {
 
@@ -59,13 +60,12 @@ private:
 
     struct Held {
         enum class Kind { Number, CannotCompute, MathError } kind = Kind::Number;
-        int edit = 0;
+        int edit = 0;      // Number: the result field; MathError: the index of its text
         double value = 0;
-        std::string text;
     };
 
     static constexpr int kMaxHeld = 8;  // the most a stage of a Run shows
-    static constexpr int kMaxReads = 8; // the most fields a stage reads
+    static constexpr int kMaxReads = 6; // the most fields a stage reads
 
     const std::string& readText(int edit);
     Held& hold(Held::Kind kind);
@@ -78,6 +78,7 @@ private:
     Mode mode_ = Mode::Direct;
     std::array<Held, kMaxHeld> held_;
     int heldCount_ = 0;
+    std::vector<std::string> mathErrorTexts_; // of the held math errors
     std::array<std::string, kMaxReads> readTexts_;
     std::array<int, kMaxReads> readEdits_{};
     int readCount_ = 0;

@@ -339,7 +339,7 @@ TEST(number_entry_fast_path, other_control_words_take_the_library_conversion)
 
 std::string digitsText(const Digits18& d)
 {
-    return std::string(d.digits, 18) + "e" + std::to_string(d.exponent);
+    return std::to_string(d.digits) + "e" + std::to_string(d.exponent);
 }
 
 struct DigitsCase {
@@ -373,10 +373,7 @@ TEST(number_display_digits, eighteen_digits_correctly_rounded)
 
 Digits18 makeDigits(const char* digits, int exponent)
 {
-    Digits18 d;
-    std::memcpy(d.digits, digits, 18);
-    d.exponent = exponent;
-    return d;
+    return Digits18{std::stoull(digits), exponent};
 }
 
 TEST(number_display_layout, rounds_to_15_and_chooses_the_notation)
@@ -411,7 +408,7 @@ TEST(number_display_layout, rounds_to_15_and_chooses_the_notation)
 void expectSameDigits(double v)
 {
     const Digits18 fast = digits18(v), library = digits18ByLibrary(v);
-    if (std::memcmp(fast.digits, library.digits, 18) != 0 || fast.exponent != library.exponent)
+    if (fast.digits != library.digits || fast.exponent != library.exponent)
         ADD_FAILURE() << std::hexfloat << v << ": fast " << digitsText(fast) << ", library " << digitsText(library);
 }
 
