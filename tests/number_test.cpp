@@ -254,6 +254,8 @@ std::string randomEntryText(std::mt19937_64& rng)
         mantissa.append(pick(30), '0'); // trailing zeros
     if (pick(50) == 0)
         mantissa = std::string(1 + pick(5), '0');
+    if (pick(50) == 0) // around 2^64, where 20 digits no longer fit an integer
+        mantissa = "184467440737095516" + std::to_string(10 + pick(90));
     const std::size_t point = pick(3) == 0 ? mantissa.size() + 1 : pick(static_cast<unsigned>(mantissa.size()) + 1);
     if (point <= mantissa.size()) {
         t += mantissa.substr(0, point);
