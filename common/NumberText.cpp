@@ -25,6 +25,19 @@ locale_t cLocale()
     return loc;
 }
 
+// base^0 .. base^(n-1), exact in T.
+template <class T, std::size_t n>
+constexpr std::array<T, n> powers(T base)
+{
+    std::array<T, n> t{};
+    T p = 1;
+    for (T& v : t) {
+        v = p;
+        p *= base;
+    }
+    return t;
+}
+
 // ---------------------------------------------------------------------------
 // Number entry
 
@@ -82,15 +95,7 @@ NumberParts splitNumber(std::string_view text)
 
 // Exact powers of ten in the extended format: 5^27 < 2^63, 5^28 > 2^64.
 constexpr int kMaxExactPow10 = 27;
-constexpr std::array<long double, kMaxExactPow10 + 1> kPow10 = [] {
-    std::array<long double, kMaxExactPow10 + 1> t{};
-    long double p = 1;
-    for (long double& v : t) {
-        v = p;
-        p *= 10;
-    }
-    return t;
-}();
+constexpr auto kPow10 = powers<long double, kMaxExactPow10 + 1>(10);
 
 // True when the x87 unit computes with a 64-bit significand and rounds to
 // nearest, as strtold's correctly rounded result assumes.
@@ -254,26 +259,10 @@ constexpr std::uint64_t kTen18 = 1000000000000000000ULL;
 using U128 = unsigned __int128;
 
 constexpr int kMaxPow5 = 32; // 5^32 < 2^75, so m * 5^32 < 2^128 for m < 2^53
-constexpr std::array<U128, kMaxPow5 + 1> kPow5 = [] {
-    std::array<U128, kMaxPow5 + 1> t{};
-    U128 p = 1;
-    for (U128& v : t) {
-        v = p;
-        p *= 5;
-    }
-    return t;
-}();
+constexpr auto kPow5 = powers<U128, kMaxPow5 + 1>(5);
 
 constexpr int kMaxPow10 = 38; // 10^38 < 2^127
-constexpr std::array<U128, kMaxPow10 + 1> kPow10Int = [] {
-    std::array<U128, kMaxPow10 + 1> t{};
-    U128 p = 1;
-    for (U128& v : t) {
-        v = p;
-        p *= 10;
-    }
-    return t;
-}();
+constexpr auto kPow10Int = powers<U128, kMaxPow10 + 1>(10);
 
 bool roundsUp(U128 remainder, U128 half, std::uint64_t quotient)
 {
@@ -343,15 +332,7 @@ inline std::uint64_t eightDigits(std::uint32_t y)
 // The same for the results a Run shows (about 1e-5 to 1e10): 5^s fits 64
 // bits and the shift is below 64, so a single 64 x 64 multiplication and
 // 64-bit shifts do.
-constexpr std::array<std::uint64_t, 28> kPow5Narrow = [] {
-    std::array<std::uint64_t, 28> t{};
-    std::uint64_t p = 1;
-    for (std::uint64_t& v : t) {
-        v = p;
-        p *= 5;
-    }
-    return t;
-}();
+constexpr auto kPow5Narrow = powers<std::uint64_t, 28>(5);
 
 inline bool scaledRoundedNarrow(std::uint64_t m, int e, int s, std::uint64_t& n)
 {

@@ -3,6 +3,7 @@
 #include "common/Extended.h"
 #include "common/Physics.h"
 #include "common/RunHost.h"
+#include "common/RunSteps.h"
 #include "common/StagedHost.h"
 #include "draw/Kansu.h"
 
@@ -33,17 +34,12 @@ void RunPn(PnCalculation& c, RunHost& window)
 
     // 1-8: constants and inputs.
     host.stage(c, [&] {
-        c.Eps0 = physics::kEps0;
-        c.ElemCharge = physics::kElemCharge;
-        c.Area = host.readNumber(1);
-        c.Area = storeDouble([&] { return Ext(c.Area) * physics::kSquareMmToSquareM; });
+        steps::constantsAndArea(c, host);
         c.EpsR = host.readNumber(2);
         c.Vbi = host.readNumber(3);
-        c.Nd = host.readNumber(4);
-        c.Nd = storeDouble([&] { return Ext(c.Nd) * physics::kPerCm3ToPerM3; });
-        c.Na = host.readNumber(5);
-        c.Na = storeDouble([&] { return Ext(c.Na) * physics::kPerCm3ToPerM3; });
-        c.Eps = storeDouble([&] { return Ext(c.EpsR) * c.Eps0; });
+        steps::density(c, &PnCalculation::Nd, host, 4);
+        steps::density(c, &PnCalculation::Na, host, 5);
+        steps::permittivity(c);
         c.Va = host.readNumber(6);
     });
 

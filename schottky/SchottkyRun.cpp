@@ -3,19 +3,13 @@
 #include "common/Extended.h"
 #include "common/Physics.h"
 #include "common/RunHost.h"
+#include "common/RunSteps.h"
 #include "common/StagedHost.h"
 #include "draw/Kansu.h"
 
 namespace kav {
 
 namespace {
-
-// Density read of a branch: Nd from Edit4 or Na from Edit6, typed in cm^-3.
-void densityRead(SchottkyCalculation& c, StagedHost& host, double SchottkyCalculation::*density, int edit)
-{
-    c.*density = host.readNumber(edit);
-    c.*density = storeDouble([&] { return Ext(c.*density) * physics::kPerCm3ToPerM3; });
-}
 
 // Equilibrium stage with density N: multiplies by Vbi before dividing.
 void equilibriumStage(SchottkyCalculation& c, StagedHost& host, double N)
@@ -67,12 +61,12 @@ constexpr Branch kPType{&SchottkyCalculation::Na, 6, true, DrawSchottkyFrameP, D
 void runBranch(SchottkyCalculation& c, StagedHost& host, Canvas& canvas, const Branch& b)
 {
     if (b.frameFirst) {
-        host.stage(c, [&] { densityRead(c, host, b.density, b.edit); });
+        host.stage(c, [&] { steps::density(c, b.density, host, b.edit); });
         b.frame(canvas);
         host.stage(c, [&] { equilibriumStage(c, host, c.*b.density); });
     } else {
         host.stage(c, [&] {
-            densityRead(c, host, b.density, b.edit);
+            steps::density(c, b.density, host, b.edit);
             equilibriumStage(c, host, c.*b.density);
         });
         b.frame(canvas);
@@ -95,14 +89,11 @@ void RunSchottky(SchottkyCalculation& c, RunHost& window)
     Canvas& canvas = host.canvas();
 
     host.stage(c, [&] {
-        c.Eps0 = physics::kEps0;
-        c.ElemCharge = physics::kElemCharge;
-        c.Area = host.readNumber(1);
-        c.Area = storeDouble([&] { return Ext(c.Area) * physics::kSquareMmToSquareM; });
+        steps::constantsAndArea(c, host);
         c.EpsR = host.readNumber(3);
         c.Vbi = host.readNumber(2);
         c.Va = host.readNumber(5);
-        c.Eps = storeDouble([&] { return Ext(c.EpsR) * c.Eps0; });
+        steps::permittivity(c);
     });
 
     if (!less(c.Va, c.Vbi)) {

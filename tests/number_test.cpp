@@ -305,12 +305,19 @@ TEST(number_entry_fast_path, chosen_edges_match_the_library)
         expectSameEntry(t);
 }
 
+// `check` on as many random cases of `make` as differentialCount says.
+template <class Make, class Check>
+void differential(unsigned seed, long fallback, Make make, Check check)
+{
+    std::mt19937_64 rng(seed);
+    const long n = differentialCount(fallback);
+    for (long i = 0; i < n; ++i)
+        check(make(rng));
+}
+
 TEST(number_entry_fast_path, random_texts_match_the_library)
 {
-    std::mt19937_64 rng(12021);
-    const long n = differentialCount(100000);
-    for (long i = 0; i < n; ++i)
-        expectSameEntry(randomEntryText(rng));
+    differential(12021, 100000, randomEntryText, expectSameEntry);
 }
 
 // Only extended precision with rounding to nearest makes one multiplication
@@ -472,10 +479,7 @@ double randomDisplayValue(std::mt19937_64& rng)
 
 TEST(number_display_fast_path, random_values_match_the_library)
 {
-    std::mt19937_64 rng(31337);
-    const long n = differentialCount(200000);
-    for (long i = 0; i < n; ++i)
-        expectSameDigits(randomDisplayValue(rng));
+    differential(31337, 200000, randomDisplayValue, expectSameDigits);
 }
 
 // Values whose exact expansion lies closest to a tie at the 18th digit:
