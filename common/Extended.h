@@ -135,8 +135,9 @@ inline bool faultPending()
 // round to nearest, all exceptions masked, no flags pending.
 void resetEnvironment();
 
-// True while an expression or a stage runs with its tests deferred.
-inline bool g_deferChecks = false;
+// True while an expression or a stage runs with its tests deferred. Each
+// thread has its own x87 flags, so its own deferral.
+inline thread_local bool g_deferChecks = false;
 
 // Defers the tests for its lifetime.
 class DeferChecks {

@@ -181,9 +181,9 @@ bool quickValue(std::string_view text, long double& out)
         negative = *i++ == '-';
     std::uint64_t m = 0; // wraps beyond 19 digits, and is then not used
     bool started = false;
-    int significant = 0;
-    int digits = 0;
-    int fraction = 0;
+    std::int64_t significant = 0;
+    std::int64_t digits = 0;
+    std::int64_t fraction = 0;
     const auto take = [&] {
         for (; i != end && isDigit(*i); ++i) {
             const auto d = static_cast<unsigned>(*i - '0');
@@ -196,7 +196,7 @@ bool quickValue(std::string_view text, long double& out)
     take();
     if (i != end && (*i == '.' || *i == g_separator)) {
         ++i;
-        const int before = digits;
+        const std::int64_t before = digits;
         take();
         fraction = digits - before;
     }
@@ -251,12 +251,12 @@ Ext libraryValue(std::string_view text, const NumberParts& p)
 // ---------------------------------------------------------------------------
 // Number display
 
+using U128 = unsigned __int128;
+
 constexpr std::uint64_t kTen15 = 1000000000000000ULL;
-constexpr unsigned __int128 kAsciiZeros = (static_cast<unsigned __int128>(0x3030303030303030ULL) << 64) | 0x3030303030303030ULL;
 constexpr std::uint64_t kTen17 = 100000000000000000ULL;
 constexpr std::uint64_t kTen18 = 1000000000000000000ULL;
-
-using U128 = unsigned __int128;
+constexpr U128 kAsciiZeros = (static_cast<U128>(0x3030303030303030ULL) << 64) | 0x3030303030303030ULL; // "0" x 16
 
 constexpr int kMaxPow5 = 32; // 5^32 < 2^75, so m * 5^32 < 2^128 for m < 2^53
 constexpr auto kPow5 = powers<U128, kMaxPow5 + 1>(5);
@@ -307,26 +307,9 @@ bool scaledRounded(std::uint64_t m, int e, int s, std::uint64_t& n)
         return false;
     const U128 remainder = v - q * d;
     n = static_cast<std::uint64_t>(q);
-    // remainder vs d / 2 without losing the half of an odd d (d is even here)
-    if (roundsUp(remainder, d / 2, n))
+    if (roundsUp(remainder, d / 2, n)) // d is a power of ten: d / 2 is exact
         ++n;
     return true;
-}
-
-// The digits of y < 10^8 as eight bytes of values 0 to 9, the first digit
-// in the lowest byte (so in the first character once stored): both halves
-// of four digits, then all quarters of two, divided at once by fixed-point
-// multiplication (exact for every such y).
-inline std::uint64_t eightDigits(std::uint32_t y)
-{
-    const std::uint64_t merged = (y / 10000) | (static_cast<std::uint64_t>(y % 10000) << 32);
-    const std::uint64_t top = ((merged * 10486ULL) >> 20) & ((0x7FULL << 32) | 0x7FULL); // / 100
-    const std::uint64_t bottom = merged - 100ULL * top;
-    const std::uint64_t hundreds = (bottom << 16) + top;
-    std::uint64_t tens = (hundreds * 103ULL) >> 10; // / 10
-    tens &= (0xFULL << 48) | (0xFULL << 32) | (0xFULL << 16) | 0xFULL;
-    tens += (hundreds - 10ULL * tens) << 8;
-    return tens;
 }
 
 // The same for the results a Run shows (about 1e-5 to 1e10): 5^s fits 64
@@ -348,6 +331,22 @@ inline bool scaledRoundedNarrow(std::uint64_t m, int e, int s, std::uint64_t& n)
     const std::uint64_t half = std::uint64_t(1) << (shift - 1);
     n = q + (remainder > half || (remainder == half && (q & 1)));
     return true;
+}
+
+// The digits of y < 10^8 as eight bytes of values 0 to 9, the first digit
+// in the lowest byte (so in the first character once stored): both halves
+// of four digits, then all quarters of two, divided at once by fixed-point
+// multiplication (exact for every such y).
+inline std::uint64_t eightDigits(std::uint32_t y)
+{
+    const std::uint64_t merged = (y / 10000) | (static_cast<std::uint64_t>(y % 10000) << 32);
+    const std::uint64_t top = ((merged * 10486ULL) >> 20) & ((0x7FULL << 32) | 0x7FULL); // / 100
+    const std::uint64_t bottom = merged - 100ULL * top;
+    const std::uint64_t hundreds = (bottom << 16) + top;
+    std::uint64_t tens = (hundreds * 103ULL) >> 10; // / 10
+    tens &= (0xFULL << 48) | (0xFULL << 32) | (0xFULL << 16) | 0xFULL;
+    tens += (hundreds - 10ULL * tens) << 8;
+    return tens;
 }
 
 bool fastDigits18(double magnitude, Digits18& out)
