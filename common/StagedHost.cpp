@@ -6,14 +6,9 @@
 
 namespace kav {
 
-void StagedHost::beginStage()
+void StagedHost::nestedStage()
 {
-    if (mode_ != Mode::Direct)
-        throw std::logic_error("stages do not nest");
-    mode_ = Mode::Holding;
-    heldCount_ = 0;
-    mathErrorTexts_.clear();
-    readCount_ = 0;
+    throw std::logic_error("stages do not nest");
 }
 
 void StagedHost::beginReplay()
@@ -38,10 +33,10 @@ const std::string& StagedHost::readText(int edit)
             throw std::logic_error("too many field reads in one stage");
         const auto slot = static_cast<std::size_t>(readCount_++);
         readEdits_[slot] = edit;
-        readTexts_[slot] = host_.editText(edit);
+        host_.editTextInto(edit, readTexts_[slot]);
         return readTexts_[slot];
     }
-    directText_ = host_.editText(edit);
+    host_.editTextInto(edit, directText_);
     return directText_;
 }
 

@@ -71,7 +71,16 @@ private:
     Held& hold(Held::Kind kind);
     void writeNumber(int edit, double value);
     void showHeld();
-    void beginStage();
+    void beginStage()
+    {
+        if (mode_ != Mode::Direct)
+            nestedStage();
+        mode_ = Mode::Holding;
+        heldCount_ = 0;
+        mathErrorTexts_.clear();
+        readCount_ = 0;
+    }
+    [[noreturn]] static void nestedStage();
     void beginReplay();
 
     RunHost& host_;
