@@ -1,9 +1,15 @@
-// Costs of one Run and of its parts. The floor is the pn formulas in plain
-// double arithmetic with no checks, no texts and no drawing.
+// Costs of a Run and of number entry and display, each beside a floor
+// measured in the same run: the same formulas in plain double arithmetic
+// (no checks, no texts, no drawing), the C library's strtod and the C++
+// library's to_chars. After Google Benchmark's own lines, a table gives each
+// measure, its floor and the ratio of their CPU times (medians when the
+// benchmarks are repeated). Instruction counts, which do not vary with the
+// machine's load, come from count-instructions.sh.
+//
+// Only the public interface of the Runs and of number entry and display is
+// used, so the same file also measures an older core side by side.
 
-#include "common/Canvas.h"
-#include "common/Extended.h"
-#include "common/MathErrorReporter.h"
+#include "bench/BenchCommon.h"
 #include "common/NumberText.h"
 #include "common/Physics.h"
 #include "common/RecordingHost.h"
@@ -13,240 +19,196 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
-// The value is in memory and may have changed. benchmark::DoNotOptimize on a
-// float or double lvalue (its "+m,r" operand) loses the value with GCC 12 at
-// -O2, so doubles go through this instead.
-template <class T>
-inline void keep(T& v)
-{
-    asm volatile("" : "+m"(v) : : "memory");
-}
+using bench::keep;
 
-// A canvas that drops every operation.
-class DiscardingCanvas : public kav::Canvas {
-public:
-    void setPenColor(kav::Color) override {}
-    void setPenStyle(kav::PenStyle) override {}
-    void moveTo(int, int) override {}
-    void lineTo(int, int) override {}
-    void textOut(int, int, const std::string&) override {}
-    void rectangle(int, int, int, int) override {}
-};
-
-// The recording host with its drawing thrown away: the same edit boxes and
-// message recording, so the difference to a recording host is the drawing.
-class DiscardingHost : public kav::RecordingHost {
-public:
-    kav::Canvas& canvas() override { return discard; }
-    DiscardingCanvas discard;
-};
-
-void setPnInputs(kav::RecordingHost& host)
-{
-    host.edits = {{1, "0.1"}, {2, "11.8"}, {3, "0.6"}, {4, "1e15"}, {5, "1e18"}, {6, "0.5"}};
-}
-
-void setSchottkyInputs(kav::RecordingHost& host, bool nType)
-{
-    host.edits = {{1, "0.1"}, {2, "0.6"}, {3, "11.8"}, {4, "1e16"}, {5, "0.5"}, {6, "1e16"}};
-    host.radios = {{kav::kNTypeRadio, nType}, {kav::kPTypeRadio, !nType}};
-}
-
-// What a host keeps from one Run; cleared so every Run starts alike.
-void forgetRun(kav::RecordingHost& host)
-{
-    host.recorder.clear();
-    host.messages.clear();
-    host.editsRead.clear();
-}
-
-void BM_PnRun_Recording(benchmark::State& state)
+void pnRun(benchmark::State& state)
 {
     kav::RecordingHost host;
-    setPnInputs(host);
+    bench::setPnInputs(host);
     for (auto _ : state) {
         kav::PnCalculation c;
         kav::RunPn(c, host);
-        benchmark::DoNotOptimize(c);
-        forgetRun(host);
+        keep(c);
+        bench::forgetRun(host);
     }
 }
-BENCHMARK(BM_PnRun_Recording);
+BENCHMARK(pnRun);
 
-void BM_PnRun_DiscardingCanvas(benchmark::State& state)
+// The pn formulas on the six numbers, in plain double.
+void pnFloor(benchmark::State& state)
 {
-    DiscardingHost host;
-    setPnInputs(host);
-    for (auto _ : state) {
-        kav::PnCalculation c;
-        kav::RunPn(c, host);
-        benchmark::DoNotOptimize(c);
-        forgetRun(host);
-    }
+    for (auto _ : state)
+        bench::pnFormulasInPlainDouble();
 }
-BENCHMARK(BM_PnRun_DiscardingCanvas);
+BENCHMARK(pnFloor);
 
-void BM_SchottkyRun_Recording(benchmark::State& state)
+void schottkyRun(benchmark::State& state)
 {
     const bool nType = state.range(0) == 0;
-    state.SetLabel(nType ? "n-type" : "p-type");
     kav::RecordingHost host;
-    setSchottkyInputs(host, nType);
+    host.edits = {{1, "0.1"}, {2, "0.6"}, {3, "11.8"}, {4, "1e16"}, {5, "0.5"}, {6, "1e16"}};
+    host.radios = {{kav::kNTypeRadio, nType}, {kav::kPTypeRadio, !nType}};
     for (auto _ : state) {
         kav::SchottkyCalculation c;
         kav::RunSchottky(c, host);
-        benchmark::DoNotOptimize(c);
-        forgetRun(host);
+        keep(c);
+        bench::forgetRun(host);
     }
 }
-BENCHMARK(BM_SchottkyRun_Recording)->Arg(0)->Arg(1);
+BENCHMARK(schottkyRun)->Arg(0)->Arg(1);
 
-// The six texts one pn Run reads.
-void BM_NumberFromText(benchmark::State& state)
+// The Schottky formulas on the five numbers, in plain double.
+void schottkyFloor(benchmark::State& state)
 {
-    const std::array<std::string, 6> texts{"0.1", "11.8", "0.6", "1e15", "1e18", "0.5"};
+    using namespace kav::physics;
     for (auto _ : state) {
-        for (const std::string& t : texts) {
+        double area = 0.1, vbi = 0.6, epsr = 11.8, n0 = 1e16, va = 0.5;
+        keep(area), keep(vbi), keep(epsr), keep(n0), keep(va);
+        const double n = n0 * kPerCm3ToPerM3, eps = epsr * kEps0;
+        double out[3];
+        std::int32_t px[4];
+        out[0] = std::sqrt(2 * eps * vbi / (kElemCharge * n)) * kMToNm;
+        px[0] = static_cast<std::int32_t>(0.2 * out[0]), px[1] = static_cast<std::int32_t>(vbi * 50);
+        const double wbias = std::sqrt(2 * eps / (kElemCharge * n) * (vbi - va));
+        out[2] = eps / wbias * area * kSquareMmToSquareM * kFToPf;
+        out[1] = wbias * kMToNm;
+        px[2] = static_cast<std::int32_t>(0.2 * out[1]), px[3] = static_cast<std::int32_t>((vbi - va) * 50);
+        keep(out), keep(px);
+    }
+}
+BENCHMARK(schottkyFloor);
+
+const std::array<std::string, 6> kPnTexts{"0.1", "11.8", "0.6", "1e15", "1e18", "0.5"};
+
+// The six texts of a pn Run.
+void numberEntry(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (const std::string& t : kPnTexts) {
             kav::Ext v = kav::numberFromText(t);
-            benchmark::DoNotOptimize(v);
+            keep(v);
         }
-    }
-    state.SetItemsProcessed(state.iterations() * texts.size());
 }
-BENCHMARK(BM_NumberFromText);
+BENCHMARK(numberEntry);
 
-// The seven results one pn Run shows.
-void BM_TextFromNumber(benchmark::State& state)
+void entryFloor(benchmark::State& state)
 {
-    const std::array<double, 7> values{885.089458649652, 0.884205253396256, 884.205253396256, 361.336258401306,
+    for (auto _ : state)
+        for (const std::string& t : kPnTexts) {
+            double v = std::strtod(t.c_str(), nullptr);
+            keep(v);
+        }
+}
+BENCHMARK(entryFloor);
+
+const std::array<double, 7> kPnResults{885.089458649652, 0.884205253396256, 884.205253396256, 361.336258401306,
                                        28.9141201777669, 0.360975283118188, 360.975283118188};
-    for (auto _ : state) {
-        for (double v : values) {
+
+// The seven results of a pn Run, each as a string.
+void numberDisplay(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (double v : kPnResults) {
             keep(v);
             std::string s = kav::textFromNumber(v);
-            benchmark::DoNotOptimize(s);
+            keep(s);
+        }
+}
+BENCHMARK(numberDisplay);
+
+// 15 significant digits by to_chars, into a buffer.
+void displayFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (double v : kPnResults) {
+            keep(v);
+            char buf[32];
+            const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+            keep(buf);
+            benchmark::DoNotOptimize(r.ptr);
+        }
+}
+BENCHMARK(displayFloor);
+
+// The console output, keeping each benchmark's CPU time per iteration in
+// nanoseconds: the median where repetitions give one, else the last run.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            const std::string name = r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+            if (r.run_type == Run::RT_Aggregate) {
+                if (r.aggregate_name == "median")
+                    median_[name] = r.GetAdjustedCPUTime();
+            } else {
+                last_[name] = r.GetAdjustedCPUTime();
+            }
         }
     }
-    state.SetItemsProcessed(state.iterations() * values.size());
-}
-BENCHMARK(BM_TextFromNumber);
 
-// The floor: the pn formulas on doubles already read, plain arithmetic.
-void BM_PnFloor_PlainDouble(benchmark::State& state)
+    // Nanoseconds, or a negative number when not measured.
+    double nanoseconds(const std::string& name) const
+    {
+        if (auto it = median_.find(name); it != median_.end())
+            return it->second;
+        if (auto it = last_.find(name); it != last_.end())
+            return it->second;
+        return -1;
+    }
+
+private:
+    std::map<std::string, double> median_, last_;
+};
+
+void printTable(const CollectingReporter& r)
 {
-    struct In {
-        double area, epsr, vbi, nd, na, va;
+    struct Row {
+        const char* label;
+        const char* measure;
+        const char* floor;
+        const char* floorLabel;
     };
-    struct Out {
-        double xp0, xn0, w0, xp, xn, wbias, capacitance;
-        std::int32_t bend, width, junction, biasBend, biasWidth, biasJunction;
+    const Row rows[] = {
+        {"pn Run into the recording surface", "pnRun", "pnFloor", "the formulas in plain double"},
+        {"Schottky Run (n-type)", "schottkyRun/0", "schottkyFloor", "the formulas in plain double"},
+        {"Schottky Run (p-type)", "schottkyRun/1", "schottkyFloor", "the formulas in plain double"},
+        {"number entry, the six texts of a pn Run", "numberEntry", "entryFloor", "strtod"},
+        {"number display, the seven results", "numberDisplay", "displayFloor", "to_chars, 15 digits"},
     };
-    const In defaults{0.1, 11.8, 0.6, 1e15, 1e18, 0.5};
-    for (auto _ : state) {
-        In in = defaults;
-        benchmark::DoNotOptimize(in);
-        using namespace kav::physics;
-        const double eps0 = kEps0, q = kElemCharge;
-        const double area = in.area * kSquareMmToSquareM, nd = in.nd * kPerCm3ToPerM3, na = in.na * kPerCm3ToPerM3, eps = in.epsr * eps0;
-        Out o;
-        double xp = std::sqrt(nd / ((na + nd) * na) * (2 * eps / q) * in.vbi);
-        double xn = std::sqrt(na / ((na + nd) * nd) * (2 * eps / q) * in.vbi);
-        o.w0 = (xn + xp) * kMToNm;
-        o.xp0 = xp * kMToNm;
-        o.xn0 = xn * kMToNm;
-        o.bend = static_cast<std::int32_t>(in.vbi * 100);
-        o.width = static_cast<std::int32_t>(0.1 * o.w0);
-        o.junction = static_cast<std::int32_t>(0.1 * o.xp0);
-        xp = std::sqrt(nd / ((na + nd) * na) * (2 * eps / q) * (in.vbi - in.va));
-        xn = std::sqrt(na / ((na + nd) * nd) * (2 * eps / q) * (in.vbi - in.va));
-        const double wbias = xn + xp;
-        o.capacitance = eps / wbias * area * kFToPf;
-        o.xp = xp * kMToNm;
-        o.xn = xn * kMToNm;
-        o.wbias = wbias * kMToNm;
-        o.biasBend = static_cast<std::int32_t>((in.vbi - in.va) * 100);
-        o.biasWidth = static_cast<std::int32_t>(0.1 * o.wbias);
-        o.biasJunction = static_cast<std::int32_t>(0.1 * o.xp);
-        benchmark::DoNotOptimize(o);
+    std::printf("\n%-42s %12s %12s %8s  floor\n", "measure (CPU time)", "time", "floor", "ratio");
+    for (const Row& row : rows) {
+        const double t = r.nanoseconds(row.measure), f = r.nanoseconds(row.floor);
+        if (t < 0 || f < 0)
+            continue; // filtered out
+        std::printf("%-42s %9.1f ns %9.1f ns %7.1fx  %s\n", row.label, t, f, t / f, row.floorLabel);
     }
 }
-BENCHMARK(BM_PnFloor_PlainDouble);
-
-// The same formulas with the checked extended arithmetic the Run uses, on
-// doubles already read: the floor plus the checks, without texts and drawing.
-void BM_PnFormulas_Checked(benchmark::State& state)
-{
-    struct Reporter : kav::MathErrorReporter {
-        void showMathError(const std::string&) override {}
-    } reporter;
-    using kav::Ext;
-    using kav::toDouble;
-    using kav::truncPx;
-    kav::PnCalculation c;
-    for (auto _ : state) {
-        double area = 0.1, epsr = 11.8, vbi = 0.6, nd = 1e15, na = 1e18, va = 0.5;
-        keep(area);
-        keep(epsr);
-        keep(vbi);
-        keep(nd);
-        keep(na);
-        keep(va);
-        c.Eps0 = kav::physics::kEps0;
-        c.ElemCharge = kav::physics::kElemCharge;
-        c.Area = toDouble(Ext(area) * kav::physics::kSquareMmToSquareM);
-        c.EpsR = epsr;
-        c.Vbi = vbi;
-        c.Nd = toDouble(Ext(nd) * kav::physics::kPerCm3ToPerM3);
-        c.Na = toDouble(Ext(na) * kav::physics::kPerCm3ToPerM3);
-        c.Eps = toDouble(Ext(c.EpsR) * c.Eps0);
-        c.Va = va;
-        bool guard = kav::less(c.Va, c.Vbi);
-        benchmark::DoNotOptimize(guard);
-        const auto radicand = [&](double numerator, double density, Ext voltage) {
-            return toDouble(Ext(numerator) / ((Ext(c.Na) + c.Nd) * density) * ((Ext(2) * c.Eps) / c.ElemCharge)
-                            * voltage);
-        };
-        c.Xp = toDouble(kav::squareRoot(radicand(c.Nd, c.Na, Ext(c.Vbi)), reporter));
-        c.Xn = toDouble(kav::squareRoot(radicand(c.Na, c.Nd, Ext(c.Vbi)), reporter));
-        c.W0 = toDouble(Ext(c.Xn) + c.Xp);
-        c.Xp = toDouble(Ext(c.Xp) * kav::physics::kMToNm);
-        c.Xn = toDouble(Ext(c.Xn) * kav::physics::kMToNm);
-        c.W0 = toDouble(Ext(c.W0) * kav::physics::kMToNm);
-        c.BendPx = truncPx(Ext(c.Vbi) * 100);
-        c.WidthPx = truncPx(Ext(0.1L) * c.W0);
-        c.JunctionPx = truncPx(Ext(0.1L) * c.Xp);
-        c.Xp = toDouble(kav::squareRoot(radicand(c.Nd, c.Na, Ext(c.Vbi) - c.Va), reporter));
-        c.Xn = toDouble(kav::squareRoot(radicand(c.Na, c.Nd, Ext(c.Vbi) - c.Va), reporter));
-        c.WBias = toDouble(Ext(c.Xn) + c.Xp);
-        c.Capacitance = toDouble(Ext(c.Eps) / c.WBias * c.Area);
-        c.Capacitance = toDouble(Ext(c.Capacitance) * kav::physics::kFToPf);
-        c.Xp = toDouble(Ext(c.Xp) * kav::physics::kMToNm);
-        c.Xn = toDouble(Ext(c.Xn) * kav::physics::kMToNm);
-        c.WBias = toDouble(Ext(c.WBias) * kav::physics::kMToNm);
-        c.BiasBendPx = truncPx((Ext(c.Vbi) - c.Va) * 100);
-        c.BiasWidthPx = truncPx(Ext(0.1L) * c.WBias);
-        c.BiasJunctionPx = truncPx(Ext(0.1L) * c.Xp);
-        benchmark::DoNotOptimize(c);
-    }
-}
-BENCHMARK(BM_PnFormulas_Checked);
-
-// One checked multiplication rounded to a double, the unit of the above.
-void BM_CheckedMultiplyStore(benchmark::State& state)
-{
-    double a = 0.6;
-    for (auto _ : state) {
-        keep(a);
-        double r = kav::toDouble(kav::Ext(a) * 100);
-        keep(r);
-    }
-}
-BENCHMARK(BM_CheckedMultiplyStore);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printTable(reporter);
+    return 0;
+}

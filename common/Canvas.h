@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace kav {
 
@@ -26,6 +26,7 @@ enum class PenStyle { Solid, Dot, DashDot };
 // one pixel wide. lineTo does not paint its end point. Texts are drawn at
 // their top-left corner on an opaque box in the background colour. The
 // rectangle is outlined with the pen and filled with the background colour.
+// A text is only borrowed for the call: a canvas that keeps it copies it.
 class Canvas {
 public:
     virtual ~Canvas() = default;
@@ -33,11 +34,12 @@ public:
     virtual void setPenStyle(PenStyle style) = 0;
     virtual void moveTo(int x, int y) = 0;
     virtual void lineTo(int x, int y) = 0;
-    virtual void textOut(int x, int y, const std::string& text) = 0;
+    virtual void textOut(int x, int y, std::string_view text) = 0;
     virtual void rectangle(int x1, int y1, int x2, int y2) = 0;
 
     // A move followed by a line: every line of the band diagrams starts so.
-    void line(int x1, int y1, int x2, int y2)
+    // A canvas may take the pair in one call; it stays a move and a line-to.
+    virtual void line(int x1, int y1, int x2, int y2)
     {
         moveTo(x1, y1);
         lineTo(x2, y2);

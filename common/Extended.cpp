@@ -45,8 +45,14 @@ Ext squareRoot(double radicand, MathErrorReporter& reporter)
         reporter.showMathError("sqrt: DOMAIN error");
         return Ext(std::numeric_limits<long double>::quiet_NaN());
     }
-    fpu::expectClean();
     long double x = radicand;
+    if (fpu::g_deferChecks) {
+        fpu::opaqueExt(x);
+        long double r = __builtin_sqrtl(x);
+        fpu::opaqueExt(r);
+        return Ext(r);
+    }
+    fpu::expectClean();
     fpu::opaqueExt(x);
     long double r = __builtin_sqrtl(x);
     fpu::check(fpu::statusAfterExt(r));

@@ -14,11 +14,14 @@
 // first, so only the operation's own faults count. Underflow, denormal and
 // inexact are ignored.
 //
-// Reading the status word waits for the x87 pipeline, so a whole expression
-// can be evaluated with one test at its store (storeDouble, storePx): the
-// flags are sticky, and only when the store finds a fault is the expression
-// evaluated again with a test after every operation, to raise the first
-// fault where it happened.
+// Reading the status word waits for the x87 pipeline (after a division or a
+// square root it stalls), so the tests can be deferred: while
+// fpu::g_deferChecks is set, the operations, stores and conversions below
+// only compute, and the sticky flags collect their faults for one later
+// test. A whole expression is checked so at its store (storeDouble,
+// storePx), a whole stage of a Run so at its end (StagedHost). Only when
+// that test finds a fault is the work evaluated again with a test after
+// every operation, to raise the first fault where it happened.
 
 #include <cstdint>
 #include <string>
@@ -116,6 +119,15 @@ inline void expectClean()
         clearFlags();
 }
 
+// True when a fault flag is set. Reads the status word after every store
+// and x87 instruction before it.
+inline bool faultPending()
+{
+    unsigned short sw;
+    asm volatile("fnstsw %%ax" : "=a"(sw) : : "memory");
+    return sw & kFaults;
+}
+
 // Clears the flags and throws EInvalidOp, EZeroDivide or EOverflow.
 [[noreturn]] void raiseFault(unsigned short status);
 
@@ -123,8 +135,21 @@ inline void expectClean()
 // round to nearest, all exceptions masked, no flags pending.
 void resetEnvironment();
 
-// True while an expression runs with its tests deferred to its store.
-inline bool g_deferChecks = false;
+// True while an expression or a stage runs with its tests deferred. Each
+// thread has its own x87 flags, so its own deferral.
+inline thread_local bool g_deferChecks = false;
+
+// Defers the tests for its lifetime.
+class DeferChecks {
+public:
+    DeferChecks() : previous_(g_deferChecks) { g_deferChecks = true; }
+    ~DeferChecks() { g_deferChecks = previous_; }
+    DeferChecks(const DeferChecks&) = delete;
+    DeferChecks& operator=(const DeferChecks&) = delete;
+
+private:
+    bool previous_;
+};
 
 inline void check(unsigned short status)
 {
@@ -169,6 +194,12 @@ KAV_EXT_OP(/)
 // Rounds to double as a store into a double field does (overflow is an error).
 inline double toDouble(Ext x)
 {
+    if (fpu::g_deferChecks) {
+        fpu::opaqueExt(x.v);
+        double d = static_cast<double>(x.v);
+        asm volatile("" : "+m"(d)); // the store happens, and raises its flags, before any later test
+        return d;
+    }
     fpu::expectClean();
     fpu::opaqueExt(x.v);
     double d = static_cast<double>(x.v);
@@ -180,10 +211,12 @@ inline double toDouble(Ext x)
 // NaN and magnitudes of 2^63 or more are invalid operations.
 inline std::int32_t truncPx(Ext x)
 {
-    fpu::expectClean();
+    if (!fpu::g_deferChecks)
+        fpu::expectClean();
     fpu::opaqueExt(x.v);
     std::int64_t t = fpu::truncate64(x.v);
-    fpu::check(fpu::statusAfter(t));
+    if (!fpu::g_deferChecks)
+        fpu::check(fpu::statusAfter(t));
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t)));
 }
 
@@ -194,13 +227,9 @@ namespace fpu {
 template <class F, class Store>
 inline unsigned short deferred(F& expr, Store& finish)
 {
-    struct Defer {
-        Defer() { g_deferChecks = true; }
-        ~Defer() { g_deferChecks = false; }
-    };
     expectClean();
     Ext r = [&] {
-        Defer defer;
+        DeferChecks defer;
         return expr();
     }();
     return finish(r);
@@ -210,9 +239,13 @@ inline unsigned short deferred(F& expr, Store& finish)
 
 // The value of the expression `expr` (a callable returning Ext) rounded to
 // double, with the faults of each of its operations and of the store.
+// The expression may run twice (again with a test per operation once the
+// test at the store has found a fault): it must have no side effects.
 template <class F>
 inline double storeDouble(F&& expr)
 {
+    if (fpu::g_deferChecks) // inside a stage: its end tests
+        return toDouble(expr());
     double d;
     auto finish = [&d](Ext r) {
         fpu::opaqueExt(r.v);
@@ -228,9 +261,13 @@ inline double storeDouble(F&& expr)
 
 // The pixel value of the expression `expr`, as truncPx, with the faults of
 // each of its operations and of the conversion.
+// The expression may run twice (again with a test per operation once the
+// test at the conversion has found a fault): it must have no side effects.
 template <class F>
 inline std::int32_t storePx(F&& expr)
 {
+    if (fpu::g_deferChecks) // inside a stage: its end tests
+        return truncPx(expr());
     std::int64_t t;
     auto finish = [&t](Ext r) {
         fpu::opaqueExt(r.v);

@@ -2,6 +2,7 @@
 
 #include "common/Extended.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,48 @@ void setDecimalSeparator(char separator);
 // optional exponent (digits read while the exponent is below 500), trailing
 // spaces. Throws EConvertError naming the text as typed. The value is not
 // yet rounded to double: storing it (toDouble) may overflow.
+//
+// A text of at most 19 significant digits whose power of ten is exact in the
+// extended format is converted with one extended multiplication or division
+// (correctly rounded, as the library's conversion is); every other text goes
+// through the C library's strtold.
 Ext numberFromText(std::string_view text);
+
+// The same conversion, always through strtold: the reference the fast
+// conversion is tested against.
+Ext numberFromTextByLibrary(std::string_view text);
+
+// The 18 significant decimal digits of a finite, non-zero magnitude,
+// correctly rounded from the exact double (ties to even), as one integer
+// from 10^17 to 10^18 - 1, with the decimal exponent of the first digit:
+// magnitude ~ digits x 10^(exponent - 17).
+struct Digits18 {
+    std::uint64_t digits;
+    int exponent;
+};
+
+// From exact integer arithmetic when the magnitude lies between about 1e-15
+// and 2^127; otherwise as digits18ByLibrary.
+Digits18 digits18(double magnitude);
+
+// The same digits from the C++ library's std::to_chars: the reference.
+Digits18 digits18ByLibrary(double magnitude);
+
+// Room for any text textFromNumber makes, and for the fixed-size copies
+// that make it.
+struct NumberTextBuffer {
+    char chars[40];
+};
+
+// Lays out 18 digits as a result field shows them: rounded to 15 with the
+// 16th digit deciding, trailing zeros dropped, plain for exponents -4..14
+// (of the first digit), else scientific; a leading "-" when negative.
+std::string_view layOutNumber(const Digits18& digits, bool negative, char separator, NumberTextBuffer& buffer);
 
 // Shows a stored double as a result field does: 15 significant digits
 // (from an 18-digit rounding), plain for exponents -3..15, else scientific;
-// "0" for zeros, "NAN", "INF", "-INF".
+// "0" for zeros, "NAN", "INF", "-INF". The view points into `buffer`.
+std::string_view textFromNumber(double value, NumberTextBuffer& buffer);
 std::string textFromNumber(double value);
 
 // The conversion error's message for `text` (the text is inserted as is,

@@ -8,9 +8,24 @@ std::string RecordingHost::editText(int edit) const
     return text(edit);
 }
 
+void RecordingHost::editTextInto(int edit, std::string& text) const
+{
+    editsRead.push_back(edit);
+    auto it = edits.find(edit);
+    if (it != edits.end())
+        text.assign(it->second);
+    else
+        text.clear();
+}
+
 void RecordingHost::setEditText(int edit, const std::string& text)
 {
     edits[edit] = text;
+}
+
+void RecordingHost::setEditTextFrom(int edit, std::string_view text)
+{
+    edits[edit].assign(text);
 }
 
 bool RecordingHost::isRadioChecked(int radio) const

@@ -26,7 +26,9 @@ public:
     mutable std::vector<int> editsRead; // in the order the Run read them
 
     std::string editText(int edit) const override;
+    void editTextInto(int edit, std::string& text) const override;
     void setEditText(int edit, const std::string& text) override;
+    void setEditTextFrom(int edit, std::string_view text) override;
     bool isRadioChecked(int radio) const override;
     void showCannotComputeMessage() override;
     void showMathError(const std::string& text) override;

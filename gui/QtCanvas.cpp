@@ -172,9 +172,9 @@ void QtCanvas::lineTo(int x, int y)
     window_->update();
 }
 
-void QtCanvas::textOut(int x, int y, const std::string& text)
+void QtCanvas::textOut(int x, int y, std::string_view text)
 {
-    const QString s = QString::fromStdString(text);
+    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     const QFont font = window_->font();
     const QFontMetrics metrics(font);
     const int advance = metrics.horizontalAdvance(s);

@@ -39,7 +39,7 @@ public:
     void setPenStyle(kav::PenStyle style) override;
     void moveTo(int x, int y) override;
     void lineTo(int x, int y) override;
-    void textOut(int x, int y, const std::string& text) override;
+    void textOut(int x, int y, std::string_view text) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
 
     // The kept picture (client-area size times the device pixel ratio).

@@ -1,9 +1,10 @@
 #include "pn/PnRun.h"
 
 #include "common/Extended.h"
-#include "common/NumberText.h"
 #include "common/Physics.h"
 #include "common/RunHost.h"
+#include "common/RunSteps.h"
+#include "common/StagedHost.h"
 #include "draw/Kansu.h"
 
 namespace kav {
@@ -24,23 +25,23 @@ double radicand(const PnCalculation& c, double numerator, double density, bool b
 
 } // namespace
 
-void RunPn(PnCalculation& c, RunHost& host)
+// The Run in stages, each checked for faults once at its end (StagedHost);
+// the drawing steps come between them.
+void RunPn(PnCalculation& c, RunHost& window)
 {
+    StagedHost host(window);
     Canvas& canvas = host.canvas();
 
     // 1-8: constants and inputs.
-    c.Eps0 = physics::kEps0;
-    c.ElemCharge = physics::kElemCharge;
-    c.Area = readFieldNumber(host, 1);
-    c.Area = storeDouble([&] { return Ext(c.Area) * physics::kSquareMmToSquareM; });
-    c.EpsR = readFieldNumber(host, 2);
-    c.Vbi = readFieldNumber(host, 3);
-    c.Nd = readFieldNumber(host, 4);
-    c.Nd = storeDouble([&] { return Ext(c.Nd) * physics::kPerCm3ToPerM3; });
-    c.Na = readFieldNumber(host, 5);
-    c.Na = storeDouble([&] { return Ext(c.Na) * physics::kPerCm3ToPerM3; });
-    c.Eps = storeDouble([&] { return Ext(c.EpsR) * c.Eps0; });
-    c.Va = readFieldNumber(host, 6);
+    host.stage(c, [&] {
+        steps::constantsAndArea(c, host);
+        c.EpsR = host.readNumber(2);
+        c.Vbi = host.readNumber(3);
+        steps::density(c, &PnCalculation::Nd, host, 4);
+        steps::density(c, &PnCalculation::Na, host, 5);
+        steps::permittivity(c);
+        c.Va = host.readNumber(6);
+    });
 
     // 9: guard.
     if (!less(c.Va, c.Vbi)) {
@@ -48,36 +49,40 @@ void RunPn(PnCalculation& c, RunHost& host)
         return;
     }
 
-    // 10-12: equilibrium widths.
-    c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, false), host));
-    c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, false), host));
-    c.W0 = storeDouble([&] { return Ext(c.Xn) + c.Xp; });
-    c.Xp = storeDouble([&] { return Ext(c.Xp) * physics::kMToNm; });
-    c.Xn = storeDouble([&] { return Ext(c.Xn) * physics::kMToNm; });
-    c.W0 = storeDouble([&] { return Ext(c.W0) * physics::kMToNm; });
-    host.setEditText(7, textFromNumber(c.W0));
-    host.setEditText(10, textFromNumber(c.Xp));
-    host.setEditText(11, textFromNumber(c.Xn));
+    // 10-13: equilibrium widths, their texts and the picture's pixels.
+    host.stage(c, [&] {
+        c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, false), host));
+        c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, false), host));
+        c.W0 = storeDouble([&] { return Ext(c.Xn) + c.Xp; });
+        c.Xp = storeDouble([&] { return Ext(c.Xp) * physics::kMToNm; });
+        c.Xn = storeDouble([&] { return Ext(c.Xn) * physics::kMToNm; });
+        c.W0 = storeDouble([&] { return Ext(c.W0) * physics::kMToNm; });
+        host.showNumber(7, c.W0);
+        host.showNumber(10, c.Xp);
+        host.showNumber(11, c.Xn);
+        c.BendPx = storePx([&] { return Ext(c.Vbi) * 100; });
+        c.WidthPx = storePx([&] { return Ext(0.1L) * c.W0; });
+    });
 
-    // 13-15: equilibrium picture and junction.
-    c.BendPx = storePx([&] { return Ext(c.Vbi) * 100; });
-    c.WidthPx = storePx([&] { return Ext(0.1L) * c.W0; });
+    // 14-15: equilibrium picture and junction.
     DrawPnEquilibrium(canvas, c);
     canvas.setPenColor(colors::Green);
-    c.JunctionPx = storePx([&] { return Ext(0.1L) * c.Xp; });
+    host.stage(c, [&] { c.JunctionPx = storePx([&] { return Ext(0.1L) * c.Xp; }); });
     DrawPnJunctionLine(canvas, c);
 
     // 16-19: under the applied voltage; Vbi - Va stays in the extended format.
-    c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, true), host));
-    c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, true), host));
-    c.WBias = storeDouble([&] { return Ext(c.Xn) + c.Xp; });
-    c.Capacitance = storeDouble([&] { return Ext(c.Eps) / c.WBias * c.Area; });
-    c.Capacitance = storeDouble([&] { return Ext(c.Capacitance) * physics::kFToPf; });
-    c.Xp = storeDouble([&] { return Ext(c.Xp) * physics::kMToNm; });
-    c.Xn = storeDouble([&] { return Ext(c.Xn) * physics::kMToNm; });
-    c.WBias = storeDouble([&] { return Ext(c.WBias) * physics::kMToNm; });
-    c.BiasBendPx = storePx([&] { return (Ext(c.Vbi) - c.Va) * 100; });
-    c.BiasWidthPx = storePx([&] { return Ext(0.1L) * c.WBias; });
+    host.stage(c, [&] {
+        c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, true), host));
+        c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, true), host));
+        c.WBias = storeDouble([&] { return Ext(c.Xn) + c.Xp; });
+        c.Capacitance = storeDouble([&] { return Ext(c.Eps) / c.WBias * c.Area; });
+        c.Capacitance = storeDouble([&] { return Ext(c.Capacitance) * physics::kFToPf; });
+        c.Xp = storeDouble([&] { return Ext(c.Xp) * physics::kMToNm; });
+        c.Xn = storeDouble([&] { return Ext(c.Xn) * physics::kMToNm; });
+        c.WBias = storeDouble([&] { return Ext(c.WBias) * physics::kMToNm; });
+        c.BiasBendPx = storePx([&] { return (Ext(c.Vbi) - c.Va) * 100; });
+        c.BiasWidthPx = storePx([&] { return Ext(0.1L) * c.WBias; });
+    });
 
     // 20-23: the biased picture, its n-side edge and junction.
     canvas.setPenColor(greaterEqual(c.Va, 0) ? colors::Red : colors::Blue);
@@ -86,15 +91,17 @@ void RunPn(PnCalculation& c, RunHost& host)
     DrawPnBand(canvas, c);
     DrawPnDepletionEdge(canvas, c.BiasWidthPx);
     canvas.setPenColor(colors::Aqua);
-    c.BiasJunctionPx = storePx([&] { return Ext(0.1L) * c.Xp; });
-    c.JunctionPx = c.BiasJunctionPx;
+    host.stage(c, [&] {
+        c.BiasJunctionPx = storePx([&] { return Ext(0.1L) * c.Xp; });
+        c.JunctionPx = c.BiasJunctionPx;
+    });
     DrawPnJunctionLine(canvas, c);
 
     // 24
-    host.setEditText(8, textFromNumber(c.WBias));
-    host.setEditText(9, textFromNumber(c.Capacitance));
-    host.setEditText(12, textFromNumber(c.Xp));
-    host.setEditText(13, textFromNumber(c.Xn));
+    host.showNumber(8, c.WBias);
+    host.showNumber(9, c.Capacitance);
+    host.showNumber(12, c.Xp);
+    host.showNumber(13, c.Xn);
 }
 
 } // namespace kav

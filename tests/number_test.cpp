@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 using namespace kav;
 
@@ -184,6 +188,318 @@ TEST(number_display, sixteenth_digit_decides_after_18_digit_rounding)
     // 1.000000000000144995127... rounds to 18 digits as ...14500, so the 16th
     // digit becomes 5 and it rounds up (a direct rounding would give ...14).
     EXPECT_EQ(textFromNumber(1.000000000000145), "1.00000000000015");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Fast paths against the library conversions they stand in for.
+
+namespace {
+
+// How many random cases each differential test tries: about a second's worth
+// by default; scripts/number-differential.sh runs millions.
+long differentialCount(long fallback)
+{
+    const char* v = std::getenv("KAVRELON_DIFFERENTIAL_COUNT");
+    return v ? std::atol(v) : fallback;
+}
+
+bool sameBits(long double a, long double b)
+{
+    return std::memcmp(&a, &b, 10) == 0;
+}
+
+// The outcome of a conversion as text: the value's bits or the error message.
+std::string entryOutcome(Ext (*convert)(std::string_view), const std::string& text)
+{
+    try {
+        const long double v = convert(text).v;
+        unsigned char b[10];
+        std::memcpy(b, &v, 10);
+        char out[32];
+        for (int i = 0; i < 10; ++i)
+            std::snprintf(out + 2 * i, 3, "%02x", b[9 - i]);
+        return out;
+    } catch (const EConvertError& e) {
+        return "error " + e.message();
+    }
+}
+
+void expectSameEntry(const std::string& text)
+{
+    const std::string fast = entryOutcome(&numberFromText, text);
+    const std::string library = entryOutcome(&numberFromTextByLibrary, text);
+    if (fast != library)
+        ADD_FAILURE() << "text '" << text << "': fast " << fast << ", library " << library;
+}
+
+// Texts of every shape the entry rule accepts, weighted toward the edges of
+// the fast conversion: 19 and 20 significant digits, powers of ten near 27,
+// leading and trailing zeros, and a few invalid ones.
+std::string randomEntryText(std::mt19937_64& rng)
+{
+    std::string t;
+    const auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
+    if (pick(8) == 0)
+        t.append(pick(3), ' ');
+    if (pick(3) == 0)
+        t += pick(2) ? '-' : '+';
+    const unsigned leadingZeros = pick(4) == 0 ? pick(30) : 0;
+    unsigned digits = pick(4) == 0 ? 17 + pick(5) : 1 + pick(22); // 17..21 often
+    std::string mantissa(leadingZeros, '0');
+    for (unsigned i = 0; i < digits; ++i)
+        mantissa += static_cast<char>('0' + (i == 0 ? 1 + pick(9) : pick(10)));
+    if (pick(4) == 0)
+        mantissa.append(pick(30), '0'); // trailing zeros
+    if (pick(50) == 0)
+        mantissa = std::string(1 + pick(5), '0');
+    if (pick(50) == 0) // around 2^64, where 20 digits no longer fit an integer
+        mantissa = "184467440737095516" + std::to_string(10 + pick(90));
+    const std::size_t point = pick(3) == 0 ? mantissa.size() + 1 : pick(static_cast<unsigned>(mantissa.size()) + 1);
+    if (point <= mantissa.size()) {
+        t += mantissa.substr(0, point);
+        t += '.';
+        t += mantissa.substr(point);
+    } else {
+        t += mantissa;
+    }
+    if (pick(3) != 0) {
+        t += pick(2) ? 'e' : 'E';
+        const unsigned s = pick(3);
+        if (s == 1)
+            t += '-';
+        else if (s == 2)
+            t += '+';
+        int e;
+        switch (pick(4)) {
+        case 0: e = 20 + static_cast<int>(pick(20)); break;         // around the exact powers
+        case 1: e = static_cast<int>(pick(60)); break;
+        case 2: e = static_cast<int>(pick(5000)); break;            // far out, beyond the range
+        default: e = static_cast<int>(pick(10)); break;
+        }
+        if (pick(10) == 0)
+            t += "00";
+        t += std::to_string(e);
+    }
+    if (pick(8) == 0)
+        t.append(pick(3), ' ');
+    if (pick(100) == 0)
+        t.insert(pick(static_cast<unsigned>(t.size()) + 1), 1, "x,.e+ \t"[pick(7)]);
+    return t;
+}
+
+TEST(number_entry_fast_path, chosen_edges_match_the_library)
+{
+    const char* texts[] = {
+        "0.1", "11.8", "0.6", "1e15", "1e18", "0.5", "-0", "+0.000", ".", "-.", "0e4999", "1e",
+        "1e27", "1e28", "1e-27", "1e-28", "9e27", "1.5e-27", "12e-28", "1e45", "1e46", "1e47",
+        "9999999999999999999", "99999999999999999999", "18446744073709551615", "18446744073709551616",
+        "1000000000000000000000000000000000000000000000", "10000000000000000000e27",
+        "0.0000000000000000000000000001", "0.000000000000000000000000001", "123456789012345678.9",
+        "1234567890123456789e-27", "1234567890123456789e-28", "1234567890123456789e27", "4.9e-324",
+        "1e4931", "1.18973149535723176502e4932", "1.2e4932", "3.6e-4951", "1e-4951", "00000000000000000000001",
+        "1.0000000000000000000", "10000000000000000000", "100000000000000000000e-2",
+    };
+    for (const char* t : texts)
+        expectSameEntry(t);
+}
+
+// `check` on as many random cases of `make` as differentialCount says.
+template <class Make, class Check>
+void differential(unsigned seed, long fallback, Make make, Check check)
+{
+    std::mt19937_64 rng(seed);
+    const long n = differentialCount(fallback);
+    for (long i = 0; i < n; ++i)
+        check(make(rng));
+}
+
+TEST(number_entry_fast_path, random_texts_match_the_library)
+{
+    differential(12021, 100000, randomEntryText, expectSameEntry);
+}
+
+// Only extended precision with rounding to nearest makes one multiplication
+// equal to strtold: any other control word takes the library's way.
+TEST(number_entry_fast_path, other_control_words_take_the_library_conversion)
+{
+    unsigned short saved;
+    asm volatile("fnstcw %0" : "=m"(saved));
+    for (unsigned short cw : {0x027f, 0x0b7f, 0x077f}) { // 53-bit precision, round up, round down
+        SCOPED_TRACE(cw);
+        asm volatile("fldcw %0" : : "m"(cw));
+        for (const char* t : {"0.1", "11.8", "1e-20", "123456789.123456789"}) {
+            const long double fast = numberFromText(t).v, library = numberFromTextByLibrary(t).v;
+            asm volatile("fldcw %0" : : "m"(saved));
+            EXPECT_TRUE(sameBits(fast, library)) << t;
+            asm volatile("fldcw %0" : : "m"(cw));
+        }
+        asm volatile("fldcw %0" : : "m"(saved));
+    }
+    // Rounded down, 0.1 lies below the nearest value (which is above 0.1):
+    // the comparison above really ran with another rounding.
+    const unsigned short down = 0x077f;
+    asm volatile("fldcw %0" : : "m"(down));
+    const long double downward = numberFromText("0.1").v;
+    asm volatile("fldcw %0" : : "m"(saved));
+    EXPECT_LT(downward, 0.1L);
+}
+
+std::string digitsText(const Digits18& d)
+{
+    return std::to_string(d.digits) + "e" + std::to_string(d.exponent);
+}
+
+struct DigitsCase {
+    double value;
+    const char* digits; // 18 digits, "e", the exponent
+};
+
+TEST(number_display_digits, eighteen_digits_correctly_rounded)
+{
+    const DigitsCase cases[] = {
+        {1000000000000000.125, "100000000000000012e15"}, // exact tie: to even, down
+        {1000000000000000.375, "100000000000000038e15"}, // exact tie: to even, up
+        {0x1p-27, "745058059692382812e-9"},              // 7.450580596923828125e-9: tie, down
+        {0.1, "100000000000000006e-1"},
+        {1e-15, "100000000000000008e-15"},
+        {1e23, "999999999999999916e22"},
+        {0x1p127, "170141183460469232e38"},
+        {5e-324, "494065645841246544e-324"},
+        {1.7976931348623157e308, "179769313486231571e308"},
+        {1e17, "100000000000000000e17"},
+        {1e18, "100000000000000000e18"},
+        {999999999999999872.0, "999999999999999872e17"}, // the double below 1e18
+        {885.08945864965213, "885089458649652101e2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.digits);
+        EXPECT_EQ(digitsText(digits18(c.value)), c.digits);
+        EXPECT_EQ(digitsText(digits18ByLibrary(c.value)), c.digits);
+    }
+}
+
+Digits18 makeDigits(const char* digits, int exponent)
+{
+    return Digits18{std::stoull(digits), exponent};
+}
+
+TEST(number_display_layout, rounds_to_15_and_chooses_the_notation)
+{
+    struct Case {
+        const char* digits;
+        int exponent;
+        bool negative;
+        char separator;
+        const char* text;
+    } cases[] = {
+        {"123456789012345499", 2, false, '.', "123.456789012345"},  // 16th digit 4: down
+        {"123456789012345500", 2, false, '.', "123.456789012346"},  // 16th digit 5: up
+        {"999999999999999500", 14, false, '.', "1E15"},             // carries into a new digit
+        {"999999999999999500", 13, false, '.', "100000000000000"},
+        {"100000000000000000", -4, false, '.', "0.0001"},
+        {"100000000000000000", -5, false, '.', "1E-5"},
+        {"123450000000000000", -5, true, ',', "-1,2345E-5"},
+        {"250000000000000000", 0, true, '.', "-2.5"},
+        {"494065645841246544", -324, false, '.', "4.94065645841247E-324"},
+        {"179769313486231571", 308, false, '.', "1.79769313486232E308"},
+        {"340000000000000000", 20, false, '.', "3.4E20"},
+        {"666666666666666630", -1, false, ',', "0,666666666666667"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        NumberTextBuffer buffer;
+        EXPECT_EQ(layOutNumber(makeDigits(c.digits, c.exponent), c.negative, c.separator, buffer), c.text);
+    }
+}
+
+void expectSameDigits(double v)
+{
+    const Digits18 fast = digits18(v), library = digits18ByLibrary(v);
+    if (fast.digits != library.digits || fast.exponent != library.exponent)
+        ADD_FAILURE() << std::hexfloat << v << ": fast " << digitsText(fast) << ", library " << digitsText(library);
+}
+
+// A double whose exact value ends in 5 at its 19th significant digit: a tie
+// for the 18-digit rounding. k * 2^-j has the digits of k * 5^j.
+double exactTie(std::mt19937_64& rng)
+{
+    const int j = 3 + static_cast<int>(rng() % 25); // 3..27
+    unsigned __int128 five = 1;
+    for (int i = 0; i < j; ++i)
+        five *= 5;
+    const unsigned __int128 lo = (static_cast<unsigned __int128>(1000000000000000000ULL) + five - 1) / five;
+    unsigned __int128 hi = (static_cast<unsigned __int128>(10000000000000000000ULL) - 1) / five;
+    if (hi > (1ULL << 53) - 1)
+        hi = (1ULL << 53) - 1;
+    if (lo > hi)
+        return 1.0;
+    std::uint64_t k = static_cast<std::uint64_t>(lo + rng() % static_cast<std::uint64_t>(hi - lo + 1)) | 1;
+    if (k > hi)
+        k -= 2;
+    return std::ldexp(static_cast<double>(k), -j);
+}
+
+// Doubles of every kind: any bit pattern (subnormals and the largest
+// included), the fast range's edges, exact ties, powers of ten and two and
+// their neighbours.
+double randomDisplayValue(std::mt19937_64& rng)
+{
+    switch (rng() % 6) {
+    case 0: {
+        double v;
+        const std::uint64_t bits = rng() & 0x7fefffffffffffffULL; // finite, non-negative
+        std::memcpy(&v, &bits, 8);
+        return v == 0 ? 1.0 : v;
+    }
+    case 1:
+        return std::pow(10.0, std::uniform_real_distribution<double>(-17, 40)(rng));
+    case 2:
+        return exactTie(rng);
+    case 3: {
+        const double base = rng() % 2 ? std::pow(10.0, static_cast<int>(rng() % 80) - 30)
+                                      : std::ldexp(1.0, static_cast<int>(rng() % 260) - 130);
+        double v = base;
+        for (int steps = static_cast<int>(rng() % 5); steps > 0; --steps)
+            v = std::nextafter(v, rng() % 2 ? 0.0 : 1e300);
+        return v;
+    }
+    case 4:
+        return std::uniform_real_distribution<double>(0, 1e4)(rng); // results as the Runs show them
+    default: {
+        // the extremes of the double range
+        double v = rng() % 2 ? std::numeric_limits<double>::max() : std::numeric_limits<double>::denorm_min();
+        for (int steps = static_cast<int>(rng() % 1000); steps > 0; --steps)
+            v = std::nextafter(v, 1.0);
+        return v;
+    }
+    }
+}
+
+TEST(number_display_fast_path, random_values_match_the_library)
+{
+    differential(31337, 200000, randomDisplayValue, expectSameDigits);
+}
+
+// Values whose exact expansion lies closest to a tie at the 18th digit:
+// digits 19 to 23 read 49999 or 50000.
+TEST(number_display_fast_path, near_ties_match_the_library)
+{
+    std::mt19937_64 rng(4711);
+    const long n = differentialCount(200000);
+    int nearTies = 0;
+    for (long i = 0; i < n; ++i) {
+        const double v = std::pow(10.0, std::uniform_real_distribution<double>(-15, 38)(rng));
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%.24e", v); // d.ddd...: digits 19..23 at 19..23
+        if (std::strncmp(buf + 19, "49999", 5) == 0 || std::strncmp(buf + 19, "50000", 5) == 0) {
+            ++nearTies;
+            for (double w : {std::nextafter(v, 0.0), v, std::nextafter(v, 1e300)})
+                expectSameDigits(w);
+        }
+    }
+    EXPECT_GT(nearTies, 0);
 }
 
 } // namespace

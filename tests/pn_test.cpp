@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using namespace kav;
 
@@ -281,6 +282,126 @@ TEST(pn_run, later_run_overwrites_only_what_it_reaches)
     EXPECT_EQ(c.Va, 0.6);
     EXPECT_EQ(c.BiasWidthPx, 36); // from the first Run
     EXPECT_EQ(h.text(8), "361.336258401306");
+}
+
+} // namespace
+
+namespace {
+
+// Every field of the record by name, for checking which a failed Run
+// reached.
+const std::map<std::string, double PnCalculation::*> kDoubleFields = {
+    {"Na", &PnCalculation::Na},     {"Nd", &PnCalculation::Nd},       {"Vbi", &PnCalculation::Vbi},
+    {"Eps", &PnCalculation::Eps},   {"EpsR", &PnCalculation::EpsR},   {"Eps0", &PnCalculation::Eps0},
+    {"ElemCharge", &PnCalculation::ElemCharge}, {"Xp", &PnCalculation::Xp}, {"Xn", &PnCalculation::Xn},
+    {"W0", &PnCalculation::W0},     {"WBias", &PnCalculation::WBias}, {"Va", &PnCalculation::Va},
+    {"Capacitance", &PnCalculation::Capacitance}, {"Area", &PnCalculation::Area},
+};
+const std::map<std::string, std::int32_t PnCalculation::*> kPixelFields = {
+    {"BendPx", &PnCalculation::BendPx},         {"WidthPx", &PnCalculation::WidthPx},
+    {"BiasBendPx", &PnCalculation::BiasBendPx}, {"BiasWidthPx", &PnCalculation::BiasWidthPx},
+    {"JunctionPx", &PnCalculation::JunctionPx}, {"BiasJunctionPx", &PnCalculation::BiasJunctionPx},
+};
+
+// The fields still holding the value 7 every field had before the Run.
+std::vector<std::string> untouchedFields(const PnCalculation& c)
+{
+    std::vector<std::string> out;
+    for (const auto& [name, field] : kDoubleFields)
+        if (c.*field == 7)
+            out.push_back(name);
+    for (const auto& [name, field] : kPixelFields)
+        if (c.*field == 7)
+            out.push_back(name);
+    return out;
+}
+
+// A fault inside a stage ends the Run at its operation: fields stored
+// before it keep their new values, later ones their old ones; texts, boxes
+// and drawing up to it are shown once, nothing after it.
+TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
+{
+    struct Case {
+        const char* name;
+        PnInputs in;
+        const char* message;
+        std::vector<std::string> untouched; // sorted: doubles, then pixels
+        std::vector<std::string> texts;     // Edit7 .. Edit13
+        std::size_t boxes;                  // square-root boxes
+        std::vector<int> read;
+        std::size_t drawn;                  // script lines
+    };
+    const std::vector<std::string> old7(7, "old");
+    const Case cases[] = {
+        {"a density too large for a double", {.na = "1e400"}, "浮動小数点数のオーバーフロー",
+         {"Capacitance", "Eps", "Na", "Va", "W0", "WBias", "Xn", "Xp", "BendPx", "BiasBendPx", "BiasJunctionPx",
+          "BiasWidthPx", "JunctionPx", "WidthPx"},
+         old7, 0, {1, 2, 3, 4, 5}, 0},
+        {"a density that overflows in m^-3", {.nd = "1e303"}, "浮動小数点数のオーバーフロー",
+         {"Capacitance", "Eps", "Na", "Va", "W0", "WBias", "Xn", "Xp", "BendPx", "BiasBendPx", "BiasJunctionPx",
+          "BiasWidthPx", "JunctionPx", "WidthPx"},
+         old7, 0, {1, 2, 3, 4}, 0},
+        {"Na = 0", {.na = "0"}, "0 による浮動小数点数除算",
+         {"Capacitance", "W0", "WBias", "Xn", "Xp", "BendPx", "BiasBendPx", "BiasJunctionPx", "BiasWidthPx",
+          "JunctionPx", "WidthPx"},
+         old7, 0, {1, 2, 3, 4, 5, 6}, 0},
+        {"EpsR = 0", {.epsr = "0"}, "不正な浮動小数点数演算命令",
+         {"Capacitance", "BiasBendPx", "BiasJunctionPx", "BiasWidthPx"},
+         {"0", "old", "old", "0", "0", "old", "old"}, 0, {1, 2, 3, 4, 5, 6}, 25},
+        {"a negative density", {.nd = "-1e15"}, "不正な浮動小数点数演算命令",
+         {"Capacitance", "WBias", "BiasBendPx", "BiasJunctionPx", "BiasWidthPx", "JunctionPx", "WidthPx"},
+         {"NAN", "old", "old", "NAN", "NAN", "old", "old"}, 2, {1, 2, 3, 4, 5, 6}, 0},
+        {"a capacitance that overflows in pF", {.area = "1e308"}, "浮動小数点数のオーバーフロー",
+         {"BiasBendPx", "BiasJunctionPx", "BiasWidthPx"},
+         {"885.089458649652", "old", "old", "0.884205253396256", "884.205253396256", "old", "old"}, 0,
+         {1, 2, 3, 4, 5, 6}, 25},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RecordingHost h = makeHost(k.in);
+        for (int e = 7; e <= 13; ++e)
+            h.edits[e] = "old";
+        PnCalculation c;
+        for (const auto& [name, field] : kDoubleFields)
+            c.*field = 7;
+        for (const auto& [name, field] : kPixelFields)
+            c.*field = 7;
+        try {
+            RunPn(c, h);
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.message(), k.message);
+        }
+        EXPECT_EQ(untouchedFields(c), k.untouched);
+        std::vector<std::string> texts;
+        for (int e = 7; e <= 13; ++e)
+            texts.push_back(h.text(e));
+        EXPECT_EQ(texts, k.texts);
+        EXPECT_EQ(h.messages.size(), k.boxes);
+        for (const auto& m : h.messages)
+            EXPECT_EQ(m.text, "sqrt: DOMAIN error");
+        EXPECT_EQ(h.editsRead, k.read);
+        const auto s = h.recorder.script();
+        EXPECT_EQ(s.size(), k.drawn);
+        if (k.drawn) {
+            EXPECT_EQ(s.back(), "line 300,50 300,400"); // the green junction line
+        }
+    }
+}
+
+// The overflow of the capacitance in pF comes after the biased widths were
+// stored in metres and the capacitance in farads, before they are rescaled.
+TEST(pn_run, overflow_in_the_bias_stage_leaves_its_earlier_fields_in_metres)
+{
+    RecordingHost h = makeHost({.area = "1e308"});
+    PnCalculation c;
+    EXPECT_THROW(RunPn(c, h), EOverflow);
+    EXPECT_EQ(c.Xp, 3.6097528311818821e-10);
+    EXPECT_EQ(c.Xn, 3.6097528311818818e-07);
+    EXPECT_EQ(c.WBias, 3.6133625840130638e-07);
+    EXPECT_EQ(c.Capacitance, 2.8914120177766876e+298);
+    EXPECT_EQ(c.W0, 885.08945864965187);
+    EXPECT_EQ(c.Nd, 1e21);
 }
 
 } // namespace

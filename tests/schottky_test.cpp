@@ -246,3 +246,53 @@ TEST(schottky_run, wide_layer_runs_flat_lines_leftward)
 }
 
 } // namespace
+
+namespace {
+
+// Overflows on store inside a stage: the Run ends at the store, with what
+// came before it done and nothing after it.
+TEST(schottky_run, overflow_inside_a_stage_keeps_exactly_what_came_before_it)
+{
+    {
+        // The density read is the first step of its branch: nothing drawn,
+        // the p-type frame included.
+        RecordingHost h = makeHost({.type = 'p', .na = "1e303"});
+        SchottkyCalculation c;
+        c.W0 = 7;
+        EXPECT_THROW(RunSchottky(c, h), EOverflow);
+        EXPECT_EQ(c.Na, 1e303); // read, not yet in m^-3
+        EXPECT_EQ(c.W0, 7);
+        EXPECT_EQ(h.editsRead, (std::vector<int>{1, 3, 2, 5, 6}));
+        EXPECT_TRUE(h.recorder.ops().empty());
+    }
+    {
+        // The capacitance in pF: WBias already in nm, the capacitance in F,
+        // Edit7 and the equilibrium picture shown, the bias texts not.
+        RecordingHost h = makeHost({.type = 'p', .area = "1e308"});
+        h.edits[8] = "old8";
+        SchottkyCalculation c;
+        c.BendPx = 7;
+        EXPECT_THROW(RunSchottky(c, h), EOverflow);
+        EXPECT_EQ(c.WBias, 114.20746830977315);
+        EXPECT_EQ(c.Capacitance, 9.1480182116128303e+298);
+        EXPECT_EQ(c.WidthPx, 55); // still the equilibrium offsets
+        EXPECT_EQ(c.BendPx, 29);
+        EXPECT_EQ(h.text(7), "279.750022174024");
+        EXPECT_EQ(h.text(8), "old8");
+        EXPECT_FALSE(h.edits.count(9));
+        const auto s = h.recorder.script();
+        EXPECT_EQ(s.size(), 23u);
+        EXPECT_EQ(s.back(), "line 355,50 355,400");
+    }
+    {
+        // The first field: only the constants are stored, only Edit1 read.
+        RecordingHost h = makeHost({.area = "1e400", .vbi = "abc"});
+        SchottkyCalculation c;
+        EXPECT_THROW(RunSchottky(c, h), EOverflow);
+        EXPECT_EQ(c.Eps0, 8.854e-12);
+        EXPECT_EQ(c.Area, 0);
+        EXPECT_EQ(h.editsRead, std::vector<int>{1});
+    }
+}
+
+} // namespace
