@@ -55,6 +55,7 @@ private slots:
     void message_boxes_show_typed_text_as_plain_text_data();
     void message_boxes_show_typed_text_as_plain_text();
     void text_far_outside_the_surface_paints_nothing_and_does_not_overflow();
+    void picture_made_on_first_drawing_at_the_window_size_of_then();
     void window_font_as_application_font_leaves_menus_and_boxes_as_they_were();
 };
 
@@ -108,6 +109,35 @@ void WindowLayerTest::text_far_outside_the_surface_paints_nothing_and_does_not_o
 
     canvas.textOut(220, 95, "Ec");
     QVERIFY(canvas.image() != before);
+}
+
+// The surface keeps no picture until something is drawn. Made then, it has
+// the window's size of that moment and the window's background; a control
+// shown or hidden before does not mark it.
+void WindowLayerTest::picture_made_on_first_drawing_at_the_window_size_of_then()
+{
+    QWidget window;
+    window.resize(200, 100);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 255));
+    window.setPalette(palette);
+    QtCanvas canvas(&window);
+    auto* control = new QWidget(&window);
+    control->setGeometry(10, 10, 20, 20);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    control->hide();
+    window.resize(300, 150);
+    QTRY_COMPARE(window.size(), QSize(300, 150));
+
+    canvas.moveTo(0, 140);
+    canvas.lineTo(290, 140);
+    const QImage& image = canvas.image();
+    QCOMPARE(image.size(), QSize(300, 150));
+    QCOMPARE(image.pixelColor(250, 140), QColor(0, 0, 0));
+    QCOMPARE(image.pixelColor(290, 140), QColor(0, 0, 255)); // the end point is not painted
+    QCOMPARE(image.pixelColor(15, 15), QColor(0, 0, 255));
+    QCOMPARE(image.pixelColor(299, 0), QColor(0, 0, 255));
 }
 
 // Set once at start-up, the window font becomes the application's: controls
