@@ -48,8 +48,11 @@ QImage QtCanvas::blankImage(const QSize& logical) const
 
 void QtCanvas::ensureImage() const
 {
-    if (image_.isNull())
-        image_ = blankImage(window_->size());
+    if (!image_.isNull())
+        return;
+    // At the window's size and pixel ratio of the moment.
+    ratio_ = window_->devicePixelRatioF();
+    image_ = blankImage(window_->size());
 }
 
 const QImage& QtCanvas::image() const
@@ -74,13 +77,11 @@ QRect QtCanvas::devicePixels(const QRect& logical) const
 
 void QtCanvas::matchWindowRatio()
 {
+    // Without a picture there is nothing to carry over: it is made at the
+    // ratio of its moment.
     const qreal ratio = window_->devicePixelRatioF();
-    if (ratio == ratio_)
+    if (image_.isNull() || ratio == ratio_)
         return;
-    if (image_.isNull()) {
-        ratio_ = ratio;
-        return;
-    }
     // Moved to a screen of another ratio: the picture so far is carried over.
     const QImage old = image_;
     const QSize logical = logicalRect().size();

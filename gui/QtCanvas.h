@@ -67,7 +67,7 @@ private:
     void resizeImage(const QSize& size);
 
     QWidget* window_;
-    qreal ratio_ = 1;
+    mutable qreal ratio_ = 1;
     mutable QImage image_; // null until something is drawn
     kav::Color penColor_ = kav::colors::Black;
     kav::PenStyle penStyle_ = kav::PenStyle::Solid;
