@@ -38,6 +38,7 @@ void initialiseProgram()
     if (point.size() == 1 && point.at(0).unicode() > 0x20 && point.at(0).unicode() < 0x7f)
         kav::setDecimalSeparator(static_cast<char>(point.at(0).unicode()));
     installFontSubstitution();
+    installWindowFontAsApplicationFont();
 }
 
 int runProgram(int argc, char** argv)

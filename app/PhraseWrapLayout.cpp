@@ -107,6 +107,8 @@ void PhraseWrapLayout::rewrap(const QTextBlock& block) const
 
 QRectF PhraseWrapLayout::blockBoundingRect(const QTextBlock& block) const
 {
+    if (held_)
+        return QRectF();
     QPlainTextDocumentLayout::blockBoundingRect(block);
     rewrap(block);
     return QPlainTextDocumentLayout::blockBoundingRect(block);

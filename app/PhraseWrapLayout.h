@@ -18,6 +18,12 @@ public:
 
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
+    // While held, no block is laid out. A text box that takes the document
+    // over asks at once where its cursor is, which would lay the first block
+    // out before the box has its width; the box lays its text out anew when
+    // it gets its size.
+    void setHeld(bool held) { held_ = held; }
+
     // Where the rows of `text` start (the first is 0) in a box `width` wide.
     QList<int> rowStarts(const QString& text, qreal width) const;
 
@@ -30,4 +36,5 @@ private:
         QList<int> starts;
     };
     mutable QHash<int, Rows> rows_;
+    bool held_ = false;
 };

@@ -11,9 +11,10 @@
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
-    // The look first: the icon's resource is loaded with it.
+    // The font first: the controls are made in it rather than changed to it.
     applyWindowLook(this);
     ui.setupUi(this);
+    ui.ProgramIcon->setPixmap(programIconPixmap());
     setTitleBarButtons(this, TitleBarButtons::CloseOnly);
     setFixedSize(298, 197);
     // The four texts are as wide as they need, one line high.

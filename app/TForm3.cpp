@@ -8,25 +8,37 @@
 
 namespace {
 
-// The memo's text in a document that wraps long lines at sensible places.
-void wrapAtPhrases(QPlainTextEdit* memo)
+// The page's text, as the layout file holds it: a plain property of the text
+// box rather than its plainText, which would lay the hidden text out at once.
+constexpr const char* kPageText = "pageText";
+
+// Gives the text box its page in a document that wraps long lines at sensible
+// places. The text goes into the document before the box takes it over, so
+// that the box starts with its cursor at the beginning, and nothing is laid
+// out until the page is shown.
+void fillPage(QPlainTextEdit* memo)
 {
-    const QString text = memo->toPlainText();
     auto* document = new QTextDocument(memo);
     document->setDefaultFont(memo->font());
-    document->setDocumentLayout(new PhraseWrapLayout(document));
+    auto* layout = new PhraseWrapLayout(document);
+    document->setDocumentLayout(layout);
+    document->setPlainText(memo->property(kPageText).toString());
+    document->setModified(false);
+    memo->setProperty(kPageText, QVariant());
+    layout->setHeld(true);
     memo->setDocument(document);
-    memo->setPlainText(text);
+    layout->setHeld(false);
 }
 
 } // namespace
 
 TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    ui.setupUi(this);
+    // The font first: the controls are made in it rather than changed to it.
     applyWindowLook(this);
+    ui.setupUi(this);
     for (QPlainTextEdit* memo : {ui.Memo1, ui.Memo2, ui.Memo3})
-        wrapAtPhrases(memo);
+        fillPage(memo);
     // The scrolled area is no Tab stop: Tab goes between the shown text box
     // and OK only.
     ui.ScrollArea->setFocusPolicy(Qt::NoFocus);

@@ -18,6 +18,8 @@
 
 AnalysisWindow::AnalysisWindow(QWidget* parent) : QMainWindow(parent)
 {
+    // The font before the controls: they are made in it, not changed to it.
+    applyWindowLook(this);
 }
 
 AnalysisWindow::~AnalysisWindow() = default;
@@ -25,7 +27,6 @@ AnalysisWindow::~AnalysisWindow() = default;
 void AnalysisWindow::setUpWindow(const Settings& settings, const SharedControls& controls)
 {
     setTitleBarButtons(this, TitleBarButtons::None);
-    applyWindowLook(this);
 
     // The client area in its own colour; panels keep the system face colour
     // and group boxes the menu colour.
@@ -43,7 +44,6 @@ void AnalysisWindow::setUpWindow(const Settings& settings, const SharedControls&
         p.setColor(QPalette::Window, qobject_cast<QGroupBox*>(child) ? menu : face);
         child->setPalette(p);
     }
-    fitLabelsToText(client);
     for (QLineEdit* field : client->findChildren<QLineEdit*>())
         field->installEventFilter(this);
     fitGroupBoxTitles(client);
@@ -68,6 +68,18 @@ void AnalysisWindow::setUpWindow(const Settings& settings, const SharedControls&
     connectTriggered(controls.Tutorial1, [this] { Tutorial1Click(); });
     connectTriggered(controls.N2, [this] { N2Click(); });
     connectTriggered(controls.N3, [this] { N3Click(); });
+}
+
+void AnalysisWindow::setVisible(bool visible)
+{
+    // Measuring a text loads the glyphs and the fonts of its scripts; for a
+    // window that is hidden at start this waits until it is first shown,
+    // before it is laid out and painted.
+    if (visible && !labelsFitted_) {
+        labelsFitted_ = true;
+        fitLabelsToText(centralWidget());
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void AnalysisWindow::connectClicked(QAbstractButton* button, std::function<void()> handler)

@@ -41,6 +41,9 @@ public:
     // The client area's drawing surface.
     QtCanvas& canvas() { return *canvas_; }
 
+    // Shown for the first time: the labels are first fitted to their texts.
+    void setVisible(bool visible) override;
+
     void Button3Click();    // Details: hides the legend
     void Button5Click();    // shows the legend
     void Button4Click();    // Exit
@@ -116,6 +119,7 @@ private:
     QWidget* legend_ = nullptr;
     QAbstractButton* details_ = nullptr;
     QAbstractButton* showLegend_ = nullptr;
+    bool labelsFitted_ = false;
 };
 
 template <class Window>

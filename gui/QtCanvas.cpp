@@ -33,7 +33,6 @@ Qt::PenStyle qtStyle(kav::PenStyle style)
 QtCanvas::QtCanvas(QWidget* window) : QObject(window), window_(window)
 {
     ratio_ = window->devicePixelRatioF();
-    image_ = blankImage(window->size());
     window->installEventFilter(this);
     for (QObject* child : window->children())
         watchChild(child);
@@ -47,9 +46,25 @@ QImage QtCanvas::blankImage(const QSize& logical) const
     return image;
 }
 
+void QtCanvas::ensureImage() const
+{
+    if (!image_.isNull())
+        return;
+    // At the window's size and pixel ratio of the moment.
+    ratio_ = window_->devicePixelRatioF();
+    image_ = blankImage(window_->size());
+}
+
+const QImage& QtCanvas::image() const
+{
+    ensureImage();
+    return image_;
+}
+
 QRect QtCanvas::logicalRect() const
 {
-    return QRect(QPoint(0, 0), image_.deviceIndependentSize().toSize());
+    // Without a picture yet, the one that would be made: the client area.
+    return QRect(QPoint(0, 0), image_.isNull() ? window_->size() : image_.deviceIndependentSize().toSize());
 }
 
 QRect QtCanvas::devicePixels(const QRect& logical) const
@@ -62,8 +77,10 @@ QRect QtCanvas::devicePixels(const QRect& logical) const
 
 void QtCanvas::matchWindowRatio()
 {
+    // Without a picture there is nothing to carry over: it is made at the
+    // ratio of its moment.
     const qreal ratio = window_->devicePixelRatioF();
-    if (ratio == ratio_)
+    if (image_.isNull() || ratio == ratio_)
         return;
     // Moved to a screen of another ratio: the picture so far is carried over.
     const QImage old = image_;
@@ -109,6 +126,7 @@ QRegion QtCanvas::drawableRegion() const
 void QtCanvas::beginPainting(QPainter& painter)
 {
     matchWindowRatio();
+    ensureImage();
     painter.begin(&image_);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -149,6 +167,7 @@ void QtCanvas::lineTo(int x, int y)
     // pattern starts at the first point given. The end point must stay as it
     // was, so its pixels are put back afterwards.
     matchWindowRatio();
+    ensureImage();
     const QRect end = logicalRect().contains(to) ? devicePixels(QRect(to, QSize(1, 1))) : QRect();
     const QImage endPixels = end.isValid() ? image_.copy(end) : QImage();
     {
@@ -241,6 +260,8 @@ void QtCanvas::watchChild(QObject* child)
 
 void QtCanvas::resetUnder(const QRect& area)
 {
+    if (image_.isNull())
+        return; // nothing drawn: the background shows anyway
     QPainter painter(&image_);
     painter.fillRect(area, backgroundColor());
     painter.end();
@@ -249,6 +270,8 @@ void QtCanvas::resetUnder(const QRect& area)
 
 void QtCanvas::resizeImage(const QSize& size)
 {
+    if (image_.isNull())
+        return; // made at the window's size when first drawn on
     const QSize logical = logicalRect().size();
     if (size.width() <= logical.width() && size.height() <= logical.height())
         return;
@@ -264,6 +287,8 @@ bool QtCanvas::eventFilter(QObject* watched, QEvent* event)
     if (watched == window_) {
         switch (event->type()) {
         case QEvent::Paint: {
+            if (image_.isNull())
+                return false; // the window's own background
             matchWindowRatio();
             const QRect area = static_cast<QPaintEvent*>(event)->rect();
             QPainter painter(window_);

@@ -25,10 +25,12 @@ class QWidget;
 //
 // What is drawn is kept in an image of the client area and painted from it
 // on every repaint, so the diagram survives covering, minimising and hiding
-// until Clear. Each operation is clipped to the client area minus the child
-// controls visible at that moment; the image under a child control is reset
-// to the background whenever that control is shown or hidden, so a strip
-// uncovered later shows bare background until a later Run draws there.
+// until Clear. The image is made by the first operation that paints (or when
+// first asked for): a window never drawn on keeps no picture and shows its
+// bare background. Each operation is clipped to the client area minus the
+// child controls visible at that moment; the image under a child control is
+// reset to the background whenever that control is shown or hidden, so a
+// strip uncovered later shows bare background until a later Run draws there.
 class QtCanvas : public QObject, public kav::Canvas {
     Q_OBJECT
 
@@ -42,9 +44,9 @@ public:
     void textOut(int x, int y, std::string_view text) override;
     void rectangle(int x1, int y1, int x2, int y2) override;
 
-    // The kept picture (client-area size times the device pixel ratio).
-    // Tests read pixels from it.
-    const QImage& image() const { return image_; }
+    // The kept picture (client-area size times the device pixel ratio),
+    // blank if nothing has been drawn yet. Tests read pixels from it.
+    const QImage& image() const;
     kav::Color penColor() const { return penColor_; }
     kav::PenStyle penStyle() const { return penStyle_; }
     QColor backgroundColor() const;
@@ -53,6 +55,7 @@ public:
 
 private:
     QImage blankImage(const QSize& logical) const;
+    void ensureImage() const;
     QRect logicalRect() const;
     QRect devicePixels(const QRect& logical) const;
     void matchWindowRatio();
@@ -64,8 +67,8 @@ private:
     void resizeImage(const QSize& size);
 
     QWidget* window_;
-    qreal ratio_ = 1;
-    QImage image_;
+    mutable qreal ratio_ = 1;
+    mutable QImage image_; // null until something is drawn
     kav::Color penColor_ = kav::colors::Black;
     kav::PenStyle penStyle_ = kav::PenStyle::Solid;
     int curX_ = 0, curY_ = 0;

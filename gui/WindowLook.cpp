@@ -8,12 +8,15 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleOption>
 
 #include <cmath>
 
 namespace {
+
+#include "gui/ProgramIcon.xpm"
 
 // The application's style with a compact group-box title: the title text in
 // the top font-height rows, the frame line right under it and the contents
@@ -77,10 +80,17 @@ QStyle* compactGroupBoxStyle()
 
 } // namespace
 
+QPixmap programIconPixmap()
+{
+    // Read from the program's own data: an image file (a resource) would
+    // have Qt look through every image-format plugin first.
+    static const QPixmap pixmap(ProgramIcon);
+    return pixmap;
+}
+
 QIcon programIcon()
 {
-    Q_INIT_RESOURCE(ProgramIcon);
-    static const QIcon icon(QStringLiteral(":/ProgramIcon.xpm"));
+    static const QIcon icon(programIconPixmap());
     return icon;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 
 class QIcon;
+class QPixmap;
 class QWidget;
 
 // What every window of the program looks like, whatever the desktop theme:
 // the window font, the program's icon, labels that show their whole text and
 // group boxes whose title stays above their first control.
 
-// The program's icon (32 x 32, 16 colours).
+// The program's icon (32 x 32, 16 colours), as a window icon and as a picture.
 QIcon programIcon();
+QPixmap programIconPixmap();
 
 // Gives `window` the window font and the program's icon.
 void applyWindowLook(QWidget* window);

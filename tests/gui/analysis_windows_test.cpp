@@ -148,17 +148,21 @@ void AnalysisWindowsTest::labels_as_wide_as_their_text_left_edge_kept_data()
 }
 
 // Every label of the window is at least as wide as its text in the font it
-// is drawn with; the sample's left edge is where the layout puts it.
+// is drawn with; the sample's left edge is where the layout puts it. The
+// About box fits its labels when it is made; an analysis window, which may
+// stay hidden, when it is first shown.
 void AnalysisWindowsTest::labels_as_wide_as_their_text_left_edge_kept()
 {
     QFETCH(QString, window);
     QFETCH(QString, label);
     QFETCH(QPoint, place);
     std::unique_ptr<QWidget> w;
-    if (window == "about")
+    if (window == "about") {
         w = std::make_unique<TAboutBox>();
-    else
+    } else {
         w = makeWindow(window);
+        w->show();
+    }
     for (QLabel* l : w->findChildren<QLabel*>()) {
         if (l->text().isEmpty())
             continue;

@@ -181,6 +181,10 @@ void InfoWindowsTest::notes_window_settings()
         QCOMPARE(m.memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(m.memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(m.memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        // Untouched, the cursor at the start, nothing to undo.
+        QVERIFY(!m.memo->document()->isModified());
+        QCOMPARE(m.memo->textCursor().position(), 0);
+        QCOMPARE(m.memo->document()->availableUndoSteps(), 0);
     }
     QCOMPARE(notes->ui.Button1->geometry(), QRect(32, 288, 75, 25));
     QCOMPARE(notes->ui.Button1->text(), QString("OK"));

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -54,6 +55,8 @@ private slots:
     void message_boxes_show_typed_text_as_plain_text_data();
     void message_boxes_show_typed_text_as_plain_text();
     void text_far_outside_the_surface_paints_nothing_and_does_not_overflow();
+    void picture_made_on_first_drawing_at_the_window_size_of_then();
+    void window_font_as_application_font_leaves_menus_and_boxes_as_they_were();
 };
 
 void WindowLayerTest::message_boxes_show_typed_text_as_plain_text_data()
@@ -106,6 +109,68 @@ void WindowLayerTest::text_far_outside_the_surface_paints_nothing_and_does_not_o
 
     canvas.textOut(220, 95, "Ec");
     QVERIFY(canvas.image() != before);
+}
+
+// The surface keeps no picture until something is drawn. Made then, it has
+// the window's size of that moment and the window's background; a control
+// shown or hidden before does not mark it.
+void WindowLayerTest::picture_made_on_first_drawing_at_the_window_size_of_then()
+{
+    QWidget window;
+    window.resize(200, 100);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, QColor(0, 0, 255));
+    window.setPalette(palette);
+    QtCanvas canvas(&window);
+    auto* control = new QWidget(&window);
+    control->setGeometry(10, 10, 20, 20);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    control->hide();
+    window.resize(300, 150);
+    QTRY_COMPARE(window.size(), QSize(300, 150));
+
+    canvas.moveTo(0, 140);
+    canvas.lineTo(290, 140);
+    const QImage& image = canvas.image();
+    QCOMPARE(image.size(), QSize(300, 150));
+    QCOMPARE(image.pixelColor(250, 140), QColor(0, 0, 0));
+    QCOMPARE(image.pixelColor(290, 140), QColor(0, 0, 255)); // the end point is not painted
+    QCOMPARE(image.pixelColor(15, 15), QColor(0, 0, 255));
+    QCOMPARE(image.pixelColor(299, 0), QColor(0, 0, 255));
+}
+
+// Set once at start-up, the window font becomes the application's: controls
+// are made in it, while menus and message boxes, windows that take no font
+// from the program's windows, keep the one they had.
+void WindowLayerTest::window_font_as_application_font_leaves_menus_and_boxes_as_they_were()
+{
+    // Menus and boxes as the program makes them: owned by a window in the
+    // window font, or (the square-root box) by none. Fonts settle when a
+    // widget is polished, before it is first shown.
+    auto menusAndBoxes = [] {
+        QWidget window;
+        applyWindowFont(&window);
+        QMenu menu(&window);
+        QMessageBox owned(QMessageBox::NoIcon, QString(), QStringLiteral("x"), QMessageBox::Ok, &window);
+        QMessageBox alone(QMessageBox::Critical, QString(), QStringLiteral("x"), QMessageBox::Ok);
+        QList<QFont> fonts;
+        for (QWidget* w : {static_cast<QWidget*>(&menu), static_cast<QWidget*>(&owned), static_cast<QWidget*>(&alone)}) {
+            w->ensurePolished();
+            fonts << w->font();
+        }
+        return fonts;
+    };
+    const QFont desktop = QApplication::font();
+    const QList<QFont> before = menusAndBoxes();
+
+    installWindowFontAsApplicationFont();
+    QLabel label;
+    label.ensurePolished();
+    QCOMPARE(label.font().family(), windowFont().family());
+    QCOMPARE(label.font().pixelSize(), 12);
+    QCOMPARE(menusAndBoxes(), before);
+    QApplication::setFont(desktop);
 }
 
 QTEST_MAIN(WindowLayerTest)
