@@ -1,4 +1,4 @@
-#include "tools/CalcPlot.h"
+#include "tools/CalcImages.h"
 
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
@@ -21,7 +21,7 @@ using namespace kav::calc;
 namespace {
 
 // The module as built, wherever the test runs from.
-const std::string kModule = KAVRELON_PLOT_MODULE;
+const std::string kModule = KAVRELON_IMAGE_MODULE;
 
 bool write(const Sweep& s, const std::optional<Fit>& fit, const std::string& path, std::string& error)
 {
@@ -133,7 +133,7 @@ TEST(calc_plot, a_file_that_cannot_be_written_is_an_error)
     EXPECT_FALSE(write(s, std::nullopt, "/dev/full", error)); // a PNG, as the name has no .svg
     EXPECT_EQ(error, "No space left on device");
     EXPECT_FALSE(writePlot(plotData(s, std::nullopt), tempPath("x.png"), error, ""));
-    EXPECT_EQ(error, "the plot module kavrelon-calc-plot.so is not installed (built without Qt?)");
+    EXPECT_EQ(error, "the image module kavrelon-calc-images.so is not installed (built without Qt?)");
     EXPECT_FALSE(writePlot(plotData(s, std::nullopt), tempPath("x.png"), error, "/nonexistent/module.so"));
-    EXPECT_EQ(error.rfind("cannot load the plot module: /nonexistent/module.so: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("cannot load the image module: /nonexistent/module.so: ", 0), 0u) << error;
 }
