@@ -1,5 +1,5 @@
-// The window layer on its own: the real message boxes and the painting
-// surface at the edges of its coordinate range.
+// The window layer on its own: the real message boxes and file dialog, and
+// the painting surface at the edges of its coordinate range.
 
 #include "gui/Dialogs.h"
 #include "gui/Fonts.h"
@@ -7,8 +7,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -53,6 +56,8 @@ class WindowLayerTest : public QObject {
 private slots:
     void message_boxes_show_typed_text_as_plain_text_data();
     void message_boxes_show_typed_text_as_plain_text();
+    void file_dialog_gives_a_bare_name_the_chosen_filters_extension_data();
+    void file_dialog_gives_a_bare_name_the_chosen_filters_extension();
     void text_far_outside_the_surface_paints_nothing_and_does_not_overflow();
 };
 
@@ -81,6 +86,45 @@ void WindowLayerTest::message_boxes_show_typed_text_as_plain_text()
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.labelFormat, Qt::PlainText);
     QCOMPARE(seen.labelText, text);
+}
+
+void WindowLayerTest::file_dialog_gives_a_bare_name_the_chosen_filters_extension_data()
+{
+    QTest::addColumn<QString>("filter"); // chosen in the dialog; empty: the first, as at start
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first filter") << "" << "band" << "band.png";
+    QTest::newRow("SVG chosen") << "SVG 画像 (*.svg)" << "band" << "band.svg";
+    QTest::newRow("own extension kept") << "" << "band.svg" << "band.svg";
+}
+
+// The real dialog, answered from inside its event loop.
+void WindowLayerTest::file_dialog_gives_a_bare_name_the_chosen_filters_extension()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Dialogs::setInstance(nullptr);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        // Chosen as a user does, with the keyboard on the file type box (its
+        // object name in Qt's own dialog).
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && !filter.isEmpty() && types->currentText() != filter && i < 5; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        dialog->selectFile(folder.filePath(typed));
+        static_cast<QDialog*>(dialog)->accept(); // the OK button, whatever its label
+    });
+    const QString answer = Dialogs::instance().askSaveFileName(
+        nullptr, QStringLiteral("図を保存"), {QStringLiteral("PNG 画像 (*.png)"), QStringLiteral("SVG 画像 (*.svg)")});
+    QVERIFY(shown);
+    QCOMPARE(answer, folder.filePath(expected));
 }
 
 // Band edges of extreme diffusion potentials put labels near the ends of the
