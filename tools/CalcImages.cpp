@@ -109,7 +109,7 @@ std::vector<std::string> writePicture(const PictureData& data, const std::vector
     write(&data, &files, &errors);
     for (std::size_t i = 0; i < files.size() && i < errors.size(); ++i)
         if (!errors[i].empty())
-            failures.push_back(files[i].path + ": " + errors[i]);
+            failures.push_back("cannot write " + files[i].path + ": " + errors[i]);
     return failures;
 }
 

@@ -31,8 +31,8 @@ bool writePlot(const PlotData& data, const std::string& path, std::string& error
                const std::string& module = imageModulePath());
 
 // Loads the module at `module` and writes the diagram into every file.
-// Returns one line per failure, "FILE: reason" (or the reason the module
-// could not be loaded): empty when every file was written.
+// Returns one line per failure, "cannot write FILE: reason" (or why the
+// module could not be loaded): empty when every file was written.
 std::vector<std::string> writePicture(const PictureData& data, const std::vector<PictureFile>& files,
                                       const std::string& module = imageModulePath());
 

@@ -63,7 +63,7 @@ int runOnce(const CommandLine& cl)
     bool pictures = true;
     if (!cl.pictures.empty()) {
         for (const std::string& failure : writePicture(pictureData(result), cl.pictures)) {
-            std::cerr << "kavrelon-calc: cannot write " << terminalSafe(failure) << '\n';
+            std::cerr << "kavrelon-calc: " << terminalSafe(failure) << '\n';
             pictures = false;
         }
     }
