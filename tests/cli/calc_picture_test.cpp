@@ -12,6 +12,7 @@
 #include "schottky/SchottkyKind.h"
 #include "schottky/TForm2.h"
 #include "tests/gui/RecordingDialogs.h"
+#include "tests/gui/RenderedSvg.h"
 
 #include <QFile>
 #include <QImage>
@@ -19,11 +20,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -163,18 +162,6 @@ QStringList svgPens(const QString& path, QString& texts)
     return pens;
 }
 
-QImage rendered(const QString& svgPath, const QSize& size)
-{
-    QSvgRenderer renderer(svgPath);
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    if (!renderer.isValid())
-        return image;
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    return image;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Inputs)
@@ -282,7 +269,7 @@ void CalcPictureTest::svg_has_one_path_per_line()
 
     QImage picture;
     QVERIFY(picture.load(png, "PNG"));
-    const QImage vector = rendered(svg, picture.size());
+    const QImage vector = renderedSvg(svg, picture.size());
     const int width = picture.width(), height = picture.height();
     // Right of the sloped lines' ends and the labels at x = 520 and beyond.
     const int from = inputs.kind == "pn" ? 395 : 360, to = inputs.kind == "pn" ? width : 510;

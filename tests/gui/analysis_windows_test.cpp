@@ -13,6 +13,7 @@
 #include "pn/TForm1.h"
 #include "schottky/TForm2.h"
 #include "tests/gui/AnalysisWindowFixture.h"
+#include "tests/gui/RenderedSvg.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -20,10 +21,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QPainter>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -71,18 +70,6 @@ void rightClick(AnalysisWindow& form, QPoint at)
         target = client;
     QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFrom(client, at), client->mapToGlobal(at));
     QApplication::sendEvent(target, &event);
-}
-
-QImage rendered(const QString& svgPath, const QSize& size)
-{
-    QSvgRenderer renderer(svgPath);
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    if (renderer.isValid()) {
-        QPainter painter(&image);
-        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    }
-    return image;
 }
 
 } // namespace
@@ -452,7 +439,7 @@ void AnalysisWindowsTest::save_picture_writes_the_kept_diagram()
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("<svg"));
-        saved = rendered(path, kept.size());
+        saved = renderedSvg(path, kept.size());
     } else {
         QVERIFY(saved.load(path, "PNG"));
         saved = saved.convertToFormat(QImage::Format_RGB32);

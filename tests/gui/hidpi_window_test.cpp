@@ -6,10 +6,10 @@
 
 #include "pn/TForm1.h"
 #include "tests/gui/AnalysisWindowFixture.h"
+#include "tests/gui/RenderedSvg.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QPainter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -105,11 +105,7 @@ void HiDpiWindowTest::saved_picture_keeps_the_device_resolution()
     QSvgRenderer svg(folder.filePath("band.svg"));
     QVERIFY(svg.isValid());
     QCOMPARE(svg.viewBox(), QRect(0, 0, 617, 505));
-    QImage rendered(1234, 1010, QImage::Format_RGB32);
-    rendered.fill(Qt::magenta);
-    QPainter painter(&rendered);
-    svg.render(&painter);
-    painter.end();
+    QImage rendered = renderedSvg(folder.filePath("band.svg"), QSize(1234, 1010));
     rendered.setDevicePixelRatio(2);
     QVERIFY(rendered == image);
 }
