@@ -148,18 +148,38 @@ void SurfacePainter::rectangle(kav::Color color, kav::PenStyle style, const QRec
         painter_.drawRect(area.adjusted(0, 0, -1, -1));
         return;
     }
-    // The outline through the centres of the outer ring of pixels.
-    const QRectF ring = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
     if (device_ == Device::Vector) {
-        // One closed path with square corners; its gaps lie on the fill.
-        QPainterPath path;
-        path.addRect(ring);
+        // The four sides, each one path along its own pixels, its gaps on
+        // the fill. On the image the outline runs clockwise from the
+        // top-left corner, that corner painted last: each side starts with
+        // the pixel after a corner and ends with the next corner, and takes
+        // the pattern up where the last one left it (no viewer's joins come
+        // into it).
+        const int w = area.width() - 1, h = area.height() - 1; // pixels per side
+        const qreal l = area.left(), t = area.top(), r = l + area.width(), b = t + area.height();
+        const QLineF sides[] = {{l + 1, t + 0.5, r, t + 0.5},
+                                {r - 0.5, t + 1, r - 0.5, b},
+                                {r - 1, b - 0.5, l, b - 0.5},
+                                {l + 0.5, b - 1, l + 0.5, t}};
+        const int lengths[] = {w, h, w, h};
         painter_.setBackgroundMode(Qt::TransparentMode);
-        painter_.setPen(QPen(qtColor(color), 1.0, qtStyle(style), Qt::FlatCap, Qt::MiterJoin));
-        painter_.drawPath(path);
+        int along = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (lengths[i] > 0) {
+                QPen pen(qtColor(color), 1.0, qtStyle(style), Qt::FlatCap);
+                pen.setDashOffset(along);
+                painter_.setPen(pen);
+                QPainterPath path(sides[i].p1());
+                path.lineTo(sides[i].p2());
+                painter_.drawPath(path);
+            }
+            along += lengths[i];
+        }
         painter_.setBackgroundMode(Qt::OpaqueMode);
         return;
     }
+    // The outline through the centres of the outer ring of pixels.
+    const QRectF ring = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
     stroke(color, style, QLineF(ring.topLeft(), ring.topRight()));
     stroke(color, style, QLineF(ring.topRight(), ring.bottomRight()));
     stroke(color, style, QLineF(ring.bottomRight(), ring.bottomLeft()));

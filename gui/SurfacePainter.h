@@ -34,9 +34,10 @@ struct SurfaceLook {
 //   1 each logical pixel is a block of device pixels.
 // - Vector: there are no pixels to put back, so a line stops half a pixel
 //   short of its end point's centre: along a row or a column it covers
-//   exactly the pixels the window paints. Each line is one path; the gaps
-//   of a dotted or dash-dotted line are a band of background colour painted
-//   just before it (a polygon, so the line stays a single path).
+//   exactly the pixels the window paints, dash pattern included. Each line
+//   is one path; the gaps of a dotted or dash-dotted line are a rectangle of
+//   background colour painted just before it (so the line stays a single
+//   path). A rectangle's outline is its four sides, one path each.
 class SurfacePainter {
 public:
     enum class Device { Raster, Vector };
