@@ -2,6 +2,8 @@
 
 #include "common/Canvas.h"
 #include "gui/Command.h"
+#include "gui/Dialogs.h"
+#include "gui/PictureFile.h"
 #include "gui/QtCanvas.h"
 #include "gui/TitleBar.h"
 #include "gui/WindowLook.h"
@@ -9,10 +11,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPalette>
 #include <QRadioButton>
 
@@ -60,6 +66,16 @@ void AnalysisWindow::setUpWindow(const Settings& settings, const SharedControls&
     canvas_ = new QtCanvas(client);
     host_ = std::make_unique<WindowRunHost>(this, *canvas_);
 
+    diagramMenu_ = new QMenu(this);
+    diagramMenu_->setObjectName(QStringLiteral("DiagramMenu"));
+    QAction* save = diagramMenu_->addAction(QStringLiteral("図を保存..."));
+    save->setObjectName(QStringLiteral("SavePicture1"));
+    QAction* copy = diagramMenu_->addAction(QStringLiteral("結果をコピー"));
+    copy->setObjectName(QStringLiteral("CopyResults1"));
+    connectTriggered(save, [this] { SavePicture1Click(); });
+    connectTriggered(copy, [this] { CopyResults1Click(); });
+    client->installEventFilter(this);
+
     onClick(controls.Button3, &AnalysisWindow::Button3Click);
     onClick(controls.Button4, &AnalysisWindow::Button4Click);
     onClick(controls.Button5, &AnalysisWindow::Button5Click);
@@ -102,6 +118,15 @@ void AnalysisWindow::connectTriggered(QAction* action, std::function<void()> han
 
 bool AnalysisWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == centralWidget() && event->type() == QEvent::ContextMenu) {
+        // Only on the diagram area: a request that a control (a panel, a
+        // label) passed on to the client area is not for it.
+        auto* request = static_cast<QContextMenuEvent*>(event);
+        if (centralWidget()->childAt(request->pos()) != nullptr)
+            return false;
+        diagramMenu_->popup(request->globalPos());
+        return true;
+    }
     auto* field = qobject_cast<QLineEdit*>(watched);
     if (!field || event->type() != QEvent::FocusIn)
         return QMainWindow::eventFilter(watched, event);
@@ -166,6 +191,58 @@ void AnalysisWindow::N2Click()
 void AnalysisWindow::N3Click()
 {
     emit notesRequested(NotesPage::Terms);
+}
+
+void AnalysisWindow::SavePicture1Click()
+{
+    const QString path = Dialogs::instance().askSaveFileName(
+        this, QStringLiteral("図を保存"), {QStringLiteral("PNG 画像 (*.png)"), QStringLiteral("SVG 画像 (*.svg)")});
+    if (path.isEmpty())
+        return;
+    savePicture(canvas_->image(), windowTitle(), path);
+}
+
+void AnalysisWindow::CopyResults1Click()
+{
+    QGuiApplication::clipboard()->setText(resultsText());
+}
+
+namespace {
+
+// A label's text as shown; a group box's title.
+QString labelText(const QWidget* label)
+{
+    if (auto* box = qobject_cast<const QGroupBox*>(label))
+        return box->title();
+    return static_cast<const QLabel*>(label)->text();
+}
+
+// A field's text; a group box's checked radio button's text.
+QString valueText(const QWidget* value)
+{
+    if (auto* field = qobject_cast<const QLineEdit*>(value))
+        return field->text();
+    for (const QRadioButton* radio : value->findChildren<QRadioButton*>())
+        if (radio->isChecked())
+            return radio->text();
+    return QString();
+}
+
+} // namespace
+
+QString AnalysisWindow::resultsText() const
+{
+    QString text;
+    for (const FieldLine& line : fieldLines_) {
+        if (line.value->isHidden())
+            continue;
+        QString label = labelText(line.label);
+        if (line.heading)
+            label = line.heading->text() + QStringLiteral("：") + label;
+        text += label + QLatin1Char('\t') + valueText(line.value) + QLatin1Char('\t')
+                + (line.unit ? line.unit->text() : QString()) + QLatin1Char('\n');
+    }
+    return text;
 }
 
 void AnalysisWindow::closeEvent(QCloseEvent* event)

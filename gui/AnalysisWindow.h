@@ -7,11 +7,15 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QAbstractButton;
 class QAction;
 class QCloseEvent;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QRadioButton;
 class QtCanvas;
 class WindowRunHost;
@@ -30,8 +34,9 @@ enum class NotesPage { Usage, History, Terms };
 // Every click handler runs through the command wrapper (runCommand): an
 // exception ends the command and reaches the default error dialog.
 //
-// Commands on the diagram area itself (such as a context menu) belong here,
-// next to the canvas they act on.
+// The diagram area (the client area where no control lies) has a context
+// menu, DiagramMenu: "図を保存..." saves the kept diagram as PNG or SVG,
+// "結果をコピー" puts the inputs and results on the clipboard.
 class AnalysisWindow : public QMainWindow {
     Q_OBJECT
 
@@ -52,6 +57,12 @@ public:
     void Tutorial1Click();  // notes window, usage page
     void N2Click();         // notes window, update history
     void N3Click();         // notes window, terms of use
+    void SavePicture1Click(); // "図を保存...": the kept diagram into a file
+    void CopyResults1Click(); // "結果をコピー": inputs and results to the clipboard
+
+    // What "結果をコピー" puts on the clipboard: one line per input and per
+    // result field, "label<TAB>text<TAB>unit", as the window shows them.
+    QString resultsText() const;
 
 signals:
     void diodeTypeSwitchRequested();
@@ -80,6 +91,18 @@ protected:
         QColor background;    // client-area colour
     };
 
+    // One line of the copied results. The label is a QLabel, or a group box
+    // whose title labels its checked radio button (the value); the value is
+    // otherwise a QLineEdit. A heading (the group's own label) goes before a
+    // label that the window shows under more than one heading. A line whose
+    // value is hidden (a density of the other type) is left out.
+    struct FieldLine {
+        const QLabel* heading;
+        const QWidget* label;
+        const QWidget* value;
+        const QLabel* unit;
+    };
+
     explicit AnalysisWindow(QWidget* parent = nullptr);
 
     // Finishes the window once its controls exist: look, colours, sizes,
@@ -87,6 +110,9 @@ protected:
     void setUpWindow(const Settings& settings, const SharedControls& controls);
 
     WindowRunHost& runHost() { return *host_; }
+
+    // The lines of "結果をコピー", in order.
+    void setFieldLines(std::vector<FieldLine> lines) { fieldLines_ = std::move(lines); }
 
     // Clear: a white rectangle from (0, 0) to (extent, extent) and the result
     // fields emptied in the order given.
@@ -106,7 +132,8 @@ protected:
     // the window's Exit command.
     void closeEvent(QCloseEvent* event) override;
 
-    // Keeps the fields showing their first character when focus arrives.
+    // Keeps the fields showing their first character when focus arrives;
+    // opens the context menu on the diagram area.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -120,6 +147,8 @@ private:
     QAbstractButton* details_ = nullptr;
     QAbstractButton* showLegend_ = nullptr;
     bool labelsFitted_ = false;
+    QMenu* diagramMenu_ = nullptr;
+    std::vector<FieldLine> fieldLines_;
 };
 
 template <class Window>

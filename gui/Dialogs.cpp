@@ -4,7 +4,9 @@
 #include "common/RunHost.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace {
 
@@ -41,6 +43,26 @@ public:
                         QString::fromUtf8(kav::kCannotComputeText), QMessageBox::Ok, owner);
         box.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
         showPlainBox(box);
+    }
+
+    QString askSaveFileName(QWidget* owner, const QString& caption, const QStringList& filters) override
+    {
+        QFileDialog dialog(owner, caption);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters(filters);
+        dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+        // The extension of the chosen filter for a name typed without one.
+        const auto suffixOf = [](const QString& filter) {
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("\\*\\.(\\w+)")).match(filter);
+            return m.hasMatch() ? m.captured(1) : QString();
+        };
+        dialog.setDefaultSuffix(suffixOf(filters.value(0)));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().first();
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -10,8 +11,9 @@ QString applicationTitleText();
 // Caption of the math library's error box: the program file's name.
 QString programFileNameText();
 
-// Every message box of the program goes through this interface, so tests can
-// record the boxes instead of blocking in them.
+// Every message box and file dialog of the program goes through this
+// interface, so tests can record them (and preset the answers) instead of
+// blocking in them.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -25,6 +27,11 @@ public:
     // "プログラム上計算できません", caption "注意", OK, no icon, window-modal
     // to `owner`.
     virtual void showCannotCompute(QWidget* owner) = 0;
+    // A file dialog for a file to write, window-modal to `owner`: `filters`
+    // as "PNG 画像 (*.png)", the first chosen at start; a name typed without
+    // an extension gets the chosen filter's. Returns the path, or an empty
+    // text when the user cancels.
+    virtual QString askSaveFileName(QWidget* owner, const QString& caption, const QStringList& filters) = 0;
 
     // The program-wide instance: real message boxes unless a test installed
     // its own. Passing nullptr restores the real boxes.

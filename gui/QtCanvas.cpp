@@ -1,34 +1,14 @@
 #include "gui/QtCanvas.h"
 
+#include "gui/SurfacePainter.h"
+
 #include <QChildEvent>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPen>
 #include <QResizeEvent>
 #include <QWidget>
 #include <QtMath>
-
-#include <algorithm>
-#include <cstdint>
-
-namespace {
-
-Qt::PenStyle qtStyle(kav::PenStyle style)
-{
-    switch (style) {
-    case kav::PenStyle::Dot:
-        return Qt::DotLine;          // 1 on, 2 off
-    case kav::PenStyle::DashDot:
-        return Qt::DashDotLine;      // 4 on, 2 off, 1 on, 2 off
-    case kav::PenStyle::Solid:
-        break;
-    }
-    return Qt::SolidLine;
-}
-
-} // namespace
 
 QtCanvas::QtCanvas(QWidget* window) : QObject(window), window_(window)
 {
@@ -96,6 +76,11 @@ QColor QtCanvas::backgroundColor() const
     return window_->palette().color(window_->backgroundRole());
 }
 
+SurfaceLook QtCanvas::look() const
+{
+    return SurfaceLook{logicalRect().size(), backgroundColor(), window_->font()};
+}
+
 void QtCanvas::setPenColor(kav::Color color)
 {
     penColor_ = color;
@@ -123,35 +108,13 @@ QRegion QtCanvas::drawableRegion() const
     return region;
 }
 
-void QtCanvas::beginPainting(QPainter& painter)
+SurfacePainter QtCanvas::beginPainting(QPainter& painter)
 {
     matchWindowRatio();
     ensureImage();
     painter.begin(&image_);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setClipRegion(drawableRegion());
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(backgroundColor());
-}
-
-void QtCanvas::strokeLine(QPainter& painter, const QLineF& centres)
-{
-    // Above ratio 1, each logical pixel is a block of device pixels. The line
-    // runs through the centres of its logical pixels, one logical pixel wide,
-    // from the outer edge of the first to the outer edge of the last, and its
-    // dash pattern is counted in logical pixels from the first one, as at
-    // ratio 1; the gaps are painted in the background first.
-    const qreal length = centres.length();
-    const QPointF half = length > 0 ? (centres.p2() - centres.p1()) * (0.5 / length) : QPointF(0.5, 0);
-    const QLineF line(centres.p1() - half, centres.p2() + half);
-    const QColor color(penColor_.r, penColor_.g, penColor_.b);
-    if (penStyle_ != kav::PenStyle::Solid) {
-        painter.setPen(QPen(backgroundColor(), 1.0, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLine(line);
-    }
-    painter.setPen(QPen(color, 1.0, qtStyle(penStyle_), Qt::FlatCap));
-    painter.drawLine(line);
+    return SurfacePainter(painter, look(), SurfacePainter::Device::Raster, ratio_);
 }
 
 void QtCanvas::lineTo(int x, int y)
@@ -172,18 +135,7 @@ void QtCanvas::lineTo(int x, int y)
     const QImage endPixels = end.isValid() ? image_.copy(end) : QImage();
     {
         QPainter painter;
-        beginPainting(painter);
-        if (ratio_ == 1) {
-            QPen pen(QColor(penColor_.r, penColor_.g, penColor_.b));
-            pen.setWidth(0);
-            pen.setStyle(qtStyle(penStyle_));
-            pen.setCapStyle(Qt::SquareCap);
-            painter.setPen(pen);
-            painter.drawLine(from, to);
-        } else {
-            const QPointF centre(0.5, 0.5);
-            strokeLine(painter, QLineF(QPointF(from) + centre, QPointF(to) + centre));
-        }
+        beginPainting(painter).line(penColor_, penStyle_, from, to);
     }
     for (int dy = 0; dy < endPixels.height(); ++dy)
         for (int dx = 0; dx < endPixels.width(); ++dx)
@@ -193,60 +145,22 @@ void QtCanvas::lineTo(int x, int y)
 
 void QtCanvas::textOut(int x, int y, std::string_view text)
 {
-    const QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    const QFont font = window_->font();
-    const QFontMetrics metrics(font);
-    const int advance = metrics.horizontalAdvance(s);
-    // Coordinates come from the drawing routines and may lie anywhere in the
-    // 32-bit range: the text box is placed in 64-bit arithmetic and only a
-    // box that meets the surface is painted.
-    const qint64 left = x, top = y;
-    const qint64 right = left + advance, bottom = top + metrics.height();
-    const QRect surface = logicalRect();
-    if (right > 0 && left < surface.width() && bottom > 0 && top < surface.height()) {
-        QPainter painter;
-        beginPainting(painter);
-        painter.setFont(font);
-        // The drawing surface has one look whatever the desktop theme: its
-        // texts are black like its lines, on its own background.
-        painter.setPen(QColor(kav::colors::Black.r, kav::colors::Black.g, kav::colors::Black.b));
-        painter.drawText(QPoint(x, y + metrics.ascent()), s);
-        window_->update();
-    }
-    // The current point moves to the end of the text, wrapping like the
-    // pixel fields.
-    curX_ = static_cast<int>(static_cast<std::uint32_t>(x) + static_cast<std::uint32_t>(advance));
-    curY_ = y;
+    QPainter painter;
+    const QPoint next = beginPainting(painter).text(x, y, text);
+    painter.end();
+    window_->update();
+    curX_ = next.x();
+    curY_ = next.y();
 }
 
 void QtCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
-    // The right and bottom edges are outside, as with the platform's
-    // rectangles: (0, 0)-(10, 10) covers pixels 0..9.
-    const int left = std::min(x1, x2), right = std::max(x1, x2);
-    const int top = std::min(y1, y2), bottom = std::max(y1, y2);
-    if (right - left < 1 || bottom - top < 1)
+    const QRect area = SurfacePainter::rectangleArea(x1, y1, x2, y2);
+    if (area.isEmpty())
         return;
-    const QRect area(left, top, right - left, bottom - top);
     {
         QPainter painter;
-        beginPainting(painter);
-        painter.fillRect(area, backgroundColor());
-        painter.setBrush(Qt::NoBrush);
-        if (ratio_ == 1) {
-            QPen pen(QColor(penColor_.r, penColor_.g, penColor_.b));
-            pen.setWidth(0);
-            pen.setStyle(qtStyle(penStyle_));
-            painter.setPen(pen);
-            painter.drawRect(area.adjusted(0, 0, -1, -1));
-        } else {
-            // The outline through the centres of the outer ring of pixels.
-            const QRectF ring = QRectF(area).adjusted(0.5, 0.5, -0.5, -0.5);
-            strokeLine(painter, QLineF(ring.topLeft(), ring.topRight()));
-            strokeLine(painter, QLineF(ring.topRight(), ring.bottomRight()));
-            strokeLine(painter, QLineF(ring.bottomRight(), ring.bottomLeft()));
-            strokeLine(painter, QLineF(ring.bottomLeft(), ring.topLeft()));
-        }
+        beginPainting(painter).rectangle(penColor_, penStyle_, area);
     }
     window_->update();
 }

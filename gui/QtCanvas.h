@@ -1,17 +1,18 @@
 #pragma once
 
 #include "common/Canvas.h"
+#include "gui/SurfacePainter.h"
 
 #include <QColor>
 #include <QImage>
-#include <QLineF>
 #include <QObject>
 #include <QRegion>
 
 class QPainter;
 class QWidget;
 
-// The drawing surface of an analysis window, painted with QPainter.
+// The drawing surface of an analysis window, painted with QPainter
+// (SurfacePainter paints each operation).
 //
 // `window` is the widget of the window's client area (the central widget of
 // a QMainWindow): its top-left corner is the canvas origin, its font and
@@ -50,6 +51,11 @@ public:
     kav::Color penColor() const { return penColor_; }
     kav::PenStyle penStyle() const { return penStyle_; }
     QColor backgroundColor() const;
+    // The surface as the drawing operations see it: size, background, font.
+    SurfaceLook look() const;
+    // The client area minus the child controls visible now: what an
+    // operation painted now can reach.
+    QRegion drawableRegion() const;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -59,9 +65,7 @@ private:
     QRect logicalRect() const;
     QRect devicePixels(const QRect& logical) const;
     void matchWindowRatio();
-    void strokeLine(QPainter& painter, const QLineF& centres);
-    QRegion drawableRegion() const;
-    void beginPainting(QPainter& painter);
+    SurfacePainter beginPainting(QPainter& painter);
     void watchChild(QObject* child);
     void resetUnder(const QRect& area);
     void resizeImage(const QSize& size);

@@ -9,6 +9,21 @@ TForm2::TForm2(QWidget* parent) : AnalysisWindow(parent)
     setUpWindow({{332, 105}, {609, 505}, Qt::white},
                 {ui.Exit1, ui.About1, ui.Tutorial1, ui.N2, ui.N3, ui.Button3, ui.Button4, ui.Button5, ui.Panel5});
 
+    // The semiconductor type and the inputs (the density of the chosen type
+    // only), then the results, as "結果をコピー" lists them.
+    setFieldLines({
+        {nullptr, ui.GroupBox2, ui.GroupBox2, nullptr},
+        {nullptr, ui.Label1, ui.Edit1, ui.Label2},
+        {nullptr, ui.Label3, ui.Edit2, ui.Label4},
+        {nullptr, ui.Label5, ui.Edit3, nullptr},
+        {nullptr, ui.Label6, ui.Edit4, ui.Label7},
+        {nullptr, ui.Label10, ui.Edit6, ui.Label7},
+        {nullptr, ui.Label8, ui.Edit5, ui.Label9},
+        {ui.Label12, ui.Label13, ui.Edit7, ui.Label17},
+        {ui.Label14, ui.Label15, ui.Edit8, ui.Label18},
+        {ui.Label14, ui.Label16, ui.Edit9, ui.Label19},
+    });
+
     onClick(ui.Button1, &TForm2::Button1Click);
     onClick(ui.Button2, &TForm2::Button2Click);
     onChecked(ui.RadioButton1, &TForm2::RadioButton1Click);

@@ -34,6 +34,16 @@ bool endsWith(std::string text, std::string_view suffix)
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// --png FILE, --svg FILE: the band diagram into a file.
+template <PictureFormat format>
+std::string addPicture(CommandLine& cl, Seen&, const std::string& value)
+{
+    if (value.empty())
+        return std::string(format == PictureFormat::Svg ? "--svg" : "--png") + " takes a file name";
+    cl.pictures.push_back({format, value});
+    return "";
+}
+
 const Option kOptions[] = {
     {"format", true, kRunCommand | kSweepCommand,
      [](CommandLine& cl, Seen& seen, const std::string& value) -> std::string {
@@ -67,6 +77,8 @@ const Option kOptions[] = {
          cl.fit = true;
          return "";
      }},
+    {"png", true, kRunCommand, &addPicture<PictureFormat::Png>},
+    {"svg", true, kRunCommand, &addPicture<PictureFormat::Svg>},
     {"plot", true, kSweepCommand,
      [](CommandLine& cl, Seen&, const std::string& value) -> std::string {
          if (!endsWith(value, ".svg") && !endsWith(value, ".png"))
@@ -260,7 +272,7 @@ std::string usageText()
         if (!types.empty())
             types += "]";
         usageLine("kavrelon-calc " + std::string(kind->name) + types
-                  + " [inputs] [--format table|json|csv] [--no-drawing]");
+                  + " [inputs] [--format table|json|csv] [--no-drawing] [--png FILE] [--svg FILE]");
         sweeps += "\n" + std::string(kind->title) + " (" + kind->name;
         if (!kind->types.empty())
             sweeps += "; --type " + typeNames(*kind) + ", default " + kind->types[0].name;
@@ -293,6 +305,11 @@ Output (--format, default table; --json is --format json):
          [operations in order]}; --no-drawing leaves "drawing" out
   csv    a header row and one row: the inputs as typed (empty where the
          type does not read them), status, the result texts, message
+--png FILE and --svg FILE also write the band diagram as the window draws it
+(its drawing surface: the client area's size, clipped by the controls of a
+freshly opened window with the legend shown, the window's colours, line
+styles and font), as PNG or as SVG with one path per line; a refused Run
+gives the blank surface. Both may be given.
 Each message box and error also goes to standard error as one line,
 "kavrelon-calc: KEY: TEXT", KEY one of cannot_compute, sqrt_domain_error,
 not_a_number, division_by_zero, invalid_operation, overflow, error.

@@ -6,10 +6,12 @@
 #include "tools/CalcOutput.h"
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
+#include "tools/ImageModule.h"
 
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace kav::calc {
 
@@ -23,6 +25,7 @@ struct CommandLine {
     bool fit = false;   // Sweep only
     std::optional<FitRange> fitRange;
     std::string plotFile; // Sweep only; empty for none
+    std::vector<PictureFile> pictures; // Run only: the band diagram's files
     std::string error;    // UsageError only
 };
 

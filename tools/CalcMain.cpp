@@ -5,7 +5,7 @@
 #include "tools/CalcCommandLine.h"
 #include "tools/CalcJson.h"
 #include "tools/CalcOutput.h"
-#include "tools/CalcPlot.h"
+#include "tools/CalcImages.h"
 #include "tools/CalcSweep.h"
 
 #include <iostream>
@@ -61,7 +61,14 @@ int runOnce(const CommandLine& cl)
     const RunResult result = run(cl.request);
     const bool written = writeOut(writerFor(cl.format).run(result, cl.output));
     reportMessages(result, "");
-    return written ? exitCode(result.status) : kCannotWrite;
+    bool pictures = true;
+    if (!cl.pictures.empty()) {
+        for (const std::string& failure : writePicture(pictureData(result), cl.pictures)) {
+            std::cerr << "kavrelon-calc: " << terminalSafe(failure) << '\n';
+            pictures = false;
+        }
+    }
+    return written && pictures ? exitCode(result.status) : kCannotWrite;
 }
 
 int runSweepCommand(const CommandLine& cl)
@@ -86,6 +93,11 @@ int runSweepCommand(const CommandLine& cl)
     if (fit && !fit->error.empty())
         return kFitFailed;
     return exitCode(sweep.worst());
+}
+
+std::string missingModule(const std::string& what)
+{
+    return what + " the image module " + kImageModuleName + ", which is not installed (a build without Qt has none)";
 }
 
 int usageError(const std::string& error)
@@ -114,11 +126,12 @@ int main(int argc, char** argv)
     case CommandLine::Action::Batch:
         return runBatch();
     case CommandLine::Action::Run:
+        if (!cl.pictures.empty() && imageModulePath().empty())
+            return usageError(missingModule("--png and --svg need"));
         return runOnce(cl);
     case CommandLine::Action::Sweep:
-        if (!cl.plotFile.empty() && plotModulePath().empty())
-            return usageError(std::string("--plot needs the plot module ") + kPlotModuleName
-                              + ", which is not installed (a build without Qt has none)");
+        if (!cl.plotFile.empty() && imageModulePath().empty())
+            return usageError(missingModule("--plot needs"));
         return runSweepCommand(cl);
     }
     return kUsage;

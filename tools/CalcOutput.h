@@ -3,7 +3,7 @@
 // The output formats of kavrelon-calc side by side: each turns a typed Run
 // result, or a sweep with its fit, into the text written to standard output.
 // A new format is one more row of writers(); an image of a Run or a sweep is
-// a file writer beside them (CalcPlot.h).
+// a file writer beside them (CalcImages.h).
 
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"

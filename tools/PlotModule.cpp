@@ -1,9 +1,9 @@
-// The plot module: C–V and 1/C²–V charts drawn with Qt Charts onto an
-// image or into SVG, offscreen. Loaded by the tool only to plot.
+// The image module's plots: C–V and 1/C²–V charts drawn with Qt Charts onto
+// an image or into SVG, offscreen.
 
-#include "tools/PlotData.h"
+#include "tools/ImageModule.h"
+#include "tools/ImageModuleSupport.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QGraphicsScene>
 #include <QImage>
@@ -15,12 +15,8 @@
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 namespace kav::calc {
@@ -32,24 +28,6 @@ constexpr int kChartHeight = 450;
 constexpr int kHeight = 2 * kChartHeight;
 const QColor kPointColor(0, 0, 255);
 const QColor kFitColor(255, 0, 0);
-
-// The charts need an application object; the tool has none. One made here
-// lives for one plot. Offscreen always: the tool never shows a window.
-std::unique_ptr<QApplication> applicationForPlot()
-{
-    if (QCoreApplication::instance())
-        return nullptr;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The platform plugin's notices are not the tool's output.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "kavrelon-calc: Qt: %s\n", message.toLocal8Bit().constData());
-    });
-    static int argc = 1;
-    static char name[] = "kavrelon-calc";
-    static char* argv[] = {name, nullptr};
-    return std::make_unique<QApplication>(argc, argv);
-}
 
 struct Range {
     double lo = std::numeric_limits<double>::infinity();
@@ -168,24 +146,6 @@ void paint(QPainter& painter, const PlotData& data)
     scene.render(&painter, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
 }
 
-bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error)
-{
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f)
-                         == static_cast<std::size_t>(bytes.size());
-    const int writeErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        error = std::strerror(written ? errno : writeErrno);
-        return false;
-    }
-    return true;
-}
-
 bool isSvg(const std::string& path)
 {
     if (path.size() < 4)
@@ -204,7 +164,7 @@ bool isSvg(const std::string& path)
 extern "C" bool kavrelon_calc_write_plot(const kav::calc::PlotData* data, const char* path, std::string* error)
 {
     using namespace kav::calc;
-    const auto application = applicationForPlot();
+    const auto application = applicationForImages();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -88,6 +88,9 @@ out=$("$stage/usr/bin/kavrelon-calc" --version) || fail "kavrelon-calc --version
 "${nodisplay[@]}" "$stage/usr/bin/kavrelon-calc" sweep pn --va=-1:0:0.5 --fit --plot "$work/cv.png" >/dev/null \
   || fail "the installed kavrelon-calc cannot plot"
 [ -s "$work/cv.png" ] || fail "the installed kavrelon-calc wrote no plot"
+"${nodisplay[@]}" "$stage/usr/bin/kavrelon-calc" pn --png "$work/band.png" --svg "$work/band.svg" >/dev/null \
+  || fail "the installed kavrelon-calc cannot draw the band diagram"
+[ -s "$work/band.png" ] && [ -s "$work/band.svg" ] || fail "the installed kavrelon-calc wrote no band diagram"
 out=$("${nodisplay[@]}" "$stage/usr/bin/kavrelon" --help) || fail "kavrelon --help exits $?"
 [[ "$out" == "Usage: kavrelon "* ]] || fail "kavrelon --help prints '$out'"
 status=0

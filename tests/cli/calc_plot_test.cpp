@@ -1,4 +1,4 @@
-#include "tools/CalcPlot.h"
+#include "tools/CalcImages.h"
 
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
@@ -21,7 +21,7 @@ using namespace kav::calc;
 namespace {
 
 // The module as built, wherever the test runs from.
-const std::string kModule = KAVRELON_PLOT_MODULE;
+const std::string kModule = KAVRELON_IMAGE_MODULE;
 
 bool write(const Sweep& s, const std::optional<Fit>& fit, const std::string& path, std::string& error)
 {
@@ -133,7 +133,29 @@ TEST(calc_plot, a_file_that_cannot_be_written_is_an_error)
     EXPECT_FALSE(write(s, std::nullopt, "/dev/full", error)); // a PNG, as the name has no .svg
     EXPECT_EQ(error, "No space left on device");
     EXPECT_FALSE(writePlot(plotData(s, std::nullopt), tempPath("x.png"), error, ""));
-    EXPECT_EQ(error, "the plot module kavrelon-calc-plot.so is not installed (built without Qt?)");
+    EXPECT_EQ(error, "the image module kavrelon-calc-images.so is not installed (built without Qt?)");
     EXPECT_FALSE(writePlot(plotData(s, std::nullopt), tempPath("x.png"), error, "/nonexistent/module.so"));
-    EXPECT_EQ(error.rfind("cannot load the plot module: /nonexistent/module.so: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("cannot load the image module: /nonexistent/module.so: ", 0), 0u) << error;
+}
+
+// The band diagram's writer: one line per file that cannot be written, and
+// the module's absence said once.
+TEST(calc_plot, pictures_that_cannot_be_written_are_listed)
+{
+    const PictureData data = pictureData(run(Request{&pnKind(), nullptr, {}}));
+    const std::string png = tempPath("band.png");
+    const std::vector<PictureFile> files{{PictureFormat::Png, png},
+                                         {PictureFormat::Svg, "/nonexistent-folder/band.svg"}};
+    EXPECT_EQ(writePicture(data, files, kModule),
+              std::vector<std::string>{"cannot write /nonexistent-folder/band.svg: No such file or directory"});
+    QImage image;
+    EXPECT_TRUE(image.load(QString::fromStdString(png), "PNG"));
+    EXPECT_EQ(image.size(), QSize(617, 505));
+    std::remove(png.c_str());
+
+    EXPECT_EQ(writePicture(data, files, ""),
+              std::vector<std::string>{"the image module kavrelon-calc-images.so is not installed (built without Qt?)"});
+    const std::vector<std::string> failures = writePicture(data, files, "/nonexistent/module.so");
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind("cannot load the image module: /nonexistent/module.so: ", 0), 0u) << failures[0];
 }

@@ -1,17 +1,19 @@
 #pragma once
 
-// Message boxes recorded instead of shown, for the window tests.
+// Message boxes and file dialogs recorded instead of shown, for the window
+// tests; the file dialogs answer from a list set beforehand.
 
 #include "gui/Dialogs.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <vector>
 
 struct RecordedBox {
-    QString kind; // "error", "math", "cannot_compute"
-    QString text;
+    QString kind; // "error", "math", "cannot_compute", "save_file"
+    QString text; // for "save_file": the filters, joined by ";;"
     QString caption;
     QWidget* owner = nullptr;
 };
@@ -19,6 +21,9 @@ struct RecordedBox {
 class RecordingDialogs : public Dialogs {
 public:
     std::vector<RecordedBox> boxes;
+    // The answers of the next file dialogs, in turn; a dialog with none left
+    // is cancelled.
+    QStringList saveFileAnswers;
 
     void showError(const QString& text, const QString& caption) override
     {
@@ -31,5 +36,10 @@ public:
     void showCannotCompute(QWidget* owner) override
     {
         boxes.push_back({"cannot_compute", QString(), QString(), owner});
+    }
+    QString askSaveFileName(QWidget* owner, const QString& caption, const QStringList& filters) override
+    {
+        boxes.push_back({"save_file", filters.join(QStringLiteral(";;")), caption, owner});
+        return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.takeFirst();
     }
 };

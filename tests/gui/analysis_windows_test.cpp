@@ -1,6 +1,7 @@
 // What a user sees in both analysis windows and the About box, table-driven
 // over the windows: result fields, labels, group-box titles, the diagram's
-// texts under a dark theme, icons, the commands each window announces, and
+// texts under a dark theme, icons, the commands each window announces, the
+// diagram area's context menu (saving the diagram, copying the results), and
 // a Run under a locale whose decimal separator is a comma.
 
 #include "app/Application.h"
@@ -12,11 +13,17 @@
 #include "pn/TForm1.h"
 #include "schottky/TForm2.h"
 #include "tests/gui/AnalysisWindowFixture.h"
+#include "tests/gui/RenderedSvg.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -36,6 +43,33 @@ std::unique_ptr<AnalysisWindow> makeWindow(const QString& which)
 QImage look(QLineEdit* edit)
 {
     return edit->grab().toImage();
+}
+
+std::unique_ptr<AnalysisWindow> openWindow(const QString& which)
+{
+    auto form = makeWindow(which);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return nullptr;
+    return form;
+}
+
+void run(AnalysisWindow& form)
+{
+    QTest::mouseClick(form.findChild<QPushButton*>("Button1"), Qt::LeftButton);
+}
+
+// A right click at `at` in the client area, given to the control there as
+// the platform gives it; Qt passes it on to the parents the control leaves
+// it to.
+void rightClick(AnalysisWindow& form, QPoint at)
+{
+    QWidget* client = form.centralWidget();
+    QWidget* target = client->childAt(at);
+    if (!target)
+        target = client;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFrom(client, at), client->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
 }
 
 } // namespace
@@ -62,10 +96,19 @@ private slots:
     void every_window_has_the_program_icon();
     void commands_are_announced_as_signals_data();
     void commands_are_announced_as_signals();
+    void context_menu_only_on_the_diagram_area_data();
+    void context_menu_only_on_the_diagram_area();
+    void save_picture_writes_the_kept_diagram_data();
+    void save_picture_writes_the_kept_diagram();
+    void save_picture_failures_are_reported_data();
+    void save_picture_failures_are_reported();
+    void copy_results_as_label_value_unit_lines_data();
+    void copy_results_as_label_value_unit_lines();
     void decimal_comma_locale_runs_the_defaults();
 
 private:
     RecordingDialogs dialogs;
+    QTemporaryDir folder;
 };
 
 void AnalysisWindowsTest::initTestCase()
@@ -314,6 +357,200 @@ void AnalysisWindowsTest::commands_are_announced_as_signals()
     if (page >= 0)
         QCOMPARE(notes.at(0).at(0).value<NotesPage>(), NotesPage(page));
     QVERIFY(form->isVisible());
+}
+
+void AnalysisWindowsTest::context_menu_only_on_the_diagram_area_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("legendShown");
+    QTest::addColumn<bool>("menu");
+    QTest::newRow("pn: diagram") << "pn" << QPoint(400, 200) << true << true;
+    QTest::newRow("pn: left of the diagram, right of the inputs") << "pn" << QPoint(212, 100) << true << true;
+    QTest::newRow("pn: strip uncovered by Details") << "pn" << QPoint(400, 380) << false << true;
+    QTest::newRow("pn: legend") << "pn" << QPoint(400, 450) << true << false;
+    QTest::newRow("pn: label of the inputs") << "pn" << QPoint(20, 110) << true << false;
+    QTest::newRow("pn: results panel") << "pn" << QPoint(400, 450) << false << false;
+    QTest::newRow("pn: diode type group") << "pn" << QPoint(190, 20) << true << false;
+    QTest::newRow("Schottky: diagram") << "schottky" << QPoint(550, 300) << true << true;
+    QTest::newRow("Schottky: legend label") << "schottky" << QPoint(60, 436) << true << false;
+    QTest::newRow("Schottky: type group") << "schottky" << QPoint(150, 120) << true << false;
+    QTest::newRow("Schottky: input panel") << "schottky" << QPoint(180, 300) << true << false;
+}
+
+// The diagram area (where no control lies) has the menu; a panel, a label
+// or a group box passing the request on to the client area has not.
+void AnalysisWindowsTest::context_menu_only_on_the_diagram_area()
+{
+    QFETCH(QString, window);
+    QFETCH(QPoint, at);
+    QFETCH(bool, legendShown);
+    QFETCH(bool, menu);
+    auto form = openWindow(window);
+    QVERIFY(form);
+    if (!legendShown)
+        form->Button3Click();
+    rightClick(*form, at);
+    auto* diagramMenu = form->findChild<QMenu*>("DiagramMenu");
+    QVERIFY(diagramMenu);
+    QCOMPARE(diagramMenu->isVisible(), menu);
+    QStringList items;
+    for (QAction* a : diagramMenu->actions())
+        items << a->objectName() + ":" + a->text();
+    QCOMPARE(items, (QStringList{"SavePicture1:図を保存...", "CopyResults1:結果をコピー"}));
+    diagramMenu->hide();
+}
+
+void AnalysisWindowsTest::save_picture_writes_the_kept_diagram_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("pn PNG") << "pn" << "pn.png";
+    QTest::newRow("pn SVG") << "pn" << "pn.svg";
+    QTest::newRow("Schottky PNG, capital extension") << "schottky" << "schottky.PNG";
+    QTest::newRow("Schottky SVG") << "schottky" << "schottky.svg";
+}
+
+// The saved file holds the kept diagram as shown: two Runs over each other,
+// one of them with the legend hidden. A PNG decodes to the kept image; an
+// SVG renders to it.
+void AnalysisWindowsTest::save_picture_writes_the_kept_diagram()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, name);
+    QVERIFY(folder.isValid());
+    auto form = openWindow(window);
+    QVERIFY(form);
+    form->findChild<QLineEdit*>(window == "pn" ? "Edit6" : "Edit5")->setText("-1");
+    run(*form);
+    form->Button3Click();
+    form->findChild<QLineEdit*>(window == "pn" ? "Edit6" : "Edit5")->setText("0.3");
+    run(*form);
+    const QString path = folder.filePath(name);
+    dialogs.saveFileAnswers = {path};
+    form->findChild<QAction*>("SavePicture1")->trigger();
+
+    QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+    QCOMPARE(dialogs.boxes[0].kind, QString("save_file"));
+    QCOMPARE(dialogs.boxes[0].caption, QString("図を保存"));
+    QCOMPARE(dialogs.boxes[0].text, QString("PNG 画像 (*.png);;SVG 画像 (*.svg)"));
+    QCOMPARE(dialogs.boxes[0].owner, form.get());
+    dialogs.boxes.clear();
+
+    const QImage& kept = form->canvas().image();
+    QImage saved;
+    if (name.endsWith(".svg")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("<svg"));
+        saved = renderedSvg(path, kept.size());
+    } else {
+        QVERIFY(saved.load(path, "PNG"));
+        saved = saved.convertToFormat(QImage::Format_RGB32);
+    }
+    QCOMPARE(saved.size(), kept.size());
+    QVERIFY(saved == kept);
+}
+
+void AnalysisWindowsTest::save_picture_failures_are_reported_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("answer"); // relative to the test's folder; empty: cancelled
+    QTest::addColumn<QString>("message"); // "%1": the answer's full path
+    QTest::newRow("pn: no such folder") << "pn" << "missing/band.png"
+                                        << "図を保存できません (%1): No such file or directory.";
+    QTest::newRow("Schottky: a folder in the way") << "schottky" << "taken.svg"
+                                                   << "図を保存できません (%1): Is a directory.";
+    QTest::newRow("pn: another extension") << "pn" << "band.jpg"
+                                           << "拡張子が .png でも .svg でもありません: %1.";
+    QTest::newRow("Schottky: cancelled") << "schottky" << "" << "";
+}
+
+// A save that cannot be done is reported by the default error dialog and
+// leaves no file; a cancelled dialog does nothing.
+void AnalysisWindowsTest::save_picture_failures_are_reported()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, answer);
+    QFETCH(QString, message);
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkpath("taken.svg"));
+    const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    auto form = openWindow(window);
+    QVERIFY(form);
+    run(*form);
+    const QString path = answer.isEmpty() ? QString() : folder.filePath(answer);
+    dialogs.saveFileAnswers = {path};
+    form->findChild<QAction*>("SavePicture1")->trigger();
+
+    QCOMPARE(dialogs.boxes.size(), std::size_t(answer.isEmpty() ? 1 : 2));
+    QCOMPARE(dialogs.boxes[0].kind, QString("save_file"));
+    if (!answer.isEmpty()) {
+        QCOMPARE(dialogs.boxes[1].kind, QString("error"));
+        QCOMPARE(dialogs.boxes[1].text, message.arg(path));
+        QCOMPARE(dialogs.boxes[1].caption, applicationTitleText());
+    }
+    dialogs.boxes.clear();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+void AnalysisWindowsTest::copy_results_as_label_value_unit_lines_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("type"); // the Schottky type's radio button, or empty
+    QTest::addColumn<bool>("run");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("pn after a Run") << "pn" << "" << true
+        << "接合面積\t0.1\tｍｍ2\n"
+           "比誘電率\t11.8\t\n"
+           "拡散電位\t0.6\tV\n"
+           "ドナー密度\t1e15\tｃｍ-3\n"
+           "アクセプタ密度\t1e18\tｃｍ-3\n"
+           "印加電圧\t0.5\tV\n"
+           "熱平衡状態：全空乏層幅\t885.089458649652\tnm\n"
+           "熱平衡状態：ｐ領域の空乏層幅\t0.884205253396256\tnm\n"
+           "熱平衡状態：ｎ領域の空乏層幅\t884.205253396256\tnm\n"
+           "電圧印加時：ｐ領域の空乏層幅\t0.360975283118188\tnm\n"
+           "電圧印加時：ｎ領域の空乏層幅\t360.975283118188\tnm\n"
+           "電圧印加時：全空乏層幅\t361.336258401306\tnm\n"
+           "電圧印加時：静電容量\t28.9141201777669\tpF\n";
+    QTest::newRow("Schottky before a Run") << "schottky" << "" << false
+        << "ショットキー接合の種類\tｎ型半導体と金属\t\n"
+           "電極面積\t0.1\tｍｍ2\n"
+           "拡散電位\t0.6\tV\n"
+           "比誘電率\t11.8\t\n"
+           "ドナー密度\t1e16\tｃｍ-3\n"
+           "印加電圧\t0.5\tV\n"
+           "熱平衡状態：空乏層幅\t\tnm\n"
+           "電圧印加時：空乏層幅\t\tnm\n"
+           "電圧印加時：静電容量\t\tｐF\n";
+    QTest::newRow("Schottky p-type after a Run") << "schottky" << "RadioButton4" << true
+        << "ショットキー接合の種類\tｐ型半導体と金属\t\n"
+           "電極面積\t0.1\tｍｍ2\n"
+           "拡散電位\t0.6\tV\n"
+           "比誘電率\t11.8\t\n"
+           "アクセプタ密度\t1e16\tｃｍ-3\n"
+           "印加電圧\t0.5\tV\n"
+           "熱平衡状態：空乏層幅\t279.750022174024\tnm\n"
+           "電圧印加時：空乏層幅\t114.207468309773\tnm\n"
+           "電圧印加時：静電容量\t91.4801821161283\tｐF\n";
+}
+
+void AnalysisWindowsTest::copy_results_as_label_value_unit_lines()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, type);
+    QFETCH(bool, run);
+    QFETCH(QString, expected);
+    auto form = openWindow(window);
+    QVERIFY(form);
+    if (!type.isEmpty())
+        form->findChild<QRadioButton*>(type)->setChecked(true);
+    if (run)
+        ::run(*form);
+    QGuiApplication::clipboard()->clear();
+    form->findChild<QAction*>("CopyResults1")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 }
 
 // Started under a locale with a decimal comma (this case runs as its own

@@ -1,12 +1,17 @@
 // The pn-junction window on a screen scaled by 2 (QT_SCALE_FACTOR=2): the
 // kept diagram is an image at the device pixel ratio, the same logical
 // pixels are painted as at ratio 1, and lines and texts are drawn at the
-// full resolution rather than scaled up.
+// full resolution rather than scaled up; a saved picture keeps that
+// resolution.
 
 #include "pn/TForm1.h"
 #include "tests/gui/AnalysisWindowFixture.h"
+#include "tests/gui/RenderedSvg.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 
 using namespace fixture;
 
@@ -20,6 +25,7 @@ private slots:
     void cleanup() { closeWindow(); }
 
     void diagram_kept_at_device_resolution();
+    void saved_picture_keeps_the_device_resolution();
 
 private:
     // Whether the device-pixel block of logical pixel (x, y) is all `color`.
@@ -75,6 +81,33 @@ void HiDpiWindowTest::diagram_kept_at_device_resolution()
     QCOMPARE(shown.size(), image.size());
     const QRect diagram(2 * 209, 0, 2 * 408, 2 * 360);
     QCOMPARE(shown.copy(diagram).convertToFormat(QImage::Format_RGB32), image.copy(diagram));
+}
+
+// The PNG is the kept image; the SVG is the client area's size and holds
+// the kept image at its full resolution.
+void HiDpiWindowTest::saved_picture_keeps_the_device_resolution()
+{
+    click("Button1");
+    const QImage& image = form->canvas().image();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    dialogs.saveFileAnswers = {folder.filePath("band.png"), folder.filePath("band.svg")};
+    form->findChild<QAction*>("SavePicture1")->trigger();
+    form->findChild<QAction*>("SavePicture1")->trigger();
+    QCOMPARE(dialogs.boxes.size(), std::size_t(2)); // the two file dialogs, no error
+    dialogs.boxes.clear();
+
+    QImage png;
+    QVERIFY(png.load(folder.filePath("band.png"), "PNG"));
+    QCOMPARE(png.size(), QSize(1234, 1010));
+    QVERIFY(png.convertToFormat(QImage::Format_RGB32) == image);
+
+    QSvgRenderer svg(folder.filePath("band.svg"));
+    QVERIFY(svg.isValid());
+    QCOMPARE(svg.viewBox(), QRect(0, 0, 617, 505));
+    QImage rendered = renderedSvg(folder.filePath("band.svg"), QSize(1234, 1010));
+    rendered.setDevicePixelRatio(2);
+    QVERIFY(rendered == image);
 }
 
 int main(int argc, char** argv)

@@ -1,15 +1,23 @@
-// The window layer on its own: the real message boxes and the painting
-// surface at the edges of its coordinate range.
+// The window layer on its own: the real message boxes and file dialog, the
+// painting surface at the edges of its coordinate range, and the same
+// operations painted into a vector document.
 
 #include "gui/Dialogs.h"
 #include "gui/Fonts.h"
 #include "gui/QtCanvas.h"
+#include "gui/VectorCanvas.h"
+#include "tests/gui/RenderedSvg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -54,9 +62,12 @@ class WindowLayerTest : public QObject {
 private slots:
     void message_boxes_show_typed_text_as_plain_text_data();
     void message_boxes_show_typed_text_as_plain_text();
+    void file_dialog_gives_a_bare_name_the_chosen_filters_extension_data();
+    void file_dialog_gives_a_bare_name_the_chosen_filters_extension();
     void text_far_outside_the_surface_paints_nothing_and_does_not_overflow();
     void picture_made_on_first_drawing_at_the_window_size_of_then();
     void window_font_as_application_font_leaves_menus_and_boxes_as_they_were();
+    void vector_canvas_paints_the_pixels_of_the_image();
 };
 
 void WindowLayerTest::message_boxes_show_typed_text_as_plain_text_data()
@@ -84,6 +95,45 @@ void WindowLayerTest::message_boxes_show_typed_text_as_plain_text()
     QCOMPARE(seen.format, Qt::PlainText);
     QCOMPARE(seen.labelFormat, Qt::PlainText);
     QCOMPARE(seen.labelText, text);
+}
+
+void WindowLayerTest::file_dialog_gives_a_bare_name_the_chosen_filters_extension_data()
+{
+    QTest::addColumn<QString>("filter"); // chosen in the dialog; empty: the first, as at start
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first filter") << "" << "band" << "band.png";
+    QTest::newRow("SVG chosen") << "SVG 画像 (*.svg)" << "band" << "band.svg";
+    QTest::newRow("own extension kept") << "" << "band.svg" << "band.svg";
+}
+
+// The real dialog, answered from inside its event loop.
+void WindowLayerTest::file_dialog_gives_a_bare_name_the_chosen_filters_extension()
+{
+    QFETCH(QString, filter);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    Dialogs::setInstance(nullptr);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        shown = true;
+        // Chosen as a user does, with the keyboard on the file type box (its
+        // object name in Qt's own dialog).
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && !filter.isEmpty() && types->currentText() != filter && i < 5; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        dialog->selectFile(folder.filePath(typed));
+        static_cast<QDialog*>(dialog)->accept(); // the OK button, whatever its label
+    });
+    const QString answer = Dialogs::instance().askSaveFileName(
+        nullptr, QStringLiteral("図を保存"), {QStringLiteral("PNG 画像 (*.png)"), QStringLiteral("SVG 画像 (*.svg)")});
+    QVERIFY(shown);
+    QCOMPARE(answer, folder.filePath(expected));
 }
 
 // Band edges of extreme diffusion potentials put labels near the ends of the
@@ -171,6 +221,64 @@ void WindowLayerTest::window_font_as_application_font_leaves_menus_and_boxes_as_
     QCOMPARE(label.font().pixelSize(), 12);
     QCOMPARE(menusAndBoxes(), before);
     QApplication::setFont(desktop);
+
+// Lines along rows and columns in all four directions and all styles, over
+// and under others, partly under a control, a rectangle with a dotted
+// outline: painted by the window's surface and into an SVG, which rendered
+// again has the very same pixels.
+void WindowLayerTest::vector_canvas_paints_the_pixels_of_the_image()
+{
+    QWidget window;
+    window.resize(120, 90);
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window.setPalette(palette);
+    auto* control = new QFrame(&window);
+    control->setGeometry(80, 60, 40, 30);
+    QtCanvas image(&window);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath("surface.svg");
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(QSize(120, 90));
+    svg.setViewBox(QRect(0, 0, 120, 90));
+    QPainter painter(&svg);
+    VectorCanvas vector(painter, image.look(), image.drawableRegion());
+
+    for (kav::Canvas* canvas : {static_cast<kav::Canvas*>(&image), static_cast<kav::Canvas*>(&vector)}) {
+        canvas->setPenColor(kav::colors::Black);
+        canvas->line(5, 20, 115, 20);
+        canvas->line(60, 2, 60, 88);
+        canvas->setPenColor(kav::colors::Red);
+        canvas->setPenStyle(kav::PenStyle::Dot);
+        canvas->line(10, 5, 10, 70);  // down, across the black row
+        canvas->line(100, 20, 30, 20); // leftward over the black row
+        canvas->setPenColor(kav::colors::Blue);
+        canvas->setPenStyle(kav::PenStyle::DashDot);
+        canvas->line(58, 80, 58, 10);  // upward
+        canvas->line(20, 75, 118, 75); // into the control
+        canvas->setPenColor(kav::colors::Green);
+        canvas->setPenStyle(kav::PenStyle::Dot);
+        canvas->rectangle(30, 30, 50, 45);
+        canvas->setPenStyle(kav::PenStyle::DashDot);
+        canvas->rectangle(27, 65, 3, 52); // given by the other corners
+        canvas->setPenStyle(kav::PenStyle::Solid);
+        canvas->moveTo(70, 40);
+        canvas->lineTo(90, 40); // a line-to from a move, continued
+        canvas->lineTo(90, 50);
+    }
+    vector.finish();
+    painter.end();
+
+    const QImage rendered = renderedSvg(path, QSize(120, 90));
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (rendered.pixel(x, y) != image.image().pixel(x, y))
+                QFAIL(qPrintable(QString("pixel (%1, %2): SVG %3, image %4").arg(x).arg(y)
+                                     .arg(rendered.pixelColor(x, y).name(), image.image().pixelColor(x, y).name())));
 }
 
 QTEST_MAIN(WindowLayerTest)

@@ -1,4 +1,4 @@
-#include "tools/CalcPlot.h"
+#include "tools/CalcImages.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -52,35 +52,65 @@ PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
     return data;
 }
 
-std::string plotModulePath()
+PictureData pictureData(const RunResult& result)
+{
+    return PictureData{result.kind->name, result.strokes};
+}
+
+std::string imageModulePath()
 {
     const std::string folder = programFolder();
     for (const std::string& candidate :
-         {folder + kPlotModuleName, folder + "../lib/kavrelon/" + kPlotModuleName}) {
+         {folder + kImageModuleName, folder + "../lib/kavrelon/" + kImageModuleName}) {
         if (access(candidate.c_str(), R_OK) == 0)
             return candidate;
     }
     return "";
 }
 
-bool writePlot(const PlotData& data, const std::string& path, std::string& error, const std::string& module)
+namespace {
+
+// The module's entry `symbol`, or nullptr with `error` set.
+void* moduleEntry(const std::string& module, const char* symbol, std::string& error)
 {
     if (module.empty()) {
-        error = std::string("the plot module ") + kPlotModuleName + " is not installed (built without Qt?)";
-        return false;
+        error = std::string("the image module ") + kImageModuleName + " is not installed (built without Qt?)";
+        return nullptr;
     }
     // Loaded once and kept: Qt cannot be unloaded cleanly.
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        error = std::string("cannot load the plot module: ") + dlerror();
-        return false;
+        error = std::string("cannot load the image module: ") + dlerror();
+        return nullptr;
     }
-    auto* write = reinterpret_cast<WritePlotFunction*>(dlsym(handle, kWritePlotSymbol));
-    if (write == nullptr) {
-        error = std::string("the plot module has no ") + kWritePlotSymbol;
-        return false;
-    }
-    return write(&data, path.c_str(), &error);
+    void* entry = dlsym(handle, symbol);
+    if (entry == nullptr)
+        error = std::string("the image module has no ") + symbol;
+    return entry;
+}
+
+} // namespace
+
+bool writePlot(const PlotData& data, const std::string& path, std::string& error, const std::string& module)
+{
+    auto* write = reinterpret_cast<WritePlotFunction*>(moduleEntry(module, kWritePlotSymbol, error));
+    return write != nullptr && write(&data, path.c_str(), &error);
+}
+
+std::vector<std::string> writePicture(const PictureData& data, const std::vector<PictureFile>& files,
+                                      const std::string& module)
+{
+    std::string error;
+    auto* write = reinterpret_cast<WritePictureFunction*>(moduleEntry(module, kWritePictureSymbol, error));
+    if (write == nullptr)
+        return {error};
+    std::vector<std::string> errors;
+    std::vector<std::string> failures;
+    write(&data, &files, &errors);
+    for (std::size_t i = 0; i < files.size() && i < errors.size(); ++i)
+        if (!errors[i].empty())
+            failures.push_back("cannot write " + files[i].path + ": " + errors[i]);
+    return failures;
 }
 
 } // namespace kav::calc

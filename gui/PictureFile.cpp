@@ -1,0 +1,81 @@
+#include "gui/PictureFile.h"
+
+#include "common/Exceptions.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <QString>
+#include <QSvgGenerator>
+
+#include <memory>
+
+namespace {
+
+[[noreturn]] void cannotSave(const QString& path, const QString& reason)
+{
+    throw kav::Exception(QStringLiteral("図を保存できません (%1): %2")
+                             .arg(QDir::toNativeSeparators(path), reason)
+                             .toStdString());
+}
+
+QByteArray pngOf(const QImage& image, const QString& path)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        cannotSave(path, QStringLiteral("PNG にできません"));
+    return bytes;
+}
+
+QByteArray svgOf(const QImage& image, const QString& title)
+{
+    const QSize size = image.deviceIndependentSize().toSize();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    svg.setResolution(96);
+    svg.setTitle(title);
+    QPainter painter(&svg);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image);
+    painter.end();
+    return bytes;
+}
+
+} // namespace
+
+void savePicture(const QImage& image, const QString& title, const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
+        throw kav::Exception(QStringLiteral("拡張子が .png でも .svg でもありません: %1")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .toStdString());
+    const QByteArray bytes = suffix == QLatin1String("svg") ? svgOf(image, title) : pngOf(image, path);
+
+    // A new or regular file through a temporary one renamed at the end; a
+    // device or pipe (nothing to rename over) directly.
+    const QFileInfo target(path);
+    std::unique_ptr<QFileDevice> file;
+    if (target.exists() && !target.isFile())
+        file = std::make_unique<QFile>(path);
+    else
+        file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly))
+        cannotSave(path, file->errorString());
+    if (file->write(bytes) != bytes.size())
+        cannotSave(path, file->errorString());
+    auto* save = dynamic_cast<QSaveFile*>(file.get());
+    if (save ? !save->commit() : !file->flush())
+        cannotSave(path, file->errorString());
+}

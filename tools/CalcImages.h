@@ -1,0 +1,39 @@
+#pragma once
+
+// Images written by the tool: a sweep's plots (the capacitance against the
+// applied voltage above, 1/C² against it below with the fitted line) and a
+// Run's band diagram as its window draws it, as SVG or PNG, offscreen
+// without a display. The drawing lives in a module with Qt
+// (kavrelon-calc-images.so) that is loaded only here, so that every other
+// use of the tool starts without Qt.
+
+#include "tools/CalcRun.h"
+#include "tools/CalcSweep.h"
+#include "tools/ImageModule.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kav::calc {
+
+PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit);
+PictureData pictureData(const RunResult& result);
+
+// Where the module is looked for: beside the running program, then in
+// ../lib/kavrelon/ from it. Empty if it is in neither.
+std::string imageModulePath();
+
+// Loads the module at `module` and writes the plots to `path`. Returns
+// false with `error` set when the module cannot be loaded or the file
+// cannot be written.
+bool writePlot(const PlotData& data, const std::string& path, std::string& error,
+               const std::string& module = imageModulePath());
+
+// Loads the module at `module` and writes the diagram into every file.
+// Returns one line per failure, "cannot write FILE: reason" (or why the
+// module could not be loaded): empty when every file was written.
+std::vector<std::string> writePicture(const PictureData& data, const std::vector<PictureFile>& files,
+                                      const std::string& module = imageModulePath());
+
+} // namespace kav::calc

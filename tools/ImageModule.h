@@ -1,0 +1,59 @@
+#pragma once
+
+// What the image module draws, in plain types: the module links Qt and the
+// window layer, the tool links neither and loads the module only to write
+// an image (a sweep's plots, a Run's band diagram).
+
+#include "common/Stroke.h"
+
+#include <string>
+#include <vector>
+
+namespace kav::calc {
+
+inline constexpr const char* kImageModuleName = "kavrelon-calc-images.so";
+
+struct PlotPoint {
+    double va;          // V
+    double capacitance; // pF
+    double invC2;       // F⁻²
+};
+
+struct PlotData {
+    std::string title;             // "pn junction", "Schottky junction, n-type"
+    std::vector<PlotPoint> points; // the computed voltages
+    bool fitted = false;
+    double lineFrom = 0, lineTo = 0; // the fitted line runs over these voltages
+    double slope = 0, intercept = 0; // 1/C² = intercept + slope × Va
+    double vbi = 0, density = 0, r2 = 0;
+};
+
+// Writes the plots of `data` to `path`, SVG when the name ends in ".svg"
+// (any case), PNG otherwise. False with `error` set when the file cannot be
+// written.
+using WritePlotFunction = bool(const PlotData* data, const char* path, std::string* error);
+inline constexpr const char* kWritePlotSymbol = "kavrelon_calc_write_plot";
+
+enum class PictureFormat { Png, Svg };
+
+struct PictureFile {
+    PictureFormat format;
+    std::string path;
+};
+
+// A Run's band diagram as its window draws it.
+struct PictureData {
+    std::string kind;           // the diode kind's name: whose window's surface
+    std::vector<Stroke> strokes; // the Run's drawing operations, in order
+};
+
+// Writes the diagram of `data` into each of `files`: the operations replayed
+// onto the surface of the kind's window as start-up builds it (hidden,
+// legend shown), PNG from its image, SVG through the same painting code. Sets
+// errors[i] to the reason file i could not be written, empty when written;
+// false if any failed.
+using WritePictureFunction = bool(const PictureData* data, const std::vector<PictureFile>* files,
+                                  std::vector<std::string>* errors);
+inline constexpr const char* kWritePictureSymbol = "kavrelon_calc_write_picture";
+
+} // namespace kav::calc
