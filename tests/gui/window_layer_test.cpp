@@ -221,6 +221,7 @@ void WindowLayerTest::window_font_as_application_font_leaves_menus_and_boxes_as_
     QCOMPARE(label.font().pixelSize(), 12);
     QCOMPARE(menusAndBoxes(), before);
     QApplication::setFont(desktop);
+}
 
 // Lines along rows and columns in all four directions and all styles, over
 // and under others, partly under a control, a rectangle with a dotted
