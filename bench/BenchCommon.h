@@ -3,8 +3,11 @@
 // What the benchmark and the instruction counter share: the inputs of the
 // measured Runs and the plain-double floor of the pn formulas.
 
+#include "common/DiodeKind.h"
 #include "common/Physics.h"
 #include "common/RecordingHost.h"
+#include "pn/PnKind.h"
+#include "schottky/SchottkyKind.h"
 
 #include <cmath>
 #include <cstdint>
@@ -28,10 +31,27 @@ inline void forgetRun(kav::RecordingHost& host)
     host.editsRead.clear();
 }
 
-// The pn window's default texts.
+// A window's default texts in its edit boxes, and its first type chosen or
+// the given one (the radio buttons of the kind's types).
+inline void setDefaultInputs(kav::RecordingHost& host, const kav::DiodeKind& kind, const kav::KindType* type = nullptr)
+{
+    for (const kav::KindInput& input : kind.inputs)
+        host.edits[input.edit] = input.defaultText;
+    if (!kind.types.empty() && type == nullptr)
+        type = &kind.types[0];
+    for (const kav::KindType& t : kind.types)
+        host.radios[t.radio] = &t == type;
+}
+
 inline void setPnInputs(kav::RecordingHost& host)
 {
-    host.edits = {{1, "0.1"}, {2, "11.8"}, {3, "0.6"}, {4, "1e15"}, {5, "1e18"}, {6, "0.5"}};
+    setDefaultInputs(host, kav::pnKind());
+}
+
+inline void setSchottkyInputs(kav::RecordingHost& host, bool nType)
+{
+    const kav::DiodeKind& kind = kav::schottkyKind();
+    setDefaultInputs(host, kind, kind.findType(nType ? "n" : "p"));
 }
 
 // The pn formulas on its six default numbers in plain double: no checks,

@@ -9,12 +9,14 @@
 // Only the public interface of the Runs and of number entry and display is
 // used, so the same file also measures an older core side by side.
 
+#include "bench/BenchBatch.h"
 #include "bench/BenchCommon.h"
 #include "common/NumberText.h"
 #include "common/Physics.h"
 #include "common/RecordingHost.h"
 #include "pn/PnRun.h"
 #include "schottky/SchottkyRun.h"
+#include "tools/CalcJson.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,8 +59,7 @@ void schottkyRun(benchmark::State& state)
 {
     const bool nType = state.range(0) == 0;
     kav::RecordingHost host;
-    host.edits = {{1, "0.1"}, {2, "0.6"}, {3, "11.8"}, {4, "1e16"}, {5, "0.5"}, {6, "1e16"}};
-    host.radios = {{kav::kNTypeRadio, nType}, {kav::kPTypeRadio, !nType}};
+    bench::setSchottkyInputs(host, nType);
     for (auto _ : state) {
         kav::SchottkyCalculation c;
         kav::RunSchottky(c, host);
@@ -141,6 +142,42 @@ void displayFloor(benchmark::State& state)
 }
 BENCHMARK(displayFloor);
 
+// A batch line: the request read, the Run, its answer written, as
+// kavrelon-calc batch does for each line (reading and writing the pipe
+// aside). One iteration is one line of the mixed batch, in turn.
+void batchLine(benchmark::State& state)
+{
+    const std::vector<bench::MixedRequest> requests = bench::mixedRequests();
+    std::string out;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        out.clear();
+        kav::calc::appendBatchLine(out, requests[i].line);
+        benchmark::DoNotOptimize(out.data());
+        i = (i + 1) % requests.size();
+    }
+}
+BENCHMARK(batchLine);
+
+// The same Runs alone: each kind's Run on the same texts into a recording
+// host, nothing read or written around it.
+void batchRunsAlone(benchmark::State& state)
+{
+    const std::vector<bench::MixedRequest> requests = bench::mixedRequests();
+    kav::RecordingHost host;
+    std::vector<std::int32_t> pixels;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const bench::MixedRequest& r = requests[i];
+        r.kind->run(r.texts, r.type, host, pixels);
+        benchmark::DoNotOptimize(pixels.data());
+        host.edits.clear();
+        bench::forgetRun(host);
+        i = (i + 1) % requests.size();
+    }
+}
+BENCHMARK(batchRunsAlone);
+
 // The console output, keeping each benchmark's CPU time per iteration in
 // nanoseconds: the median where repetitions give one, else the last run.
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -189,6 +226,7 @@ void printTable(const CollectingReporter& r)
         {"Schottky Run (p-type)", "schottkyRun/1", "schottkyFloor", "the formulas in plain double"},
         {"number entry, the six texts of a pn Run", "numberEntry", "entryFloor", "strtod"},
         {"number display, the seven results", "numberDisplay", "displayFloor", "to_chars, 15 digits"},
+        {"batch line, mixed pn/Schottky", "batchLine", "batchRunsAlone", "the same Runs alone"},
     };
     std::printf("\n%-42s %12s %12s %8s  floor\n", "measure (CPU time)", "time", "floor", "ratio");
     for (const Row& row : rows) {

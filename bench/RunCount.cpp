@@ -5,14 +5,16 @@
 // Like RunBenchmarks.cpp it uses only the public interface of the core.
 //
 // Usage: kavrelon_run_count WHAT N
-//   WHAT: pn | schottky-n | schottky-p | pn-floor | entry | display
+//   WHAT: pn | schottky-n | schottky-p | pn-floor | entry | display | batch | batch-runs
 
+#include "bench/BenchBatch.h"
 #include "bench/BenchCommon.h"
 #include "common/NumberText.h"
 #include "common/Physics.h"
 #include "common/RecordingHost.h"
 #include "pn/PnRun.h"
 #include "schottky/SchottkyRun.h"
+#include "tools/CalcJson.h"
 
 #include <charconv>
 #include <cmath>
@@ -42,8 +44,7 @@ void pnRuns(long n)
 void schottkyRuns(long n, bool nType)
 {
     kav::RecordingHost host;
-    host.edits = {{1, "0.1"}, {2, "0.6"}, {3, "11.8"}, {4, "1e16"}, {5, "0.5"}, {6, "1e16"}};
-    host.radios = {{kav::kNTypeRadio, nType}, {kav::kPTypeRadio, !nType}};
+    bench::setSchottkyInputs(host, nType);
     for (long i = 0; i < n; ++i) {
         kav::SchottkyCalculation c;
         kav::RunSchottky(c, host);
@@ -82,12 +83,39 @@ void displays(long n)
         }
 }
 
+// Lines of the mixed batch, in turn: read, Run, answer written.
+void batchLines(long n)
+{
+    const std::vector<bench::MixedRequest> requests = bench::mixedRequests();
+    std::string out;
+    for (long i = 0; i < n; ++i) {
+        out.clear();
+        kav::calc::appendBatchLine(out, requests[static_cast<std::size_t>(i) % requests.size()].line);
+        keep(out);
+    }
+}
+
+// The same Runs alone.
+void batchRuns(long n)
+{
+    const std::vector<bench::MixedRequest> requests = bench::mixedRequests();
+    kav::RecordingHost host;
+    std::vector<std::int32_t> pixels;
+    for (long i = 0; i < n; ++i) {
+        const bench::MixedRequest& r = requests[static_cast<std::size_t>(i) % requests.size()];
+        r.kind->run(r.texts, r.type, host, pixels);
+        keep(pixels);
+        host.edits.clear();
+        forgetRun(host);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s pn|schottky-n|schottky-p|pn-floor|entry|display N\n", argv[0]);
+        std::fprintf(stderr, "usage: %s pn|schottky-n|schottky-p|pn-floor|entry|display|batch|batch-runs N\n", argv[0]);
         return 2;
     }
     const char* what = argv[1];
@@ -104,6 +132,10 @@ int main(int argc, char** argv)
         entries(n);
     else if (!std::strcmp(what, "display"))
         displays(n);
+    else if (!std::strcmp(what, "batch"))
+        batchLines(n);
+    else if (!std::strcmp(what, "batch-runs"))
+        batchRuns(n);
     else {
         std::fprintf(stderr, "unknown measure: %s\n", what);
         return 2;

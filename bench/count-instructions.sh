@@ -27,9 +27,10 @@ count() {
 }
 
 printf '%-12s %14s\n' measure instructions
-for what in pn schottky-n schottky-p pn-floor entry display; do
+for what in pn schottky-n schottky-p pn-floor entry display batch batch-runs; do
   a=$(count "$what" "$n")
   b=$(count "$what" $((2 * n)))
   awk -v a="$a" -v b="$b" -v n="$n" -v w="$what" 'BEGIN { printf "%-12s %14.1f\n", w, (b - a) / n }'
 done
-echo "(entry: the six texts of a pn Run; display: its seven results)"
+echo "(entry: the six texts of a pn Run; display: its seven results;"
+echo " batch: a line of the mixed batch, read, Run and answered; batch-runs: its Run alone)"

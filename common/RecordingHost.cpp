@@ -11,9 +11,8 @@ std::string RecordingHost::editText(int edit) const
 void RecordingHost::editTextInto(int edit, std::string& text) const
 {
     editsRead.push_back(edit);
-    auto it = edits.find(edit);
-    if (it != edits.end())
-        text.assign(it->second);
+    if (const std::string* set = edits.find(edit))
+        text.assign(*set);
     else
         text.clear();
 }
@@ -46,8 +45,8 @@ void RecordingHost::showMathError(const std::string& text)
 
 std::string RecordingHost::text(int edit) const
 {
-    auto it = edits.find(edit);
-    return it == edits.end() ? std::string() : it->second;
+    const std::string* set = edits.find(edit);
+    return set ? *set : std::string();
 }
 
 } // namespace kav

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/EditTexts.h"
 #include "common/RecordingCanvas.h"
 #include "common/RunHost.h"
 
@@ -9,7 +10,7 @@
 
 namespace kav {
 
-// A RunHost without a window: edit texts in a map, messages and drawing
+// A RunHost without a window: edit texts by box number, messages and drawing
 // recorded in order. Used by the tests, the command-line tool and the
 // benchmarks.
 class RecordingHost : public RunHost {
@@ -19,7 +20,7 @@ public:
         std::string text;
     };
 
-    std::map<int, std::string> edits;
+    EditTexts edits;
     std::map<int, bool> radios;
     std::vector<Message> messages;
     RecordingCanvas recorder;

@@ -2,6 +2,7 @@
 
 #include "tools/CalcOutput.h"
 
+#include <charconv>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -81,6 +82,165 @@ std::string echo(const nlohmann::json& value)
     return value.dump();
 }
 
+
+// The output of one Run written straight into text, member by member, in
+// the order and form of runObject's dump: a batch line costs no document
+// of a few hundred nodes to build, walk and free.
+
+void putInt(std::string& out, long long v)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out.append(buf, end);
+}
+
+// A JSON string as dumpLine writes it. Plain ASCII, the usual case, is
+// escaped here; a text with other bytes (Japanese, or bytes that are not
+// UTF-8 and become U+FFFD) goes through the library so both agree exactly.
+void putString(std::string& out, std::string_view text)
+{
+    static const char hex[] = "0123456789abcdef";
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            return;
+        }
+    }
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 15];
+            } else {
+                out += c;
+            }
+        }
+    }
+    out += '"';
+}
+
+// "name":
+void putKey(std::string& out, std::string_view name)
+{
+    putString(out, name);
+    out += ':';
+}
+
+void putStroke(std::string& out, const Stroke& s)
+{
+    const auto ints = [&out](std::initializer_list<int> values) {
+        for (const int v : values) {
+            out += ',';
+            putInt(out, v);
+        }
+    };
+    switch (s.kind) {
+    case Stroke::Kind::Color:
+        out += "[\"color\",[";
+        putInt(out, s.color.r);
+        ints({s.color.g, s.color.b});
+        out += "]]";
+        return;
+    case Stroke::Kind::Style:
+        out += "[\"style\",";
+        putString(out, penStyleName(s.style));
+        break;
+    case Stroke::Kind::Line:
+        out += "[\"line\"";
+        ints({s.x1, s.y1, s.x2, s.y2});
+        break;
+    case Stroke::Kind::Move:
+        out += "[\"move\"";
+        ints({s.x1, s.y1});
+        break;
+    case Stroke::Kind::LineTo:
+        out += "[\"lineto\"";
+        ints({s.x1, s.y1});
+        break;
+    case Stroke::Kind::Text:
+        out += "[\"text\"";
+        ints({s.x1, s.y1});
+        out += ',';
+        putString(out, s.text);
+        break;
+    case Stroke::Kind::Rect:
+        out += "[\"rect\"";
+        ints({s.x1, s.y1, s.x2, s.y2});
+        break;
+    }
+    out += ']';
+}
+
+} // namespace
+
+void appendRunJson(std::string& out, const RunResult& r, bool drawing)
+{
+    out += '{';
+    putKey(out, "kind");
+    putString(out, r.kind->name);
+    if (r.type) {
+        out += ',';
+        putKey(out, "type");
+        putString(out, r.type->name);
+    }
+    out += ',';
+    putKey(out, "status");
+    putString(out, statusName(r.status));
+    out += ",\"results\":{";
+    bool first = true;
+    for (std::size_t i = 0; i < r.kind->results.size(); ++i) {
+        if (!r.results[i])
+            continue;
+        if (!first)
+            out += ',';
+        first = false;
+        putKey(out, r.kind->results[i].key);
+        putString(out, *r.results[i]);
+    }
+    out += "},\"pixels\":{";
+    for (std::size_t i = 0; i < r.kind->pixels.size(); ++i) {
+        if (i)
+            out += ',';
+        putKey(out, r.kind->pixels[i].name);
+        putInt(out, r.pixels[i]);
+    }
+    out += "},\"messages\":[";
+    for (std::size_t i = 0; i < r.messages.size(); ++i) {
+        if (i)
+            out += ',';
+        out += '{';
+        putKey(out, "kind");
+        putString(out, r.messages[i].kind);
+        out += ',';
+        putKey(out, "text");
+        putString(out, r.messages[i].text);
+        out += '}';
+    }
+    out += ']';
+    if (drawing) {
+        out += ",\"drawing\":[";
+        for (std::size_t i = 0; i < r.strokes.size(); ++i) {
+            if (i)
+                out += ',';
+            putStroke(out, r.strokes[i]);
+        }
+        out += ']';
+    }
+    out += '}';
+}
+
+namespace {
+
 } // namespace
 
 Json runObject(const RunResult& r, bool drawing)
@@ -134,7 +294,10 @@ Json drawingJson(std::span<const Stroke> strokes)
 
 std::string runJson(const RunResult& result, const OutputOptions& options)
 {
-    return dumpLine(runObject(result, options.drawing)) + "\n";
+    std::string out;
+    appendRunJson(out, result, options.drawing);
+    out += '\n';
+    return out;
 }
 
 Json sweepObject(const Sweep& sweep, const std::optional<Fit>& fit)
@@ -252,20 +415,30 @@ Request parseRequest(std::string_view line)
     return request;
 }
 
-std::string batchLine(std::string_view line)
+void appendBatchLine(std::string& out, std::string_view line)
 {
     Request request;
     try {
         request = parseRequest(line);
     } catch (const RequestError& e) {
-        return dumpLine(invalidRequest(e.what()));
+        out += dumpLine(invalidRequest(e.what()));
+        return;
     }
+    const std::size_t start = out.size();
     try {
-        return dumpLine(runObject(run(request)));
+        appendRunJson(out, run(request));
     } catch (const std::exception& e) {
         // Only exhaustion (memory) gets here: the line still gets its answer.
-        return dumpLine(invalidRequest(std::string("cannot run the request: ") + e.what()));
+        out.resize(start);
+        out += dumpLine(invalidRequest(std::string("cannot run the request: ") + e.what()));
     }
+}
+
+std::string batchLine(std::string_view line)
+{
+    std::string out;
+    appendBatchLine(out, line);
+    return out;
 }
 
 std::string dumpLine(const Json& json)

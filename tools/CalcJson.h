@@ -23,6 +23,10 @@ using Json = nlohmann::ordered_json;
 // ["drawing": [strokes in order]]}
 Json runObject(const RunResult& result, bool drawing = true);
 
+// The same object as one line of text, appended to `out` without building
+// the document: byte for byte what dumpLine(runObject(...)) gives.
+void appendRunJson(std::string& out, const RunResult& result, bool drawing = true);
+
 // The strokes as JSON arrays: ["color", [r, g, b]], ["style",
 // "solid"|"dot"|"dashdot"], ["line", x1, y1, x2, y2], ["text", x, y, "..."];
 // a lone move, a lone line-to and a rectangle come out as ["move", x, y],
@@ -49,6 +53,8 @@ Request parseRequest(std::string_view line);
 // object, or {"status": "invalid_request", "error": "..."}. An empty line
 // is an invalid request too, so output lines pair with input lines.
 std::string batchLine(std::string_view line);
+// The same, appended to `out`.
+void appendBatchLine(std::string& out, std::string_view line);
 
 // One-line JSON text; bytes that are not UTF-8 (a command-line argument
 // echoed in an error message) become U+FFFD instead of failing.

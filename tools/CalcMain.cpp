@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "common/ProgramInfo.h"
+#include "tools/CalcBatch.h"
 #include "tools/CalcCommandLine.h"
 #include "tools/CalcJson.h"
 #include "tools/CalcOutput.h"
@@ -38,22 +39,20 @@ void reportMessages(const RunResult& result, const std::string& prefix)
         std::cerr << "kavrelon-calc: " << prefix << line << '\n';
 }
 
-int runBatch()
+int runBatchCommand()
 {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        // Flushed line by line, so a script can talk to the tool through a pipe.
-        std::cout << batchLine(line) << std::endl;
-    }
-    if (std::cin.bad()) {
+    std::cout.flush(); // nothing is pending, but the descriptor is shared
+    switch (runBatch(0, 1)) {
+    case BatchEnd::Done:
+        return 0;
+    case BatchEnd::CannotRead:
         std::cerr << "kavrelon-calc: cannot read standard input\n";
         return kCannotWrite;
-    }
-    if (!std::cout) {
+    case BatchEnd::CannotWrite:
         std::cerr << "kavrelon-calc: cannot write standard output\n";
         return kCannotWrite;
     }
-    return 0;
+    return kCannotWrite;
 }
 
 int runOnce(const CommandLine& cl)
@@ -124,7 +123,7 @@ int main(int argc, char** argv)
     case CommandLine::Action::UsageError:
         return usageError(cl.error);
     case CommandLine::Action::Batch:
-        return runBatch();
+        return runBatchCommand();
     case CommandLine::Action::Run:
         if (!cl.pictures.empty() && imageModulePath().empty())
             return usageError(missingModule("--png and --svg need"));

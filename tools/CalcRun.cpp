@@ -167,8 +167,8 @@ RunResult run(const Request& request, bool strokes)
     // A fresh host holds no result box, so every one present was written by
     // the Run.
     for (const KindResult& f : r.kind->results) {
-        const auto it = host.edits.find(f.edit);
-        r.results.push_back(it != host.edits.end() ? std::optional<std::string>(it->second) : std::nullopt);
+        const std::string* text = host.edits.find(f.edit);
+        r.results.push_back(text ? std::optional<std::string>(*text) : std::nullopt);
         r.values.push_back(numberOf(r.results.back()));
     }
     if (strokes)
