@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -85,163 +87,232 @@ std::string echo(const nlohmann::json& value)
 
 // The output of one Run written straight into text, member by member, in
 // the order and form of runObject's dump: a batch line costs no document
-// of a few hundred nodes to build, walk and free.
+// of a few hundred nodes to build, walk and free. The writer reserves room
+// for the longest text the Run could make and fills it through a pointer.
 
-void putInt(std::string& out, long long v)
+// The length of the well-formed UTF-8 sequence at the start of `text`
+// (Unicode's table of well-formed byte sequences: no overlong forms, no
+// surrogates, nothing past U+10FFFF), or 0.
+std::size_t utf8Length(std::string_view text)
 {
-    char buf[24];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    out.append(buf, end);
-}
-
-// A JSON string as dumpLine writes it. Plain ASCII, the usual case, is
-// escaped here; a text with other bytes (Japanese, or bytes that are not
-// UTF-8 and become U+FFFD) goes through the library so both agree exactly.
-void putString(std::string& out, std::string_view text)
-{
-    static const char hex[] = "0123456789abcdef";
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-            return;
-        }
-    }
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                out += "\\u00";
-                out += hex[c >> 4];
-                out += hex[c & 15];
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
-// "name":
-void putKey(std::string& out, std::string_view name)
-{
-    putString(out, name);
-    out += ':';
-}
-
-void putStroke(std::string& out, const Stroke& s)
-{
-    const auto ints = [&out](std::initializer_list<int> values) {
-        for (const int v : values) {
-            out += ',';
-            putInt(out, v);
-        }
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto tail = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xbf) {
+        return i < text.size() && byte(i) >= lo && byte(i) <= hi;
     };
-    switch (s.kind) {
-    case Stroke::Kind::Color:
-        out += "[\"color\",[";
-        putInt(out, s.color.r);
-        ints({s.color.g, s.color.b});
-        out += "]]";
-        return;
-    case Stroke::Kind::Style:
-        out += "[\"style\",";
-        putString(out, penStyleName(s.style));
-        break;
-    case Stroke::Kind::Line:
-        out += "[\"line\"";
-        ints({s.x1, s.y1, s.x2, s.y2});
-        break;
-    case Stroke::Kind::Move:
-        out += "[\"move\"";
-        ints({s.x1, s.y1});
-        break;
-    case Stroke::Kind::LineTo:
-        out += "[\"lineto\"";
-        ints({s.x1, s.y1});
-        break;
-    case Stroke::Kind::Text:
-        out += "[\"text\"";
-        ints({s.x1, s.y1});
-        out += ',';
-        putString(out, s.text);
-        break;
-    case Stroke::Kind::Rect:
-        out += "[\"rect\"";
-        ints({s.x1, s.y1, s.x2, s.y2});
-        break;
+    const unsigned char b = byte(0);
+    if (b >= 0xc2 && b <= 0xdf)
+        return tail(1) ? 2 : 0;
+    if (b >= 0xe0 && b <= 0xef) {
+        const unsigned char lo = b == 0xe0 ? 0xa0 : 0x80, hi = b == 0xed ? 0x9f : 0xbf;
+        return tail(1, lo, hi) && tail(2) ? 3 : 0;
     }
-    out += ']';
+    if (b >= 0xf0 && b <= 0xf4) {
+        const unsigned char lo = b == 0xf0 ? 0x90 : 0x80, hi = b == 0xf4 ? 0x8f : 0xbf;
+        return tail(1, lo, hi) && tail(2) && tail(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The most bytes a text takes as a JSON string: six per byte (\u00xx, or
+// U+FFFD's three for a bad byte) and the quotes.
+constexpr std::size_t stringRoom(std::string_view text)
+{
+    return 6 * text.size() + 2;
+}
+constexpr std::size_t kIntRoom = 11; // -2147483648
+
+class LineWriter {
+public:
+    explicit LineWriter(char* at) : p_(at) {}
+    char* end() const { return p_; }
+
+    LineWriter& operator<<(std::string_view raw)
+    {
+        std::memcpy(p_, raw.data(), raw.size());
+        p_ += raw.size();
+        return *this;
+    }
+    LineWriter& operator<<(char c)
+    {
+        *p_++ = c;
+        return *this;
+    }
+    LineWriter& operator<<(int v)
+    {
+        // Coordinates are mostly of three digits: a short loop beats the
+        // general conversion here.
+        auto u = static_cast<std::uint32_t>(v);
+        if (v < 0) {
+            *p_++ = '-';
+            u = 0u - u;
+        }
+        if (u < 1000) {
+            if (u >= 100)
+                *p_++ = static_cast<char>('0' + u / 100);
+            if (u >= 10)
+                *p_++ = static_cast<char>('0' + u / 10 % 10);
+            *p_++ = static_cast<char>('0' + u % 10);
+            return *this;
+        }
+        int length = 4;
+        for (std::uint32_t rest = u / 10000; rest != 0; rest /= 10)
+            ++length;
+        p_ += length;
+        char* d = p_;
+        do {
+            *--d = static_cast<char>('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        return *this;
+    }
+
+    // A JSON string as dumpLine writes it: '"', '\\' and control
+    // characters escaped (\u00xx in lower case where there is no short
+    // form), well-formed UTF-8 as it is. A text that is not UTF-8 goes
+    // through the library, whose way of replacing bad bytes with U+FFFD
+    // this then matches exactly.
+    LineWriter& string(std::string_view text)
+    {
+        static const char hex[] = "0123456789abcdef";
+        char* const start = p_;
+        *p_++ = '"';
+        std::size_t plain = 0; // text[plain, i) is copied as it is
+        for (std::size_t i = 0; i < text.size();) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+                ++i;
+                continue;
+            }
+            if (c >= 0x80) {
+                const std::size_t n = utf8Length(text.substr(i));
+                if (n == 0) {
+                    p_ = start;
+                    return *this << nlohmann::json(std::string(text))
+                                        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+                }
+                i += n;
+                continue;
+            }
+            *this << text.substr(plain, i - plain);
+            switch (c) {
+            case '"': *this << "\\\""; break;
+            case '\\': *this << "\\\\"; break;
+            case '\b': *this << "\\b"; break;
+            case '\f': *this << "\\f"; break;
+            case '\n': *this << "\\n"; break;
+            case '\r': *this << "\\r"; break;
+            case '\t': *this << "\\t"; break;
+            default: *this << "\\u00" << hex[c >> 4] << hex[c & 15];
+            }
+            plain = ++i;
+        }
+        return *this << text.substr(plain) << '"';
+    }
+
+    // "name":
+    LineWriter& key(std::string_view name) { return string(name) << ':'; }
+
+    LineWriter& stroke(const Stroke& s)
+    {
+        switch (s.kind) {
+        case Stroke::Kind::Color:
+            return *this << "[\"color\",[" << int(s.color.r) << ',' << int(s.color.g) << ',' << int(s.color.b)
+                         << "]]";
+        case Stroke::Kind::Style:
+            return *this << "[\"style\",\"" << penStyleName(s.style) << "\"]";
+        case Stroke::Kind::Line:
+            return *this << "[\"line\"," << s.x1 << ',' << s.y1 << ',' << s.x2 << ',' << s.y2 << ']';
+        case Stroke::Kind::Move:
+            return *this << "[\"move\"," << s.x1 << ',' << s.y1 << ']';
+        case Stroke::Kind::LineTo:
+            return *this << "[\"lineto\"," << s.x1 << ',' << s.y1 << ']';
+        case Stroke::Kind::Text:
+            *this << "[\"text\"," << s.x1 << ',' << s.y1 << ',';
+            return string(s.text) << ']';
+        case Stroke::Kind::Rect:
+            return *this << "[\"rect\"," << s.x1 << ',' << s.y1 << ',' << s.x2 << ',' << s.y2 << ']';
+        }
+        return *this;
+    }
+
+private:
+    char* p_;
+};
+
+constexpr std::size_t kStrokeRoom = 64; // a rectangle's 8 + 4 * 12, a text's frame
+
+// An upper bound of the bytes appendRunJson writes for `r`.
+std::size_t lineRoom(const RunResult& r, bool drawing)
+{
+    std::size_t room = 128 + stringRoom(r.kind->name) + (r.type ? stringRoom(r.type->name) + 8 : 0);
+    for (std::size_t i = 0; i < r.kind->results.size(); ++i)
+        room += stringRoom(r.kind->results[i].key) + (r.results[i] ? stringRoom(*r.results[i]) : 0) + 2;
+    for (const PixelField& f : r.kind->pixels)
+        room += stringRoom(f.name) + kIntRoom + 2;
+    for (const RunMessage& m : r.messages)
+        room += 32 + stringRoom(m.kind) + stringRoom(m.text);
+    if (drawing)
+        for (const Stroke& s : r.strokes)
+            room += kStrokeRoom + (s.kind == Stroke::Kind::Text ? stringRoom(s.text) : 0);
+    return room;
 }
 
 } // namespace
 
 void appendRunJson(std::string& out, const RunResult& r, bool drawing)
 {
-    out += '{';
-    putKey(out, "kind");
-    putString(out, r.kind->name);
+    // Written into a scratch buffer kept between calls, then appended:
+    // growing `out` to the bound first would clear the whole bound.
+    thread_local std::vector<char> scratch;
+    const std::size_t room = lineRoom(r, drawing);
+    if (scratch.size() < room)
+        scratch.resize(room);
+    LineWriter w(scratch.data());
+    w << "{\"kind\":";
+    w.string(r.kind->name);
     if (r.type) {
-        out += ',';
-        putKey(out, "type");
-        putString(out, r.type->name);
+        w << ",\"type\":";
+        w.string(r.type->name);
     }
-    out += ',';
-    putKey(out, "status");
-    putString(out, statusName(r.status));
-    out += ",\"results\":{";
+    w << ",\"status\":";
+    w.string(statusName(r.status));
+    w << ",\"results\":{";
     bool first = true;
     for (std::size_t i = 0; i < r.kind->results.size(); ++i) {
         if (!r.results[i])
             continue;
         if (!first)
-            out += ',';
+            w << ',';
         first = false;
-        putKey(out, r.kind->results[i].key);
-        putString(out, *r.results[i]);
+        w.key(r.kind->results[i].key).string(*r.results[i]);
     }
-    out += "},\"pixels\":{";
+    w << "},\"pixels\":{";
     for (std::size_t i = 0; i < r.kind->pixels.size(); ++i) {
         if (i)
-            out += ',';
-        putKey(out, r.kind->pixels[i].name);
-        putInt(out, r.pixels[i]);
+            w << ',';
+        w.key(r.kind->pixels[i].name) << r.pixels[i];
     }
-    out += "},\"messages\":[";
+    w << "},\"messages\":[";
     for (std::size_t i = 0; i < r.messages.size(); ++i) {
         if (i)
-            out += ',';
-        out += '{';
-        putKey(out, "kind");
-        putString(out, r.messages[i].kind);
-        out += ',';
-        putKey(out, "text");
-        putString(out, r.messages[i].text);
-        out += '}';
+            w << ',';
+        w << "{\"kind\":";
+        w.string(r.messages[i].kind) << ",\"text\":";
+        w.string(r.messages[i].text) << '}';
     }
-    out += ']';
+    w << ']';
     if (drawing) {
-        out += ",\"drawing\":[";
+        w << ",\"drawing\":[";
         for (std::size_t i = 0; i < r.strokes.size(); ++i) {
             if (i)
-                out += ',';
-            putStroke(out, r.strokes[i]);
+                w << ',';
+            w.stroke(r.strokes[i]);
         }
-        out += ']';
+        w << ']';
     }
-    out += '}';
+    w << '}';
+    out.append(scratch.data(), static_cast<std::size_t>(w.end() - scratch.data()));
 }
-
-namespace {
-
-} // namespace
 
 Json runObject(const RunResult& r, bool drawing)
 {
@@ -346,7 +417,127 @@ std::string sweepJson(const Sweep& sweep, const std::optional<Fit>& fit)
     return dumpLine(sweepObject(sweep, fit)) + "\n";
 }
 
+namespace {
+
+// A reader of requests in their usual form: one object of "kind", "type"
+// and "inputs", every string plain printable ASCII without escapes, no
+// member twice, every name known. Anything else it leaves to the library
+// parser, which then also finds the error and says what it is.
+class SimpleRequestReader {
+public:
+    explicit SimpleRequestReader(std::string_view line) : line_(line) {}
+
+    std::optional<Request> read()
+    {
+        std::string_view kindName, typeName;
+        bool kindSeen = false, typeSeen = false, inputsSeen = false;
+        std::vector<std::pair<std::string_view, std::string_view>> inputs;
+        if (!take('{'))
+            return std::nullopt;
+        do {
+            std::string_view key;
+            if (!string(key) || !take(':'))
+                return std::nullopt;
+            if (key == "kind" && !kindSeen) {
+                kindSeen = true;
+                if (!string(kindName))
+                    return std::nullopt;
+            } else if (key == "type" && !typeSeen) {
+                typeSeen = true;
+                if (!string(typeName))
+                    return std::nullopt;
+            } else if (key == "inputs" && !inputsSeen) {
+                inputsSeen = true;
+                if (!take('{'))
+                    return std::nullopt;
+                if (!take('}')) {
+                    do {
+                        std::string_view name, text;
+                        if (!string(name) || !take(':') || !string(text))
+                            return std::nullopt;
+                        inputs.emplace_back(name, text);
+                    } while (take(','));
+                    if (!take('}'))
+                        return std::nullopt;
+                }
+            } else {
+                return std::nullopt;
+            }
+        } while (take(','));
+        if (!take('}') || (skipSpace(), at_ != line_.size()) || !kindSeen)
+            return std::nullopt;
+
+        Request request;
+        request.kind = findKind(kindName);
+        if (request.kind == nullptr)
+            return std::nullopt;
+        if (typeSeen) {
+            request.type = request.kind->types.empty() ? nullptr : request.kind->findType(typeName);
+            if (request.type == nullptr)
+                return std::nullopt;
+        }
+        for (const auto& [name, text] : inputs) {
+            if (request.kind->findInput(name) == nullptr)
+                return std::nullopt;
+            if (!request.inputs.emplace(std::string(name), std::string(text)).second)
+                return std::nullopt; // given twice
+        }
+        return request;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (at_ < line_.size() && (line_[at_] == ' ' || line_[at_] == '\t' || line_[at_] == '\n' || line_[at_] == '\r'))
+            ++at_;
+    }
+    bool take(char c)
+    {
+        skipSpace();
+        if (at_ < line_.size() && line_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    // A string of printable ASCII without escapes.
+    bool string(std::string_view& text)
+    {
+        if (!take('"'))
+            return false;
+        const std::size_t start = at_;
+        for (; at_ < line_.size(); ++at_) {
+            const char c = line_[at_];
+            if (c == '"') {
+                text = line_.substr(start, at_ - start);
+                ++at_;
+                return true;
+            }
+            if (c < 0x20 || c > 0x7e || c == '\\')
+                return false;
+        }
+        return false;
+    }
+
+    std::string_view line_;
+    std::size_t at_ = 0;
+};
+
+} // namespace
+
+std::optional<Request> parseSimpleRequest(std::string_view line)
+{
+    return SimpleRequestReader(line).read();
+}
+
 Request parseRequest(std::string_view line)
+{
+    if (std::optional<Request> simple = parseSimpleRequest(line))
+        return std::move(*simple);
+    return parseRequestWithLibrary(line);
+}
+
+Request parseRequestWithLibrary(std::string_view line)
 {
     if (line.find_first_not_of(" \t\r") == std::string_view::npos)
         throw RequestError("empty line");

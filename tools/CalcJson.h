@@ -49,6 +49,14 @@ public:
 // ...}}. "inputs" may be left out. Throws RequestError saying what is wrong.
 Request parseRequest(std::string_view line);
 
+// The two readers parseRequest tries in turn. The first takes only the usual
+// form (printable ASCII strings without escapes, every name known, nothing
+// twice) and is fast; nullopt leaves the line to the second, the JSON
+// library's parser, which takes every valid request and explains every
+// invalid one. Where the first gives a request, the second gives the same.
+std::optional<Request> parseSimpleRequest(std::string_view line);
+Request parseRequestWithLibrary(std::string_view line);
+
 // The output line (no newline) for one line of batch input: the Run's
 // object, or {"status": "invalid_request", "error": "..."}. An empty line
 // is an invalid request too, so output lines pair with input lines.

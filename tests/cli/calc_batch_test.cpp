@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <future>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -175,4 +176,88 @@ TEST(calc_run_json, direct_writer_matches_the_document)
     // Each status came up often enough to count.
     for (const int count : statuses)
         EXPECT_GT(count, 100);
+}
+
+// Texts at the edges of escaping and of UTF-8, in a message and a drawing
+// text: the writer and the library agree on every one.
+TEST(calc_run_json, direct_writer_escapes_like_the_library)
+{
+    const std::string texts[] = {
+        "", "plain", "\"quoted\"", "back\\slash", std::string("nul\0inside", 10), "\b\f\n\r\t", "\x01\x1f\x7f",
+        "空乏層", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xc2\x80\xdf\xbf", "\xe0\xa0\x80\xed\x9f\xbf",
+        // not UTF-8: overlong forms, surrogates, past U+10FFFF, cut short, stray bytes
+        "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf5\x80", "\xe3\x81", "a\xe3\x81\"",
+        "\xff\xfe", "\x80", "\xe3\x81\xe3\x81\x82", "x\xf0\x9f\x98", "\xc2"};
+    for (const std::string& text : texts) {
+        RunResult r;
+        r.kind = &pnKind();
+        r.results.assign(pnKind().results.size(), std::nullopt);
+        r.results[0] = text;
+        r.pixels.assign(pnKind().pixels.size(), -2147483647 - 1);
+        r.messages.push_back({"error", "error", text});
+        r.strokes.push_back(Stroke{Stroke::Kind::Text, {}, PenStyle::Solid, 1, 2, 0, 0, text});
+        std::string direct;
+        appendRunJson(direct, r);
+        EXPECT_EQ(direct, dumpLine(runObject(r))) << testing::PrintToString(text);
+    }
+}
+
+// The fast reader of requests takes the usual lines, and wherever it gives
+// a request the library's parser gives the same one: lines built from
+// pieces of valid and broken requests, in random order.
+TEST(calc_batch_requests, simple_reader_agrees_with_the_library)
+{
+    for (const char* line : {R"({"kind": "pn"})", R"( {"kind":"pn","inputs":{"va":"-5","na":"1e18"}} )",
+                             R"({"inputs": {"na": "1e17"}, "type": "p", "kind": "schottky"})",
+                             "{\"kind\":\t\"schottky\",\"inputs\":{}}\r"}) {
+        const std::optional<Request> simple = parseSimpleRequest(line);
+        ASSERT_TRUE(simple) << line;
+        const Request library = parseRequestWithLibrary(line);
+        EXPECT_EQ(simple->kind, library.kind);
+        EXPECT_EQ(simple->type, library.type);
+        EXPECT_EQ(simple->inputs, library.inputs);
+    }
+
+    // Requests of members drawn from small pools, some then damaged by one
+    // inserted piece.
+    const std::vector<std::string> names = {"\"kind\"", "\"type\"", "\"inputs\"", "\"kind\"", "\"Kind\""};
+    const std::vector<std::string> values = {"\"pn\"", "\"schottky\"", "\"n\"", "\"p\"", "\"x\"", "1", "null", "\"\""};
+    const std::vector<std::string> inputNames = {"\"va\"", "\"na\"", "\"nd\"", "\"area\"", "\"Va\"", "\"v\\u0061\""};
+    const std::vector<std::string> texts = {"\"-5\"", "\"1e17\"", "\"\"", "\" 0.5 \"", "\"a\\\"b\"", "\"\xe3\x81\x82\"", "5"};
+    const std::vector<std::string> damage = {",", ":", "{", "}", "\"", "\\", " ", "\t", "[1]", "\x01", "\xff"};
+    std::mt19937 rng(7);
+    const auto pick = [&rng](const std::vector<std::string>& pool) {
+        return pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(rng)];
+    };
+    const auto space = [&rng] { return std::string(std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? " " : ""); };
+    int simpleCount = 0;
+    for (int i = 0; i < 100000; ++i) {
+        std::string line = space() + "{";
+        for (int m = std::uniform_int_distribution<int>(1, 3)(rng); m > 0; --m) {
+            const std::string name = pick(names);
+            line += space() + name + space() + ":" + space();
+            if (name == "\"inputs\"" && std::uniform_int_distribution<int>(0, 4)(rng) != 0) {
+                line += "{";
+                for (int k = std::uniform_int_distribution<int>(0, 3)(rng); k > 0; --k)
+                    line += pick(inputNames) + ":" + space() + pick(texts) + (k > 1 ? "," : "");
+                line += "}";
+            } else {
+                line += pick(values);
+            }
+            line += m > 1 ? "," : "";
+        }
+        line += "}" + std::string(space());
+        if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
+            line.insert(std::uniform_int_distribution<std::size_t>(0, line.size())(rng), pick(damage));
+        const std::optional<Request> simple = parseSimpleRequest(line);
+        if (!simple)
+            continue;
+        ++simpleCount;
+        Request library;
+        ASSERT_NO_THROW(library = parseRequestWithLibrary(line)) << line;
+        ASSERT_EQ(simple->kind, library.kind) << line;
+        ASSERT_EQ(simple->type, library.type) << line;
+        ASSERT_EQ(simple->inputs, library.inputs) << line;
+    }
+    EXPECT_GT(simpleCount, 1000);
 }
