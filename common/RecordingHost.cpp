@@ -43,6 +43,15 @@ void RecordingHost::showMathError(const std::string& text)
     messages.push_back({"sqrt_domain_error", text});
 }
 
+void RecordingHost::reset()
+{
+    edits.clear();
+    radios.clear();
+    messages.clear();
+    recorder.clear();
+    editsRead.clear();
+}
+
 std::string RecordingHost::text(int edit) const
 {
     const std::string* set = edits.find(edit);

@@ -35,6 +35,10 @@ public:
     void showMathError(const std::string& text) override;
     Canvas& canvas() override { return recorder; }
 
+    // Forgets every text, radio button, message and drawing operation, as a
+    // new host; the storage stays for the next Run.
+    void reset();
+
     // The text of an edit box, empty if never set.
     std::string text(int edit) const;
 };

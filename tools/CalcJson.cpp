@@ -2,6 +2,7 @@
 
 #include "tools/CalcOutput.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -121,6 +122,15 @@ constexpr std::size_t stringRoom(std::string_view text)
 }
 constexpr std::size_t kIntRoom = 11; // -2147483648
 
+// The bytes a JSON string cannot hold as they are (control characters, '"'
+// and '\\') and those that start a UTF-8 sequence to check.
+constexpr std::array<bool, 256> kSpecial = [] {
+    std::array<bool, 256> special{};
+    for (int c = 0; c < 256; ++c)
+        special[static_cast<std::size_t>(c)] = c < 0x20 || c == '"' || c == '\\' || c >= 0x80;
+    return special;
+}();
+
 class LineWriter {
 public:
     explicit LineWriter(char* at) : p_(at) {}
@@ -141,26 +151,30 @@ public:
     {
         // Coordinates are mostly of three digits: a short loop beats the
         // general conversion here.
+        // (Through a local pointer: a store through p_ could change p_
+        // itself as far as the compiler knows.)
+        char* p = p_;
         auto u = static_cast<std::uint32_t>(v);
         if (v < 0) {
-            *p_++ = '-';
+            *p++ = '-';
             u = 0u - u;
         }
         if (u < 1000) {
             if (u >= 100)
-                *p_++ = static_cast<char>('0' + u / 100);
+                *p++ = static_cast<char>('0' + u / 100);
             if (u >= 10)
-                *p_++ = static_cast<char>('0' + u / 10 % 10);
-            *p_++ = static_cast<char>('0' + u % 10);
+                *p++ = static_cast<char>('0' + u / 10 % 10);
+            *p++ = static_cast<char>('0' + u % 10);
+            p_ = p;
             return *this;
         }
         int length = 4;
         for (std::uint32_t rest = u / 10000; rest != 0; rest /= 10)
             ++length;
-        p_ += length;
-        char* d = p_;
+        p += length;
+        p_ = p;
         do {
-            *--d = static_cast<char>('0' + u % 10);
+            *--p = static_cast<char>('0' + u % 10);
             u /= 10;
         } while (u != 0);
         return *this;
@@ -179,7 +193,7 @@ public:
         std::size_t plain = 0; // text[plain, i) is copied as it is
         for (std::size_t i = 0; i < text.size();) {
             const auto c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x20 && c != '"' && c != '\\' && c < 0x80) {
+            if (!kSpecial[c]) {
                 ++i;
                 continue;
             }

@@ -126,7 +126,7 @@ int RunResult::resultIndex(ResultRole role) const
 double RunResult::value(ResultRole role) const
 {
     const int i = resultIndex(role);
-    return i < 0 ? std::numeric_limits<double>::quiet_NaN() : values[static_cast<std::size_t>(i)];
+    return i < 0 ? std::numeric_limits<double>::quiet_NaN() : numberOf(results[static_cast<std::size_t>(i)]);
 }
 
 RunResult run(const Request& request, bool strokes)
@@ -139,7 +139,10 @@ RunResult run(const Request& request, bool strokes)
         r.inputs.push_back(it != request.inputs.end() ? it->second : input.defaultText);
     }
 
-    RecordingHost host;
+    // One host per thread, emptied before each Run: its storage stays, so a
+    // batch of Runs allocates none for the recording.
+    thread_local RecordingHost host;
+    host.reset();
     std::optional<RunMessage> error;
     try {
         // Every Run starts from the program's x87 environment, whatever an
@@ -164,12 +167,11 @@ RunResult run(const Request& request, bool strokes)
         r.messages.push_back(std::move(*error));
     }
 
-    // A fresh host holds no result box, so every one present was written by
-    // the Run.
+    // An emptied host holds no result box, so every one present was written
+    // by the Run.
     for (const KindResult& f : r.kind->results) {
         const std::string* text = host.edits.find(f.edit);
         r.results.push_back(text ? std::optional<std::string>(*text) : std::nullopt);
-        r.values.push_back(numberOf(r.results.back()));
     }
     if (strokes)
         r.strokes = mergeStrokes(host.recorder.ops());

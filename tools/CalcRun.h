@@ -56,16 +56,15 @@ struct RunResult {
     std::vector<std::string> inputs; // the text of every input, in the kind's order
     Status status = Status::Ok;
     // Per result of the kind, in its order: the text the Run wrote (none if
-    // it never got there) and that text read back as a number (NaN if none
-    // or "NAN").
+    // it never got there).
     std::vector<std::optional<std::string>> results;
-    std::vector<double> values;
     std::vector<std::int32_t> pixels; // in the kind's order
     std::vector<RunMessage> messages; // in the order they came
     std::vector<Stroke> strokes;
 
     // The first result with this role; -1 if the kind has none.
     int resultIndex(ResultRole role) const;
+    // That result's text read back as a number: NaN if none or "NAN".
     double value(ResultRole role) const;
 };
 
