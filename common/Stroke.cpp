@@ -2,13 +2,21 @@
 
 namespace kav {
 
-std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops)
+void mergeStrokes(std::span<const DrawOp> ops, std::vector<Stroke>& out)
 {
-    std::vector<Stroke> out;
-    out.reserve(ops.size());
+    // Strokes already in `out` are written over, so their texts keep their
+    // storage from one Run to the next.
+    std::size_t count = 0;
     for (std::size_t i = 0; i < ops.size(); ++i) {
         const DrawOp& op = ops[i];
-        Stroke s;
+        if (count == out.size())
+            out.emplace_back();
+        Stroke& s = out[count++];
+        s.color = Color{};
+        s.style = PenStyle::Solid;
+        s.x1 = s.y1 = s.x2 = s.y2 = 0;
+        if (op.kind != DrawOp::Kind::TextOut)
+            s.text.clear();
         switch (op.kind) {
         case DrawOp::Kind::PenColor:
             s.kind = Stroke::Kind::Color;
@@ -39,7 +47,7 @@ std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops)
             s.kind = Stroke::Kind::Text;
             s.x1 = op.x1;
             s.y1 = op.y1;
-            s.text = op.text;
+            s.text.assign(op.text);
             break;
         case DrawOp::Kind::Rectangle:
             s.kind = Stroke::Kind::Rect;
@@ -49,8 +57,15 @@ std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops)
             s.y2 = op.y2;
             break;
         }
-        out.push_back(std::move(s));
     }
+    out.resize(count);
+}
+
+std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops)
+{
+    std::vector<Stroke> out;
+    out.reserve(ops.size());
+    mergeStrokes(ops, out);
     return out;
 }
 

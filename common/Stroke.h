@@ -22,5 +22,7 @@ struct Stroke {
 };
 
 std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops);
+// The same into `out`, replacing what it held.
+void mergeStrokes(std::span<const DrawOp> ops, std::vector<Stroke>& out);
 
 } // namespace kav

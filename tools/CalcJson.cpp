@@ -433,6 +433,17 @@ std::string sweepJson(const Sweep& sweep, const std::optional<Fit>& fit)
 
 namespace {
 
+// A request in its usual form, as read: the kind, the type (the kind's
+// first when none is given) and the text of each input given.
+struct SimpleRequest {
+    static constexpr std::size_t kMaxInputs = 16;
+    const DiodeKind* kind = nullptr;
+    const KindType* type = nullptr;
+    bool typeGiven = false;
+    std::array<std::string_view, kMaxInputs> texts{}; // by input, in the kind's order
+    std::array<bool, kMaxInputs> given{};
+};
+
 // A reader of requests in their usual form: one object of "kind", "type"
 // and "inputs", every string plain printable ASCII without escapes, no
 // member twice, every name known. Anything else it leaves to the library
@@ -441,62 +452,71 @@ class SimpleRequestReader {
 public:
     explicit SimpleRequestReader(std::string_view line) : line_(line) {}
 
-    std::optional<Request> read()
+    bool read(SimpleRequest& request)
     {
         std::string_view kindName, typeName;
         bool kindSeen = false, typeSeen = false, inputsSeen = false;
-        std::vector<std::pair<std::string_view, std::string_view>> inputs;
+        std::array<std::pair<std::string_view, std::string_view>, SimpleRequest::kMaxInputs> inputs;
+        std::size_t inputCount = 0;
         if (!take('{'))
-            return std::nullopt;
+            return false;
         do {
             std::string_view key;
             if (!string(key) || !take(':'))
-                return std::nullopt;
+                return false;
             if (key == "kind" && !kindSeen) {
                 kindSeen = true;
                 if (!string(kindName))
-                    return std::nullopt;
+                    return false;
             } else if (key == "type" && !typeSeen) {
                 typeSeen = true;
                 if (!string(typeName))
-                    return std::nullopt;
+                    return false;
             } else if (key == "inputs" && !inputsSeen) {
                 inputsSeen = true;
                 if (!take('{'))
-                    return std::nullopt;
+                    return false;
                 if (!take('}')) {
                     do {
                         std::string_view name, text;
-                        if (!string(name) || !take(':') || !string(text))
-                            return std::nullopt;
-                        inputs.emplace_back(name, text);
+                        if (inputCount == inputs.size() || !string(name) || !take(':') || !string(text))
+                            return false;
+                        inputs[inputCount++] = {name, text};
                     } while (take(','));
                     if (!take('}'))
-                        return std::nullopt;
+                        return false;
                 }
             } else {
-                return std::nullopt;
+                return false;
             }
         } while (take(','));
         if (!take('}') || (skipSpace(), at_ != line_.size()) || !kindSeen)
-            return std::nullopt;
+            return false;
 
-        Request request;
         request.kind = findKind(kindName);
-        if (request.kind == nullptr)
-            return std::nullopt;
+        if (request.kind == nullptr || request.kind->inputs.size() > SimpleRequest::kMaxInputs)
+            return false;
+        const DiodeKind& kind = *request.kind;
+        request.typeGiven = typeSeen;
         if (typeSeen) {
-            request.type = request.kind->types.empty() ? nullptr : request.kind->findType(typeName);
+            request.type = kind.types.empty() ? nullptr : kind.findType(typeName);
             if (request.type == nullptr)
-                return std::nullopt;
+                return false;
+        } else {
+            request.type = kind.types.empty() ? nullptr : &kind.types[0];
         }
-        for (const auto& [name, text] : inputs) {
-            if (request.kind->findInput(name) == nullptr)
-                return std::nullopt;
-            if (!request.inputs.emplace(std::string(name), std::string(text)).second)
-                return std::nullopt; // given twice
+        request.given.fill(false);
+        for (std::size_t i = 0; i < inputCount; ++i) {
+            const KindInput* input = kind.findInput(inputs[i].first);
+            if (input == nullptr)
+                return false;
+            const auto at = static_cast<std::size_t>(input - kind.inputs.data());
+            if (request.given[at])
+                return false; // given twice
+            request.given[at] = true;
+            request.texts[at] = inputs[i].second;
         }
-        return request;
+        return true;
     }
 
 private:
@@ -541,7 +561,16 @@ private:
 
 std::optional<Request> parseSimpleRequest(std::string_view line)
 {
-    return SimpleRequestReader(line).read();
+    SimpleRequest simple;
+    if (!SimpleRequestReader(line).read(simple))
+        return std::nullopt;
+    Request request;
+    request.kind = simple.kind;
+    request.type = simple.typeGiven ? simple.type : nullptr;
+    for (std::size_t i = 0; i < simple.kind->inputs.size(); ++i)
+        if (simple.given[i])
+            request.inputs.emplace(simple.kind->inputs[i].name, simple.texts[i]);
+    return request;
 }
 
 Request parseRequest(std::string_view line)
@@ -622,6 +651,30 @@ Request parseRequestWithLibrary(std::string_view line)
 
 void appendBatchLine(std::string& out, std::string_view line)
 {
+    // The usual request goes straight into a result kept between lines,
+    // whose storage then serves line after line.
+    SimpleRequest simple;
+    if (SimpleRequestReader(line).read(simple)) {
+        thread_local RunResult result;
+        const std::size_t start = out.size();
+        try {
+            result.kind = simple.kind;
+            result.type = simple.type;
+            result.inputs.resize(simple.kind->inputs.size());
+            for (std::size_t i = 0; i < simple.kind->inputs.size(); ++i) {
+                if (simple.given[i])
+                    result.inputs[i].assign(simple.texts[i]);
+                else
+                    result.inputs[i].assign(simple.kind->inputs[i].defaultText);
+            }
+            runInPlace(result);
+            appendRunJson(out, result);
+        } catch (const std::exception& e) {
+            out.resize(start);
+            out += dumpLine(invalidRequest(std::string("cannot run the request: ") + e.what()));
+        }
+        return;
+    }
     Request request;
     try {
         request = parseRequest(line);

@@ -138,7 +138,14 @@ RunResult run(const Request& request, bool strokes)
         const auto it = request.inputs.find(input.name);
         r.inputs.push_back(it != request.inputs.end() ? it->second : input.defaultText);
     }
+    runInPlace(r, strokes);
+    return r;
+}
 
+void runInPlace(RunResult& r, bool strokes)
+{
+    r.status = Status::Ok;
+    r.messages.clear();
     // One host per thread, emptied before each Run: its storage stays, so a
     // batch of Runs allocates none for the recording.
     thread_local RecordingHost host;
@@ -148,6 +155,7 @@ RunResult run(const Request& request, bool strokes)
         // Every Run starts from the program's x87 environment, whatever an
         // earlier Run left.
         fpu::resetEnvironment();
+        r.pixels.clear();
         r.kind->run(r.inputs, r.type, host, r.pixels);
     } catch (const Exception& e) {
         error = RunMessage{"error", errorKey(e), errorDialogText(e.message())};
@@ -169,13 +177,21 @@ RunResult run(const Request& request, bool strokes)
 
     // An emptied host holds no result box, so every one present was written
     // by the Run.
-    for (const KindResult& f : r.kind->results) {
-        const std::string* text = host.edits.find(f.edit);
-        r.results.push_back(text ? std::optional<std::string>(*text) : std::nullopt);
+    // Texts are assigned over those of an earlier Run, keeping their storage.
+    r.results.resize(r.kind->results.size());
+    for (std::size_t i = 0; i < r.kind->results.size(); ++i) {
+        const std::string* text = host.edits.find(r.kind->results[i].edit);
+        if (text == nullptr)
+            r.results[i].reset();
+        else if (r.results[i])
+            r.results[i]->assign(*text);
+        else
+            r.results[i].emplace(*text);
     }
     if (strokes)
-        r.strokes = mergeStrokes(host.recorder.ops());
-    return r;
+        mergeStrokes(host.recorder.ops(), r.strokes);
+    else
+        r.strokes.clear();
 }
 
 std::vector<std::string> diagnosticLines(const RunResult& result)

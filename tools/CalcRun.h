@@ -74,6 +74,12 @@ struct RunResult {
 // not kept (a sweep keeps thousands of Runs and draws none of them).
 RunResult run(const Request& request, bool strokes = true);
 
+// The same Run into a result that names its kind, its type (as chosenType
+// gives it) and the text of every input in the kind's order; everything
+// else in it is replaced. Its storage is reused, so a result run again and
+// again hardly allocates.
+void runInPlace(RunResult& result, bool strokes = true);
+
 // One line per message, "key: text", made safe for a terminal: what goes to
 // standard error besides the output.
 std::vector<std::string> diagnosticLines(const RunResult& result);

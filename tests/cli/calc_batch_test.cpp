@@ -261,3 +261,28 @@ TEST(calc_batch_requests, simple_reader_agrees_with_the_library)
     }
     EXPECT_GT(simpleCount, 1000);
 }
+
+// Batch lines reuse one result from line to line: whatever came before, a
+// line's answer is that of a fresh Run of its request through the library's
+// reader and document.
+TEST(calc_batch_requests, answers_do_not_depend_on_earlier_lines)
+{
+    const std::string lines[] = {
+        R"({"kind": "pn"})",
+        R"({"kind": "pn", "inputs": {"nd": "1e15x"}})",
+        R"({"kind": "pn", "inputs": {"va": "0.6"}})",
+        R"({"kind": "pn", "inputs": {"epsr": "0"}})",
+        R"({"kind": "pn", "inputs": {"nd": "-1e15"}})",
+        R"({"kind": "schottky", "type": "p", "inputs": {"na": "1e17", "va": "-5"}})",
+        R"({"kind": "schottky", "inputs": {"nd": "0"}})",
+        R"({"kind": "schottky", "type": "n", "inputs": {"vbi": "42949671"}})",
+        R"({"kind": "pn", "inputs": {"area": "1e400"}})",
+        R"({"kind": "schottky", "type": "p", "inputs": {"nd": "1e17"}})",
+    };
+    std::mt19937 rng(11);
+    for (int i = 0; i < 300; ++i) {
+        const std::string& line = lines[std::uniform_int_distribution<std::size_t>(0, std::size(lines) - 1)(rng)];
+        ASSERT_TRUE(parseSimpleRequest(line)) << line;
+        ASSERT_EQ(batchLine(line), dumpLine(runObject(run(parseRequestWithLibrary(line))))) << line;
+    }
+}
