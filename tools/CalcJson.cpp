@@ -85,7 +85,6 @@ std::string echo(const nlohmann::json& value)
     return value.dump();
 }
 
-
 // The output of one Run written straight into text, member by member, in
 // the order and form of runObject's dump: a batch line costs no document
 // of a few hundred nodes to build, walk and free. The writer reserves room
@@ -677,7 +676,7 @@ void appendBatchLine(std::string& out, std::string_view line)
     }
     Request request;
     try {
-        request = parseRequest(line);
+        request = parseRequestWithLibrary(line); // not in the usual form
     } catch (const RequestError& e) {
         out += dumpLine(invalidRequest(e.what()));
         return;
