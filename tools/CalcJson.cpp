@@ -1,5 +1,6 @@
 #include "tools/CalcJson.h"
 
+#include "common/Utf8.h"
 #include "tools/CalcOutput.h"
 
 #include <array>
@@ -89,29 +90,6 @@ std::string echo(const nlohmann::json& value)
 // the order and form of runObject's dump: a batch line costs no document
 // of a few hundred nodes to build, walk and free. The writer reserves room
 // for the longest text the Run could make and fills it through a pointer.
-
-// The length of the well-formed UTF-8 sequence at the start of `text`
-// (Unicode's table of well-formed byte sequences: no overlong forms, no
-// surrogates, nothing past U+10FFFF), or 0.
-std::size_t utf8Length(std::string_view text)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const auto tail = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xbf) {
-        return i < text.size() && byte(i) >= lo && byte(i) <= hi;
-    };
-    const unsigned char b = byte(0);
-    if (b >= 0xc2 && b <= 0xdf)
-        return tail(1) ? 2 : 0;
-    if (b >= 0xe0 && b <= 0xef) {
-        const unsigned char lo = b == 0xe0 ? 0xa0 : 0x80, hi = b == 0xed ? 0x9f : 0xbf;
-        return tail(1, lo, hi) && tail(2) ? 3 : 0;
-    }
-    if (b >= 0xf0 && b <= 0xf4) {
-        const unsigned char lo = b == 0xf0 ? 0x90 : 0x80, hi = b == 0xf4 ? 0x8f : 0xbf;
-        return tail(1, lo, hi) && tail(2) && tail(3) ? 4 : 0;
-    }
-    return 0;
-}
 
 // The most bytes a text takes as a JSON string: six per byte (\u00xx, or
 // U+FFFD's three for a bad byte) and the quotes.

@@ -1,5 +1,7 @@
 #include "tools/CalcRun.h"
 
+#include "common/Utf8.h"
+
 #include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/Messages.h"
@@ -223,25 +225,13 @@ std::string terminalSafe(std::string_view text)
             ++i;
             continue;
         }
-        // The length of a well-formed UTF-8 sequence starting here, or 0.
-        std::size_t len = b >= 0xc2 && b <= 0xdf ? 2 : b >= 0xe0 && b <= 0xef ? 3 : b >= 0xf0 && b <= 0xf4 ? 4 : 0;
-        if (len == 0 || i + len > text.size())
-            len = 0;
-        std::uint32_t cp = len == 2 ? b & 0x1f : len == 3 ? b & 0x0f : b & 0x07;
-        for (std::size_t k = 1; k < len; ++k) {
-            const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xc0) != 0x80) {
-                len = 0;
-                break;
-            }
-            cp = (cp << 6) | (c & 0x3f);
-        }
-        const bool overlong = (len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10ffff));
-        const bool surrogate = cp >= 0xd800 && cp <= 0xdfff;
-        if (len == 0 || overlong || surrogate) {
+        const std::size_t len = utf8Length(text.substr(i));
+        if (len == 0) {
             escapeByte(b);
             ++i;
-        } else if (cp >= 0x80 && cp <= 0x9f) {
+        } else if (b == 0xc2 && static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            // A C1 control, U+0080 to U+009F: its code point is the second byte.
+            const auto cp = static_cast<unsigned char>(text[i + 1]);
             out += "\\u{00";
             out += hex[cp >> 4];
             out += hex[cp & 15];

@@ -179,6 +179,9 @@ TEST(calc_table, control_characters_from_input_are_escaped)
         {"\xe0\x80\xaf overlong", "\\xE0\\x80\\xAF overlong"},
         {"日本語 ΦＳ", "日本語 ΦＳ"},
         {"cut \xe6\x97", "cut \\xE6\\x97"},
+        {"\xed\xa0\x80 surrogate", "\\xED\\xA0\\x80 surrogate"},
+        {"\xf4\x90\x80\x80 past U+10FFFF", "\\xF4\\x90\\x80\\x80 past U+10FFFF"},
+        {"\xc2\xa0no-break space, \xf0\x9f\x98\x80", "\xc2\xa0no-break space, \xf0\x9f\x98\x80"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(terminalSafe(c.text), c.shown) << c.shown;
