@@ -171,8 +171,7 @@ void batchRunsAlone(benchmark::State& state)
         const bench::MixedRequest& r = requests[i];
         r.kind->run(r.texts, r.type, host, pixels);
         benchmark::DoNotOptimize(pixels.data());
-        host.edits.clear();
-        bench::forgetRun(host);
+        host.reset(); // as the tool empties its host before each Run
         i = (i + 1) % requests.size();
     }
 }

@@ -105,8 +105,7 @@ void batchRuns(long n)
         const bench::MixedRequest& r = requests[static_cast<std::size_t>(i) % requests.size()];
         r.kind->run(r.texts, r.type, host, pixels);
         keep(pixels);
-        host.edits.clear();
-        forgetRun(host);
+        host.reset(); // as the tool empties its host before each Run
     }
 }
 

@@ -628,40 +628,27 @@ Request parseRequestWithLibrary(std::string_view line)
 
 void appendBatchLine(std::string& out, std::string_view line)
 {
-    // The usual request goes straight into a result kept between lines,
-    // whose storage then serves line after line.
-    SimpleRequest simple;
-    if (SimpleRequestReader(line).read(simple)) {
-        thread_local RunResult result;
-        const std::size_t start = out.size();
-        try {
+    // Each line's Run goes into a result kept between lines, whose storage
+    // then serves line after line.
+    thread_local RunResult result;
+    const std::size_t start = out.size();
+    try {
+        SimpleRequest simple;
+        if (SimpleRequestReader(line).read(simple)) {
+            // The usual request, without building a Request's map.
             result.kind = simple.kind;
             result.type = simple.type;
             result.inputs.resize(simple.kind->inputs.size());
-            for (std::size_t i = 0; i < simple.kind->inputs.size(); ++i) {
-                if (simple.given[i])
-                    result.inputs[i].assign(simple.texts[i]);
-                else
-                    result.inputs[i].assign(simple.kind->inputs[i].defaultText);
-            }
-            runInPlace(result);
-            appendRunJson(out, result);
-        } catch (const std::exception& e) {
-            out.resize(start);
-            out += dumpLine(invalidRequest(std::string("cannot run the request: ") + e.what()));
+            for (std::size_t i = 0; i < simple.kind->inputs.size(); ++i)
+                result.inputs[i].assign(simple.given[i] ? simple.texts[i] : simple.kind->inputs[i].defaultText);
+        } else {
+            setRequest(result, parseRequestWithLibrary(line));
         }
-        return;
-    }
-    Request request;
-    try {
-        request = parseRequestWithLibrary(line); // not in the usual form
+        runInPlace(result);
+        appendRunJson(out, result);
     } catch (const RequestError& e) {
+        out.resize(start);
         out += dumpLine(invalidRequest(e.what()));
-        return;
-    }
-    const std::size_t start = out.size();
-    try {
-        appendRunJson(out, run(request));
     } catch (const std::exception& e) {
         // Only exhaustion (memory) gets here: the line still gets its answer.
         out.resize(start);

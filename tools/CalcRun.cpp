@@ -1,12 +1,11 @@
 #include "tools/CalcRun.h"
 
-#include "common/Utf8.h"
-
 #include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/RecordingHost.h"
+#include "common/Utf8.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 
@@ -131,15 +130,22 @@ double RunResult::value(ResultRole role) const
     return i < 0 ? std::numeric_limits<double>::quiet_NaN() : numberOf(results[static_cast<std::size_t>(i)]);
 }
 
+void setRequest(RunResult& r, const Request& request)
+{
+    r.kind = request.kind;
+    r.type = chosenType(request);
+    r.inputs.resize(r.kind->inputs.size());
+    for (std::size_t i = 0; i < r.kind->inputs.size(); ++i) {
+        const KindInput& input = r.kind->inputs[i];
+        const auto it = request.inputs.find(input.name);
+        r.inputs[i].assign(it != request.inputs.end() ? std::string_view(it->second) : input.defaultText);
+    }
+}
+
 RunResult run(const Request& request, bool strokes)
 {
     RunResult r;
-    r.kind = request.kind;
-    r.type = chosenType(request);
-    for (const KindInput& input : r.kind->inputs) {
-        const auto it = request.inputs.find(input.name);
-        r.inputs.push_back(it != request.inputs.end() ? it->second : input.defaultText);
-    }
+    setRequest(r, request);
     runInPlace(r, strokes);
     return r;
 }
@@ -148,6 +154,7 @@ void runInPlace(RunResult& r, bool strokes)
 {
     r.status = Status::Ok;
     r.messages.clear();
+    r.pixels.clear();
     // One host per thread, emptied before each Run: its storage stays, so a
     // batch of Runs allocates none for the recording.
     thread_local RecordingHost host;
@@ -157,7 +164,6 @@ void runInPlace(RunResult& r, bool strokes)
         // Every Run starts from the program's x87 environment, whatever an
         // earlier Run left.
         fpu::resetEnvironment();
-        r.pixels.clear();
         r.kind->run(r.inputs, r.type, host, r.pixels);
     } catch (const Exception& e) {
         error = RunMessage{"error", errorKey(e), errorDialogText(e.message())};
@@ -178,8 +184,8 @@ void runInPlace(RunResult& r, bool strokes)
     }
 
     // An emptied host holds no result box, so every one present was written
-    // by the Run.
-    // Texts are assigned over those of an earlier Run, keeping their storage.
+    // by the Run. Texts are assigned over those of an earlier Run, keeping
+    // their storage.
     r.results.resize(r.kind->results.size());
     for (std::size_t i = 0; i < r.kind->results.size(); ++i) {
         const std::string* text = host.edits.find(r.kind->results[i].edit);

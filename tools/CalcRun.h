@@ -74,8 +74,12 @@ struct RunResult {
 // not kept (a sweep keeps thousands of Runs and draws none of them).
 RunResult run(const Request& request, bool strokes = true);
 
-// The same Run into a result that names its kind, its type (as chosenType
-// gives it) and the text of every input in the kind's order; everything
+// Names the Run of `request` in `result`: the kind, the type as chosenType
+// gives it and the text of every input in the kind's order (its default
+// where the request gives none), written over what `result` held.
+void setRequest(RunResult& result, const Request& request);
+
+// The Run that `result` names (kind, type, inputs) into `result`; everything
 // else in it is replaced. Its storage is reused, so a result run again and
 // again hardly allocates.
 void runInPlace(RunResult& result, bool strokes = true);
