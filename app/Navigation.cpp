@@ -28,7 +28,8 @@ void makeVisible(QWidget* window)
 // stays as it is.
 void closeMainWindow()
 {
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 // Closing any other window hides it. No close event is sent, so a window

@@ -37,8 +37,7 @@ void TAboutBox::setVisible(bool visible)
         // before the box is mapped.
         const QSize outer = size().grownBy(windowFrameMargins(this));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move(std::max(0, (screen.width() - outer.width()) / 2),
-             std::max(0, (screen.height() - outer.height()) / 2));
+        move(std::max(0, (screen.width() - outer.width()) / 2), std::max(0, (screen.height() - outer.height()) / 2));
     }
     QDialog::setVisible(visible);
 }

@@ -57,8 +57,8 @@ std::int32_t readPixel(const void* record)
 }
 
 struct DiodeKind {
-    const char* name;  // "pn", "schottky"
-    const char* title; // "pn junction"
+    const char* name;                // "pn", "schottky"
+    const char* title;               // "pn junction"
     std::span<const KindType> types; // empty: the kind has no type choice
     std::span<const KindInput> inputs;
     std::span<const KindResult> results;
@@ -101,9 +101,9 @@ private:
 // The body of every kind's Run: `run` on a fresh Record behind an InputHost,
 // the pixel fields read when it ends, thrown or not.
 template <class Record>
-void runOnRecord(void (*run)(Record&, RunHost&), std::span<const KindInput> inputs,
-                 std::span<const PixelField> fields, std::span<const std::string> texts, const KindType* type,
-                 RunHost& host, std::vector<std::int32_t>& pixels)
+void runOnRecord(void (*run)(Record&, RunHost&), std::span<const KindInput> inputs, std::span<const PixelField> fields,
+                 std::span<const std::string> texts, const KindType* type, RunHost& host,
+                 std::vector<std::int32_t>& pixels)
 {
     Record record;
     pixels.assign(fields.size(), 0);

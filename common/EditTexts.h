@@ -35,10 +35,7 @@ public:
 
     std::size_t count(int edit) const { return edit >= 0 && edit < kSlots && (set_ & bit(edit)) ? 1 : 0; }
     // The text of a box that was set, else nullptr.
-    const std::string* find(int edit) const
-    {
-        return count(edit) ? &texts_[static_cast<std::size_t>(edit)] : nullptr;
-    }
+    const std::string* find(int edit) const { return count(edit) ? &texts_[static_cast<std::size_t>(edit)] : nullptr; }
     bool empty() const { return set_ == 0; }
     // Unsets every box; the texts keep their storage.
     void clear()

@@ -94,10 +94,7 @@ inline std::int64_t truncate64Fallback(long double v)
     asm volatile("fnstcw %0" : "=m"(saved));
     const unsigned short truncating = saved | 0x0c00;
     std::int64_t t;
-    asm volatile("fldcw %1\n\tfistpll %0\n\tfldcw %2"
-                 : "=m"(t)
-                 : "m"(truncating), "m"(saved), "t"(v)
-                 : "st");
+    asm volatile("fldcw %1\n\tfistpll %0\n\tfldcw %2" : "=m"(t) : "m"(truncating), "m"(saved), "t"(v) : "st");
     return t;
 }
 
@@ -168,22 +165,22 @@ struct Ext {
     Ext(int x) : v(x) {}
 };
 
-#define KAV_EXT_OP(op)                                                   \
-    inline Ext operator op(Ext a, Ext b)                                 \
-    {                                                                    \
-        if (fpu::g_deferChecks) {                                        \
-            fpu::opaqueExt(a.v);                                         \
-            fpu::opaqueExt(b.v);                                         \
-            long double r = a.v op b.v;                                  \
-            fpu::opaqueExt(r);                                           \
-            return Ext(r);                                               \
-        }                                                                \
-        fpu::expectClean();                                              \
-        fpu::opaqueExt(a.v);                                             \
-        fpu::opaqueExt(b.v);                                             \
-        long double r = a.v op b.v;                                      \
-        fpu::check(fpu::statusAfterExt(r));                              \
-        return Ext(r);                                                   \
+#define KAV_EXT_OP(op)                                                                                                 \
+    inline Ext operator op(Ext a, Ext b)                                                                               \
+    {                                                                                                                  \
+        if (fpu::g_deferChecks) {                                                                                      \
+            fpu::opaqueExt(a.v);                                                                                       \
+            fpu::opaqueExt(b.v);                                                                                       \
+            long double r = a.v op b.v;                                                                                \
+            fpu::opaqueExt(r);                                                                                         \
+            return Ext(r);                                                                                             \
+        }                                                                                                              \
+        fpu::expectClean();                                                                                            \
+        fpu::opaqueExt(a.v);                                                                                           \
+        fpu::opaqueExt(b.v);                                                                                           \
+        long double r = a.v op b.v;                                                                                    \
+        fpu::check(fpu::statusAfterExt(r));                                                                            \
+        return Ext(r);                                                                                                 \
     }
 KAV_EXT_OP(+)
 KAV_EXT_OP(-)
@@ -284,7 +281,10 @@ inline std::int32_t storePx(F&& expr)
 // Ordered comparison a < b; a NaN operand is an invalid operation.
 bool less(double a, double b);
 // Ordered comparison a >= b; a NaN operand is an invalid operation.
-inline bool greaterEqual(double a, double b) { return !less(a, b); }
+inline bool greaterEqual(double a, double b)
+{
+    return !less(a, b);
+}
 
 // Square root of a double, taken in the extended format. A negative radicand
 // (other than -0) is reported to `reporter` as "sqrt: DOMAIN error" before

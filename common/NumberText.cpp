@@ -17,7 +17,10 @@ namespace {
 
 char g_separator = '.';
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 locale_t cLocale()
 {
@@ -43,12 +46,12 @@ constexpr std::array<T, n> powers(T base)
 
 // A text that passed the entry rule, split into its parts.
 struct NumberParts {
-    char sign = 0;                 // '+', '-' or none
-    std::string_view integer;      // digits before the separator
+    char sign = 0;            // '+', '-' or none
+    std::string_view integer; // digits before the separator
     bool separator = false;
-    std::string_view fraction;     // digits after it
-    char exponentSign = 0;         // '+', '-' or none
-    std::string_view exponent;     // exponent digits read (value below 500 before the last)
+    std::string_view fraction; // digits after it
+    char exponentSign = 0;     // '+', '-' or none
+    std::string_view exponent; // exponent digits read (value below 500 before the last)
 };
 
 // Checks the text against the entry rule; throws EConvertError naming it.
@@ -378,8 +381,14 @@ bool fastDigits18(double magnitude, Digits18& out)
 
 } // namespace
 
-char decimalSeparator() { return g_separator; }
-void setDecimalSeparator(char separator) { g_separator = separator; }
+char decimalSeparator()
+{
+    return g_separator;
+}
+void setDecimalSeparator(char separator)
+{
+    g_separator = separator;
+}
 
 std::string conversionErrorMessage(std::string_view text)
 {
@@ -499,10 +508,7 @@ std::string_view textFromNumber(double value, NumberTextBuffer& buffer)
     const std::uint64_t magnitude = bits & ~(std::uint64_t(1) << 63);
     const bool negative = bits >> 63;
     if (__builtin_expect(magnitude == 0 || magnitude >= 0x7ff0000000000000ULL, 0)) {
-        const char* s = magnitude == 0                     ? "0"
-                        : magnitude > 0x7ff0000000000000ULL ? "NAN"
-                        : negative                          ? "-INF"
-                                                            : "INF";
+        const char* s = magnitude == 0 ? "0" : magnitude > 0x7ff0000000000000ULL ? "NAN" : negative ? "-INF" : "INF";
         const std::size_t n = std::strlen(s);
         std::memcpy(buffer.chars, s, n);
         return std::string_view(buffer.chars, n);

@@ -39,7 +39,10 @@ RecordingCanvas& RecordingCanvas::operator=(const RecordingCanvas& other)
 }
 
 RecordingCanvas::RecordingCanvas(RecordingCanvas&& other) noexcept
-    : Canvas(other), ops_(std::move(other.ops_)), texts_(std::move(other.texts_)), textsUsed_(other.textsUsed_),
+    : Canvas(other),
+      ops_(std::move(other.ops_)),
+      texts_(std::move(other.texts_)),
+      textsUsed_(other.textsUsed_),
       textsCapacity_(other.textsCapacity_)
 {
     other.ops_.clear();

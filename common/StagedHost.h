@@ -60,7 +60,7 @@ private:
 
     struct Held {
         enum class Kind { Number, CannotCompute, MathError } kind = Kind::Number;
-        int edit = 0;      // Number: the result field; MathError: the index of its text
+        int edit = 0; // Number: the result field; MathError: the index of its text
         double value = 0;
     };
 

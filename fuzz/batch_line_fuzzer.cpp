@@ -15,8 +15,7 @@ namespace {
 
 [[noreturn]] void fail(const char* what, std::string_view line, const std::string& output)
 {
-    std::fprintf(stderr, "batch_line_fuzzer: %s\n  line: %zu bytes\n  output: %s\n", what, line.size(),
-                 output.c_str());
+    std::fprintf(stderr, "batch_line_fuzzer: %s\n  line: %zu bytes\n  output: %s\n", what, line.size(), output.c_str());
     std::abort();
 }
 

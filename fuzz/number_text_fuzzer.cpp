@@ -26,8 +26,7 @@ namespace {
 [[noreturn]] void fail(const char* what, std::string_view text, const std::string& detail = {})
 {
     std::fprintf(stderr, "number_text_fuzzer: %s\n  text: '%.*s' (%zu bytes)\n  separator: '%c'\n  %s\n", what,
-                 static_cast<int>(text.size()), text.data(), text.size(), kav::decimalSeparator(),
-                 detail.c_str());
+                 static_cast<int>(text.size()), text.data(), text.size(), kav::decimalSeparator(), detail.c_str());
     std::abort();
 }
 

@@ -49,14 +49,14 @@ public:
     // Shown for the first time: the labels are first fitted to their texts.
     void setVisible(bool visible) override;
 
-    void Button3Click();    // Details: hides the legend
-    void Button5Click();    // shows the legend
-    void Button4Click();    // Exit
-    void Exit1Click();      // Exit
+    void Button3Click(); // Details: hides the legend
+    void Button5Click(); // shows the legend
+    void Button4Click(); // Exit
+    void Exit1Click();   // Exit
     void About1Click();
-    void Tutorial1Click();  // notes window, usage page
-    void N2Click();         // notes window, update history
-    void N3Click();         // notes window, terms of use
+    void Tutorial1Click();    // notes window, usage page
+    void N2Click();           // notes window, update history
+    void N3Click();           // notes window, terms of use
     void SavePicture1Click(); // "図を保存...": the kept diagram into a file
     void CopyResults1Click(); // "結果をコピー": inputs and results to the clipboard
 
@@ -86,9 +86,9 @@ protected:
 
     // Where the windows differ in their settings.
     struct Settings {
-        QPoint position;      // screen position of the window
-        QSize client;         // client-area size
-        QColor background;    // client-area colour
+        QPoint position;   // screen position of the window
+        QSize client;      // client-area size
+        QColor background; // client-area colour
     };
 
     // One line of the copied results. The label is a QLabel, or a group box

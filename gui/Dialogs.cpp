@@ -72,14 +72,12 @@ Dialogs* installed = nullptr;
 
 QString applicationTitleText()
 {
-    return QString::fromStdString(
-        kav::applicationTitle(QCoreApplication::applicationFilePath().toStdString()));
+    return QString::fromStdString(kav::applicationTitle(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 QString programFileNameText()
 {
-    return QString::fromStdString(
-        kav::programFileName(QCoreApplication::applicationFilePath().toStdString()));
+    return QString::fromStdString(kav::programFileName(QCoreApplication::applicationFilePath().toStdString()));
 }
 
 Dialogs& Dialogs::instance()

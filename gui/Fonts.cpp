@@ -42,10 +42,26 @@ void installWindowFontAsApplicationFont()
     // The classes a desktop theme may give fonts of their own; Qt forgets
     // them when the application's font changes.
     static const char* const kThemed[] = {
-        "QMenuBar", "QMenuItem", "QLabel", "QTipLabel", "QStatusBar", "QTabButton",
-        "QMdiSubWindowTitleBar", "QDockWidgetTitle", "QPushButton", "QCheckBox", "QRadioButton",
-        "QToolButton", "QAbstractItemView", "QListView", "QHeaderView", "QListBox",
-        "QComboMenuItem", "QComboLineEdit", "QSmallFont", "QMiniFont",
+        "QMenuBar",
+        "QMenuItem",
+        "QLabel",
+        "QTipLabel",
+        "QStatusBar",
+        "QTabButton",
+        "QMdiSubWindowTitleBar",
+        "QDockWidgetTitle",
+        "QPushButton",
+        "QCheckBox",
+        "QRadioButton",
+        "QToolButton",
+        "QAbstractItemView",
+        "QListView",
+        "QHeaderView",
+        "QListBox",
+        "QComboMenuItem",
+        "QComboLineEdit",
+        "QSmallFont",
+        "QMiniFont",
     };
     // Windows of their own that take no font from a parent.
     static const char* const kOwnWindows[] = {"QMenu", "QMessageBox"};

@@ -19,9 +19,8 @@ namespace {
 
 [[noreturn]] void cannotSave(const QString& path, const QString& reason)
 {
-    throw kav::Exception(QStringLiteral("図を保存できません (%1): %2")
-                             .arg(QDir::toNativeSeparators(path), reason)
-                             .toStdString());
+    throw kav::Exception(
+        QStringLiteral("図を保存できません (%1): %2").arg(QDir::toNativeSeparators(path), reason).toStdString());
 }
 
 QByteArray pngOf(const QImage& image, const QString& path)

@@ -16,9 +16,9 @@ Qt::PenStyle qtStyle(kav::PenStyle style)
 {
     switch (style) {
     case kav::PenStyle::Dot:
-        return Qt::DotLine;          // 1 on, 2 off
+        return Qt::DotLine; // 1 on, 2 off
     case kav::PenStyle::DashDot:
-        return Qt::DashDotLine;      // 4 on, 2 off, 1 on, 2 off
+        return Qt::DashDotLine; // 4 on, 2 off, 1 on, 2 off
     case kav::PenStyle::Solid:
         break;
     }

@@ -40,8 +40,8 @@ MotifHints motifHints(TitleBarButtons buttons)
     case TitleBarButtons::None:
         break;
     }
-    return {kHintFunctions | kHintDecorations, kFuncMove | kFuncResize,
-            kDecorBorder | kDecorResizeHandle | kDecorTitle, 0, 0};
+    return {kHintFunctions | kHintDecorations, kFuncMove | kFuncResize, kDecorBorder | kDecorResizeHandle | kDecorTitle,
+            0, 0};
 }
 
 xcb_connection_t* x11Connection()
@@ -66,8 +66,8 @@ void writeMotifHints(QWidget* window, TitleBarButtons buttons)
         return;
     const xcb_atom_t property = atom(connection, "_MOTIF_WM_HINTS");
     const MotifHints hints = motifHints(buttons);
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                        property, property, 32, 5, &hints);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()), property,
+                        property, 32, 5, &hints);
     xcb_flush(connection);
 }
 
@@ -169,8 +169,7 @@ void setTitleBarButtons(QWidget* window, TitleBarButtons buttons)
         window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         break;
     case TitleBarButtons::CloseOnly:
-        window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                               | Qt::WindowCloseButtonHint);
+        window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         break;
     }
     if (QGuiApplication::platformName() == QLatin1String("xcb"))

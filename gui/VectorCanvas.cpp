@@ -17,7 +17,9 @@ SurfaceLook withResolvedFont(SurfaceLook look)
 } // namespace
 
 VectorCanvas::VectorCanvas(QPainter& painter, const SurfaceLook& look, const QRegion& drawable)
-    : painter_(painter), look_(withResolvedFont(look)), drawable_(drawable),
+    : painter_(painter),
+      look_(withResolvedFont(look)),
+      drawable_(drawable),
       surface_(painter, look_, SurfacePainter::Device::Vector)
 {
     painter_.fillRect(QRect(QPoint(0, 0), look_.size), look_.background);

@@ -23,8 +23,8 @@ namespace {
 // from the next row on. Everything else is the base style's.
 class CompactGroupBoxStyle : public QProxyStyle {
 public:
-    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option,
-                         SubControl sub, const QWidget* widget) const override
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override
     {
         QRect rect = QProxyStyle::subControlRect(control, option, sub, widget);
         if (control != CC_GroupBox)

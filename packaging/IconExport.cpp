@@ -21,8 +21,8 @@ constexpr int Sizes[] = {16, 32, 48, 64, 128, 256};
 QImage scaledIcon(const QImage& icon, int size)
 {
     const int factor = (size + icon.width() - 1) / icon.width();
-    QImage image = icon.scaled(icon.width() * factor, icon.height() * factor,
-                               Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QImage image
+        = icon.scaled(icon.width() * factor, icon.height() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     if (image.width() != size)
         image = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return image;
@@ -31,9 +31,8 @@ QImage scaledIcon(const QImage& icon, int size)
 bool writeSvg(const QImage& icon, const QString& path)
 {
     std::ofstream out(path.toStdString());
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << icon.width() << "\" height=\""
-        << icon.height() << "\" viewBox=\"0 0 " << icon.width() << ' ' << icon.height()
-        << "\" shape-rendering=\"crispEdges\">\n";
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << icon.width() << "\" height=\"" << icon.height()
+        << "\" viewBox=\"0 0 " << icon.width() << ' ' << icon.height() << "\" shape-rendering=\"crispEdges\">\n";
     for (int y = 0; y < icon.height(); ++y) {
         for (int x = 0; x < icon.width();) {
             const QRgb colour = icon.pixel(x, y);
@@ -43,8 +42,8 @@ bool writeSvg(const QImage& icon, const QString& path)
             if (qAlpha(colour) != 0) {
                 char fill[8];
                 std::snprintf(fill, sizeof fill, "#%02x%02x%02x", qRed(colour), qGreen(colour), qBlue(colour));
-                out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x
-                    << "\" height=\"1\" fill=\"" << fill << "\"/>\n";
+                out << "<rect x=\"" << x << "\" y=\"" << y << "\" width=\"" << end - x << "\" height=\"1\" fill=\""
+                    << fill << "\"/>\n";
             }
             x = end;
         }

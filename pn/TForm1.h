@@ -17,9 +17,9 @@ public:
     // The record the last Run filled.
     const kav::PnCalculation& calculation() const { return calculation_; }
 
-    void Button1Click();       // Run
-    void Button2Click();       // Clear
-    void RadioButton2Click();  // switch to the Schottky window
+    void Button1Click();      // Run
+    void Button2Click();      // Clear
+    void RadioButton2Click(); // switch to the Schottky window
 
 private:
     kav::PnCalculation calculation_;

@@ -17,11 +17,11 @@ public:
     // The record the last Run filled.
     const kav::SchottkyCalculation& calculation() const { return calculation_; }
 
-    void Button1Click();       // Run
-    void Button2Click();       // Clear
-    void RadioButton3Click();  // n-type chosen
-    void RadioButton4Click();  // p-type chosen
-    void RadioButton1Click();  // switch to the pn-junction window
+    void Button1Click();      // Run
+    void Button2Click();      // Clear
+    void RadioButton3Click(); // n-type chosen
+    void RadioButton4Click(); // p-type chosen
+    void RadioButton1Click(); // switch to the pn-junction window
 
 private:
     kav::SchottkyCalculation calculation_;

@@ -47,8 +47,7 @@ T* control(QWidget* form, const QString& name)
 {
     T* found = form->findChild<T*>(name);
     if (!found) {
-        std::fprintf(stderr, "kavrelon_soak: no control %s in %s\n", qPrintable(name),
-                     qPrintable(form->objectName()));
+        std::fprintf(stderr, "kavrelon_soak: no control %s in %s\n", qPrintable(name), qPrintable(form->objectName()));
         std::exit(2);
     }
     return found;
@@ -59,8 +58,14 @@ QLineEdit* edit(QWidget* form, int n)
     return control<QLineEdit>(form, QStringLiteral("Edit%1").arg(n));
 }
 
-QWidget* pnWindow() { return Form1; }
-QWidget* schottkyWindow() { return Form2; }
+QWidget* pnWindow()
+{
+    return Form1;
+}
+QWidget* schottkyWindow()
+{
+    return Form2;
+}
 
 // A text for a report: control characters escaped, long texts cut.
 std::string shown(const QString& text)
@@ -145,7 +150,8 @@ void WindowSoak::randomRun(QWidget* form, bool pn)
 {
     if (!pn && texts_.chance(0.2))
         control<QRadioButton>(form, texts_.chance(0.5) ? "RadioButton3" : "RadioButton4")->click();
-    const std::span<const Input> inputs = pn ? std::span<const Input>(kPnInputs) : std::span<const Input>(kSchottkyInputs);
+    const std::span<const Input> inputs
+        = pn ? std::span<const Input>(kPnInputs) : std::span<const Input>(kSchottkyInputs);
     const int r = texts_.below(100);
     if (r < 20) {
         // A fresh set of plausible numbers, as after correcting a mistake.
@@ -217,7 +223,8 @@ void WindowSoak::run(QWidget* form, bool pn)
             expected.push_back({"math", QString::fromStdString(m.text), programFileNameText(), nullptr});
     }
     if (!errorKind.empty())
-        expected.push_back({"error", QString::fromStdString(kav::errorDialogText(error)), applicationTitleText(), nullptr});
+        expected.push_back(
+            {"error", QString::fromStdString(kav::errorDialogText(error)), applicationTitleText(), nullptr});
 
     // The Run in the window.
     ++counts_.runs;
@@ -233,14 +240,17 @@ void WindowSoak::run(QWidget* form, bool pn)
     std::string inputs;
     for (int i = 1; i <= 6; ++i)
         inputs += (i > 1 ? ", " : "") + shown(host.edits[i]);
-    const std::string where = std::string(pn ? "pn" : host.radios[kav::kNTypeRadio] ? "Schottky n" : "Schottky p")
+    const std::string where = std::string(pn                              ? "pn"
+                                          : host.radios[kav::kNTypeRadio] ? "Schottky n"
+                                                                          : "Schottky p")
                               + " window, inputs " + inputs + ": ";
 
     for (int i = 1; i <= edits; ++i) {
         const QString actual = edit(form, i)->text();
         const std::string want = host.text(i);
         if (actual.toStdString() != want)
-            mismatch(where + "Edit" + std::to_string(i) + " is " + shown(actual) + ", the core Run gives " + shown(want));
+            mismatch(where + "Edit" + std::to_string(i) + " is " + shown(actual) + ", the core Run gives "
+                     + shown(want));
     }
     if (dialogs_.boxes.size() != expected.size()) {
         mismatch(where + std::to_string(dialogs_.boxes.size()) + " message boxes, the core Run gives "
@@ -251,9 +261,9 @@ void WindowSoak::run(QWidget* form, bool pn)
             const RecordedBox& e = expected[k];
             if (a.kind != e.kind || a.text != e.text || a.caption != e.caption
                 || (e.kind == "cannot_compute" && a.owner != e.owner))
-                mismatch(where + "message box " + a.kind.toStdString() + " " + shown(a.text) + " (" +
-                         shown(a.caption) + "), the core Run gives " + e.kind.toStdString() + " " + shown(e.text) +
-                         " (" + shown(e.caption) + ")");
+                mismatch(where + "message box " + a.kind.toStdString() + " " + shown(a.text) + " (" + shown(a.caption)
+                         + "), the core Run gives " + e.kind.toStdString() + " " + shown(e.text) + " ("
+                         + shown(e.caption) + ")");
         }
     }
 

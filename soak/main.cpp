@@ -25,13 +25,13 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: kavrelon_soak [--runs N] [--seed S] [--samples N] [--separator C]\n"
-    "  --runs N       Runs to make after the fixed cases (default 10000)\n"
-    "  --seed S       seed of the random texts (default: from the clock, printed)\n"
-    "  --samples N    resident-memory samples over the run (default 20)\n"
-    "  --separator C  decimal separator of number entry and display (default: the locale's)\n"
-    "Exit status: 0 every Run matched the core Run, 1 a mismatch, 2 usage.\n";
+constexpr const char* kUsage
+    = "Usage: kavrelon_soak [--runs N] [--seed S] [--samples N] [--separator C]\n"
+      "  --runs N       Runs to make after the fixed cases (default 10000)\n"
+      "  --seed S       seed of the random texts (default: from the clock, printed)\n"
+      "  --samples N    resident-memory samples over the run (default 20)\n"
+      "  --separator C  decimal separator of number entry and display (default: the locale's)\n"
+      "Exit status: 0 every Run matched the core Run, 1 a mismatch, 2 usage.\n";
 
 struct Options {
     long runs = 10000;
@@ -76,7 +76,10 @@ long residentKb()
     return 0;
 }
 
-double mb(long kb) { return kb / 1024.0; }
+double mb(long kb)
+{
+    return kb / 1024.0;
+}
 
 // The offscreen platform says, at every window switch, that it cannot raise
 // a window or pass on size hints; everything else Qt says is shown.
@@ -94,16 +97,24 @@ void quietOffscreenNotes(QtMsgType type, const QMessageLogContext& context, cons
 void fixedCases(WindowSoak& soak)
 {
     soak.runWith(true, nullptr,
-                 {{"Edit1", "0.1"}, {"Edit2", "11.8"}, {"Edit3", "21474835.25"},
-                  {"Edit4", "1e15"}, {"Edit5", "1e18"}, {"Edit6", "0.5"}});
+                 {{"Edit1", "0.1"},
+                  {"Edit2", "11.8"},
+                  {"Edit3", "21474835.25"},
+                  {"Edit4", "1e15"},
+                  {"Edit5", "1e18"},
+                  {"Edit6", "0.5"}});
     soak.runWith(true, nullptr, {{"Edit3", "0.6"}, {"Edit6", "-21474835"}});
     soak.runWith(true, nullptr, {{"Edit6", "<img src=\"/dev/zero\">"}});
     soak.runWith(true, nullptr, {{"Edit6", "1e400"}});
     soak.runWith(true, nullptr, {{"Edit6", "0.5"}, {"Edit5", "-1e18"}});
     for (const char* type : {"RadioButton3", "RadioButton4"}) {
         soak.runWith(false, type,
-                     {{"Edit1", "0.1"}, {"Edit2", "42949671"}, {"Edit3", "11.8"},
-                      {"Edit4", "1e16"}, {"Edit5", "0.5"}, {"Edit6", "1e16"}});
+                     {{"Edit1", "0.1"},
+                      {"Edit2", "42949671"},
+                      {"Edit3", "11.8"},
+                      {"Edit4", "1e16"},
+                      {"Edit5", "0.5"},
+                      {"Edit6", "1e16"}});
         soak.runWith(false, type, {{"Edit2", "0.6"}, {"Edit5", "-42949670"}});
         soak.runWith(false, type, {{"Edit5", "<b>x</b>"}});
         soak.runWith(false, type, {{"Edit5", "0.5"}, {"Edit4", "-1e16"}, {"Edit6", "-1e16"}});
@@ -121,8 +132,8 @@ int main(int argc, char** argv)
         return 2;
     }
     if (!options.seedGiven)
-        options.seed = std::random_device{}() ^ static_cast<std::uint64_t>(
-                           std::chrono::steady_clock::now().time_since_epoch().count());
+        options.seed = std::random_device{}()
+                       ^ static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     g_qtMessages = qInstallMessageHandler(quietOffscreenNotes);
@@ -138,8 +149,8 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
     const long startKb = residentKb();
 
-    std::printf("kavrelon_soak: seed %llu, %ld Runs, separator '%c'\n",
-                static_cast<unsigned long long>(options.seed), options.runs, kav::decimalSeparator());
+    std::printf("kavrelon_soak: seed %llu, %ld Runs, separator '%c'\n", static_cast<unsigned long long>(options.seed),
+                options.runs, kav::decimalSeparator());
     const auto started = std::chrono::steady_clock::now();
     WindowSoak soak(options.seed, kav::decimalSeparator());
     fixedCases(soak);
@@ -159,8 +170,8 @@ int main(int argc, char** argv)
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     const WindowSoak::Counts& c = soak.counts();
-    std::printf("Runs: %ld (%ld fixed cases) in %.1f s, %.0f Runs/s: pn %ld, Schottky n %ld, Schottky p %ld\n",
-                c.runs, fixedRuns, seconds, c.runs / seconds, c.pnRuns, c.nRuns, c.pRuns);
+    std::printf("Runs: %ld (%ld fixed cases) in %.1f s, %.0f Runs/s: pn %ld, Schottky n %ld, Schottky p %ld\n", c.runs,
+                fixedRuns, seconds, c.runs / seconds, c.pnRuns, c.nRuns, c.pRuns);
     std::printf("outcomes: %ld computed, %ld refused (cannot compute), %ld ended by an error; %ld sqrt boxes\n",
                 c.computed, c.refused, c.failed, c.sqrtBoxes);
     for (const auto& [message, count] : c.errors)

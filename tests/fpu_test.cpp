@@ -18,7 +18,10 @@ struct Recorder : MathErrorReporter {
     void showMathError(const std::string& text) override { texts.push_back(text); }
 };
 
-double zero() { return 0.0; }
+double zero()
+{
+    return 0.0;
+}
 
 TEST(checked_arithmetic, each_fault_raises_its_error)
 {
@@ -41,8 +44,18 @@ TEST(checked_arithmetic, messages)
 TEST(checked_arithmetic, repeated_and_looped_divisions_all_fault)
 {
     int caught = 0;
-    try { Ext r = Ext(1.0) / 0.0; (void)r; } catch (const EZeroDivide&) { ++caught; }
-    try { Ext r = Ext(1.0) / 0.0; (void)r; } catch (const EZeroDivide&) { ++caught; }
+    try {
+        Ext r = Ext(1.0) / 0.0;
+        (void)r;
+    } catch (const EZeroDivide&) {
+        ++caught;
+    }
+    try {
+        Ext r = Ext(1.0) / 0.0;
+        (void)r;
+    } catch (const EZeroDivide&) {
+        ++caught;
+    }
     EXPECT_EQ(caught, 2);
 
     caught = 0;

@@ -24,8 +24,14 @@ void* operator new(std::size_t size)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 using namespace kav;
 
@@ -46,8 +52,8 @@ void drawSome(Canvas& c)
 }
 
 const std::vector<std::string> kDrawn = {
-    "color 0,255,255", "style dashdot", "line 1,2 3,4", "text 5,6 ΦＳ＞ΦＭ",
-    "text 7,8 " + std::string(40, 'x'), "text 9,10 ", "rect 0,0 700,700", "move 11,12",
+    "color 0,255,255", "style dashdot",    "line 1,2 3,4", "text 5,6 ΦＳ＞ΦＭ", "text 7,8 " + std::string(40, 'x'),
+    "text 9,10 ",      "rect 0,0 700,700", "move 11,12",
 };
 
 TEST(recording_canvas, keeps_copies_of_borrowed_texts)
@@ -105,12 +111,30 @@ TEST(recording_canvas, recording_again_after_clear_allocates_nothing)
 class CountingCanvas : public Canvas {
 public:
     explicit CountingCanvas(RecordingCanvas& to) : to_(to) {}
-    void setPenColor(Color color) override { measure([&] { to_.setPenColor(color); }); }
-    void setPenStyle(PenStyle style) override { measure([&] { to_.setPenStyle(style); }); }
-    void moveTo(int x, int y) override { measure([&] { to_.moveTo(x, y); }); }
-    void lineTo(int x, int y) override { measure([&] { to_.lineTo(x, y); }); }
-    void textOut(int x, int y, std::string_view text) override { measure([&] { to_.textOut(x, y, text); }); }
-    void rectangle(int x1, int y1, int x2, int y2) override { measure([&] { to_.rectangle(x1, y1, x2, y2); }); }
+    void setPenColor(Color color) override
+    {
+        measure([&] { to_.setPenColor(color); });
+    }
+    void setPenStyle(PenStyle style) override
+    {
+        measure([&] { to_.setPenStyle(style); });
+    }
+    void moveTo(int x, int y) override
+    {
+        measure([&] { to_.moveTo(x, y); });
+    }
+    void lineTo(int x, int y) override
+    {
+        measure([&] { to_.lineTo(x, y); });
+    }
+    void textOut(int x, int y, std::string_view text) override
+    {
+        measure([&] { to_.textOut(x, y, text); });
+    }
+    void rectangle(int x1, int y1, int x2, int y2) override
+    {
+        measure([&] { to_.rectangle(x1, y1, x2, y2); });
+    }
     long allocations = 0;
     int operations = 0;
 

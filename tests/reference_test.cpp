@@ -20,7 +20,8 @@ namespace {
 
 std::int32_t px(long double v)
 {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(v))));
 }
 
 double stored(long double v)
@@ -44,20 +45,22 @@ TEST(reference, pn_run_matches_plain_extended_arithmetic)
     std::mt19937_64 rng(20261215);
     for (int i = 0; i < 300; ++i) {
         kav::RecordingHost h;
-        h.edits = {{1, randomText(rng, 1e-3, 10, true)}, {2, randomText(rng, 1, 20, false)},
-                   {3, randomText(rng, 0.2, 1.5, false)}, {4, randomText(rng, 1e13, 1e19, true)},
+        h.edits = {{1, randomText(rng, 1e-3, 10, true)},   {2, randomText(rng, 1, 20, false)},
+                   {3, randomText(rng, 0.2, 1.5, false)},  {4, randomText(rng, 1e13, 1e19, true)},
                    {5, randomText(rng, 1e13, 1e19, true)}, {6, randomText(rng, -10, 0.19, false)}};
-        SCOPED_TRACE(h.edits[1] + " " + h.edits[2] + " " + h.edits[3] + " " + h.edits[4] + " " + h.edits[5]
-                     + " " + h.edits[6]);
+        SCOPED_TRACE(h.edits[1] + " " + h.edits[2] + " " + h.edits[3] + " " + h.edits[4] + " " + h.edits[5] + " "
+                     + h.edits[6]);
         kav::PnCalculation c;
         kav::RunPn(c, h);
 
         const double area = stored(stored(std::stold(h.edits[1])) * (long double)kav::physics::kSquareMmToSquareM);
         const double epsR = std::stod(h.edits[2]), vbi = std::stod(h.edits[3]), va = std::stod(h.edits[6]);
-        const double nd = stored(stored(std::stold(h.edits[4])) * (long double)kav::physics::kPerCm3ToPerM3), na = stored(stored(std::stold(h.edits[5])) * (long double)kav::physics::kPerCm3ToPerM3);
+        const double nd = stored(stored(std::stold(h.edits[4])) * (long double)kav::physics::kPerCm3ToPerM3),
+                     na = stored(stored(std::stold(h.edits[5])) * (long double)kav::physics::kPerCm3ToPerM3);
         const double q = kav::physics::kElemCharge, eps = stored(epsR * (long double)kav::physics::kEps0);
         const auto side = [&](double num, double den, long double v) {
-            return stored(std::sqrt((long double)stored(num / (((long double)na + nd) * den) * ((2.0L * eps) / q) * v)));
+            return stored(
+                std::sqrt((long double)stored(num / (((long double)na + nd) * den) * ((2.0L * eps) / q) * v)));
         };
         double xp = side(nd, na, vbi), xn = side(na, nd, vbi);
         double w0 = stored((long double)xn + xp);
@@ -84,7 +87,8 @@ TEST(reference, pn_run_matches_plain_extended_arithmetic)
         EXPECT_EQ(c.BiasJunctionPx, px(0.1L * bxp));
         // The equilibrium offsets appear in the drawing: the green junction line.
         const auto s = h.recorder.script();
-        const std::string green = "line " + std::to_string(300 + junction0) + ",50 " + std::to_string(300 + junction0) + ",400";
+        const std::string green
+            = "line " + std::to_string(300 + junction0) + ",50 " + std::to_string(300 + junction0) + ",400";
         auto it = std::find(s.begin(), s.end(), "color 0,128,0");
         ASSERT_NE(it, s.end());
         EXPECT_EQ(*(it + 2), green);
@@ -97,12 +101,12 @@ TEST(reference, schottky_run_matches_plain_extended_arithmetic)
     for (int i = 0; i < 300; ++i) {
         const bool nType = i % 2 == 0;
         kav::RecordingHost h;
-        h.edits = {{1, randomText(rng, 1e-3, 10, true)}, {2, randomText(rng, 0.2, 1.5, false)},
-                   {3, randomText(rng, 1, 20, false)}, {4, randomText(rng, 1e13, 1e19, true)},
+        h.edits = {{1, randomText(rng, 1e-3, 10, true)},   {2, randomText(rng, 0.2, 1.5, false)},
+                   {3, randomText(rng, 1, 20, false)},     {4, randomText(rng, 1e13, 1e19, true)},
                    {5, randomText(rng, -10, 0.19, false)}, {6, randomText(rng, 1e13, 1e19, true)}};
         h.radios = {{kav::kNTypeRadio, nType}, {kav::kPTypeRadio, !nType}};
-        SCOPED_TRACE(h.edits[1] + " " + h.edits[2] + " " + h.edits[3] + " " + h.edits[4] + " " + h.edits[5]
-                     + " " + h.edits[6]);
+        SCOPED_TRACE(h.edits[1] + " " + h.edits[2] + " " + h.edits[3] + " " + h.edits[4] + " " + h.edits[5] + " "
+                     + h.edits[6]);
         kav::SchottkyCalculation c;
         kav::RunSchottky(c, h);
 

@@ -61,15 +61,13 @@ TEST(schottky_run, n_type_draws_the_22_row_sequence)
     SchottkyCalculation c;
     RunSchottky(c, h);
     const auto expected = concat({
-        {"color 0,0,0", "style solid", "line 220,150 300,150", "line 300,100 300,350", "text 200,145 Ef",
-         "style dot", "line 300,100 300,50",
-         "style solid", "line 300,100 355,129", "line 300,250 355,279", "line 355,129 500,129",
-         "line 355,279 500,279", "text 520,124 Ec", "text 520,274 Ev",
-         "style dashdot", "line 355,149 500,149", "text 520,144 Ef"},
+        {"color 0,0,0", "style solid", "line 220,150 300,150", "line 300,100 300,350", "text 200,145 Ef", "style dot",
+         "line 300,100 300,50", "style solid", "line 300,100 355,129", "line 300,250 355,279", "line 355,129 500,129",
+         "line 355,279 500,279", "text 520,124 Ec", "text 520,274 Ev", "style dashdot", "line 355,149 500,149",
+         "text 520,144 Ef"},
         headings("N型半導体", "ΦＳ＞ΦＭ"),
-        {"style dot", "line 355,50 355,400",
-         "color 255,0,0", "style solid", "line 300,100 322,104", "line 300,250 322,254",
-         "line 322,104 500,104", "line 322,254 500,254", "text 520,99 Ec", "text 520,249 Ev",
+        {"style dot", "line 355,50 355,400", "color 255,0,0", "style solid", "line 300,100 322,104",
+         "line 300,250 322,254", "line 322,104 500,104", "line 322,254 500,254", "text 520,99 Ec", "text 520,249 Ev",
          "style dashdot", "line 322,124 500,124", "text 520,119 Ef"},
         headings("N型半導体", "ΦＳ＞ΦＭ"),
         {"style dot", "line 322,50 322,400"},
@@ -83,15 +81,13 @@ TEST(schottky_run, p_type_draws_its_sequence)
     SchottkyCalculation c;
     RunSchottky(c, h);
     const auto expected = concat({
-        {"color 0,0,0", "style solid", "line 220,300 300,300", "line 300,200 300,400", "text 200,295 Ef",
-         "style dot", "line 300,200 300,50",
-         "style solid", "line 300,350 355,321", "line 300,200 355,171", "line 355,321 500,321",
-         "line 355,171 500,171", "text 520,316 Ev", "text 520,166 Ec",
-         "style dashdot", "line 355,301 500,301", "text 520,296 Ef"},
+        {"color 0,0,0", "style solid", "line 220,300 300,300", "line 300,200 300,400", "text 200,295 Ef", "style dot",
+         "line 300,200 300,50", "style solid", "line 300,350 355,321", "line 300,200 355,171", "line 355,321 500,321",
+         "line 355,171 500,171", "text 520,316 Ev", "text 520,166 Ec", "style dashdot", "line 355,301 500,301",
+         "text 520,296 Ef"},
         headings("P型半導体", "ΦＭ＞ΦＳ"),
-        {"style dot", "line 355,50 355,400",
-         "color 255,0,0", "style solid", "line 300,350 322,346", "line 300,200 322,196",
-         "line 322,346 500,346", "line 322,196 500,196", "text 520,341 Ev", "text 520,191 Ec",
+        {"style dot", "line 355,50 355,400", "color 255,0,0", "style solid", "line 300,350 322,346",
+         "line 300,200 322,196", "line 322,346 500,346", "line 322,196 500,196", "text 520,341 Ev", "text 520,191 Ec",
          "style dashdot", "line 322,326 500,326", "text 520,321 Ef"},
         headings("P型半導体", "ΦＭ＞ΦＳ"),
         {"style dot", "line 322,50 322,400"},
@@ -177,9 +173,9 @@ TEST(schottky_run, zero_density_faults_in_the_equilibrium_division)
         RecordingHost h = makeHost({.type = 'p', .na = "0"});
         SchottkyCalculation c;
         EXPECT_THROW(RunSchottky(c, h), EZeroDivide);
-        const std::vector<std::string> frame = {"color 0,0,0", "style solid", "line 220,300 300,300",
-                                                "line 300,200 300,400", "text 200,295 Ef", "style dot",
-                                                "line 300,200 300,50"};
+        const std::vector<std::string> frame
+            = {"color 0,0,0",     "style solid", "line 220,300 300,300", "line 300,200 300,400",
+               "text 200,295 Ef", "style dot",   "line 300,200 300,50"};
         EXPECT_EQ(h.recorder.script(), frame); // p-type has drawn its frame
     }
     {

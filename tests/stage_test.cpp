@@ -26,7 +26,10 @@ struct Record {
     std::int32_t px = -1;
 };
 
-double zero() { return 0.0; }
+double zero()
+{
+    return 0.0;
+}
 
 // What a host was shown: message boxes in order, then the result texts
 // (Edit7 and up).
@@ -108,7 +111,8 @@ TEST(stage, a_clean_stage_shows_what_it_held_in_order_after_its_test)
     });
     EXPECT_TRUE(duringTheStage.empty());
     EXPECT_EQ(h.messages.size(), 1u);
-    EXPECT_EQ(seen(h), (std::vector<std::string>{"sqrt_domain_error: sqrt: DOMAIN error", "Edit7 = NAN", "Edit9 = 0.25"}));
+    EXPECT_EQ(seen(h),
+              (std::vector<std::string>{"sqrt_domain_error: sqrt: DOMAIN error", "Edit7 = NAN", "Edit9 = 0.25"}));
     EXPECT_EQ(r.px, 59);
 }
 
@@ -121,33 +125,37 @@ TEST(stage, dropped_reused_and_overwritten_results_still_fault)
     RecordingHost h;
     StagedHost host(h);
     Record r;
-    EXPECT_THROW(host.stage(r, [&] {
-        r.a = storeDouble([&] { return Ext(2.0) / z; });
-        r.a = 5;
-    }),
+    EXPECT_THROW(host.stage(r,
+                            [&] {
+                                r.a = storeDouble([&] { return Ext(2.0) / z; });
+                                r.a = 5;
+                            }),
                  EZeroDivide);
     EXPECT_EQ(r.a, -1.0);
 
-    EXPECT_THROW(host.stage(r, [&] {
-        r.a = storeDouble([&] { return Ext(1e300) * 1e300; }); // overflows only when stored
-        r.a = 5;
-    }),
+    EXPECT_THROW(host.stage(r,
+                            [&] {
+                                r.a = storeDouble([&] { return Ext(1e300) * 1e300; }); // overflows only when stored
+                                r.a = 5;
+                            }),
                  EOverflow);
     EXPECT_EQ(r.a, -1.0);
 
-    EXPECT_THROW(host.stage(r, [&] {
-        const double unused = storeDouble([&] { return Ext(2.0) / z; });
-        (void)unused;
-        r.b = 1;
-    }),
+    EXPECT_THROW(host.stage(r,
+                            [&] {
+                                const double unused = storeDouble([&] { return Ext(2.0) / z; });
+                                (void)unused;
+                                r.b = 1;
+                            }),
                  EZeroDivide);
     EXPECT_EQ(r.b, -1.0);
 
-    EXPECT_THROW(host.stage(r, [&] {
-        const double unused = storeDouble([&] { return Ext(1e300) * 1e300; });
-        (void)unused;
-        r.b = 1;
-    }),
+    EXPECT_THROW(host.stage(r,
+                            [&] {
+                                const double unused = storeDouble([&] { return Ext(1e300) * 1e300; });
+                                (void)unused;
+                                r.b = 1;
+                            }),
                  EOverflow);
     EXPECT_EQ(r.b, -1.0);
 
@@ -210,10 +218,11 @@ TEST(stage, fields_are_read_once_and_not_past_a_fault)
         h.edits = {{1, "1e400"}, {2, "abc"}};
         StagedHost host(h);
         Record r;
-        EXPECT_THROW(host.stage(r, [&] {
-            r.a = host.readNumber(1);
-            r.b = host.readNumber(2);
-        }),
+        EXPECT_THROW(host.stage(r,
+                                [&] {
+                                    r.a = host.readNumber(1);
+                                    r.b = host.readNumber(2);
+                                }),
                      EOverflow);
         EXPECT_EQ(h.editsRead, std::vector<int>{1});
         EXPECT_EQ(r.a, -1.0);

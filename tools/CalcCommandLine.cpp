@@ -28,9 +28,8 @@ struct Option {
 
 bool endsWith(std::string text, std::string_view suffix)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
@@ -190,8 +189,8 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, unsi
     const KindType* type = chosenType(cl.request);
     for (const KindInput* input : inputsGiven) {
         if (!kind.reads(*input, type))
-            return usageError("option '--" + std::string(input->name) + "' belongs to " + input->type
-                              + "-type (--type " + input->type + "), not to " + type->name + "-type");
+            return usageError("option '--" + std::string(input->name) + "' belongs to " + input->type + "-type (--type "
+                              + input->type + "), not to " + type->name + "-type");
     }
     return cl;
 }

@@ -18,15 +18,15 @@ namespace kav::calc {
 struct CommandLine {
     enum class Action { Run, Sweep, Batch, Help, Version, UsageError };
     Action action = Action::UsageError;
-    Request request; // Run and Sweep; a sweep's applied voltage is in `range`
+    Request request;               // Run and Sweep; a sweep's applied voltage is in `range`
     Format format = Format::Table; // a sweep's default is Csv
     OutputOptions output;
     VoltageRange range; // Sweep only
     bool fit = false;   // Sweep only
     std::optional<FitRange> fitRange;
-    std::string plotFile; // Sweep only; empty for none
+    std::string plotFile;              // Sweep only; empty for none
     std::vector<PictureFile> pictures; // Run only: the band diagram's files
-    std::string error;    // UsageError only
+    std::string error;                 // UsageError only
 };
 
 // Reads the arguments after the program name. "--name value" and

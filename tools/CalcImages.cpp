@@ -60,8 +60,7 @@ PictureData pictureData(const RunResult& result)
 std::string imageModulePath()
 {
     const std::string folder = programFolder();
-    for (const std::string& candidate :
-         {folder + kImageModuleName, folder + "../lib/kavrelon/" + kImageModuleName}) {
+    for (const std::string& candidate : {folder + kImageModuleName, folder + "../lib/kavrelon/" + kImageModuleName}) {
         if (access(candidate.c_str(), R_OK) == 0)
             return candidate;
     }

@@ -186,14 +186,29 @@ public:
             }
             *this << text.substr(plain, i - plain);
             switch (c) {
-            case '"': *this << "\\\""; break;
-            case '\\': *this << "\\\\"; break;
-            case '\b': *this << "\\b"; break;
-            case '\f': *this << "\\f"; break;
-            case '\n': *this << "\\n"; break;
-            case '\r': *this << "\\r"; break;
-            case '\t': *this << "\\t"; break;
-            default: *this << "\\u00" << hex[c >> 4] << hex[c & 15];
+            case '"':
+                *this << "\\\"";
+                break;
+            case '\\':
+                *this << "\\\\";
+                break;
+            case '\b':
+                *this << "\\b";
+                break;
+            case '\f':
+                *this << "\\f";
+                break;
+            case '\n':
+                *this << "\\n";
+                break;
+            case '\r':
+                *this << "\\r";
+                break;
+            case '\t':
+                *this << "\\t";
+                break;
+            default:
+                *this << "\\u00" << hex[c >> 4] << hex[c & 15];
             }
             plain = ++i;
         }
@@ -207,8 +222,7 @@ public:
     {
         switch (s.kind) {
         case Stroke::Kind::Color:
-            return *this << "[\"color\",[" << int(s.color.r) << ',' << int(s.color.g) << ',' << int(s.color.b)
-                         << "]]";
+            return *this << "[\"color\",[" << int(s.color.r) << ',' << int(s.color.g) << ',' << int(s.color.b) << "]]";
         case Stroke::Kind::Style:
             return *this << "[\"style\",\"" << penStyleName(s.style) << "\"]";
         case Stroke::Kind::Line:
@@ -376,7 +390,7 @@ Json sweepObject(const Sweep& sweep, const std::optional<Fit>& fit)
         if (!kind.reads(input, type))
             continue;
         const auto it = sweep.request.inputs.find(input.name);
-        inputs[input.name] = &input == va ? sweep.range.text
+        inputs[input.name] = &input == va                       ? sweep.range.text
                              : it != sweep.request.inputs.end() ? it->second
                                                                 : std::string(input.defaultText);
     }
@@ -499,7 +513,8 @@ public:
 private:
     void skipSpace()
     {
-        while (at_ < line_.size() && (line_[at_] == ' ' || line_[at_] == '\t' || line_[at_] == '\n' || line_[at_] == '\r'))
+        while (at_ < line_.size()
+               && (line_[at_] == ' ' || line_[at_] == '\t' || line_[at_] == '\n' || line_[at_] == '\r'))
             ++at_;
     }
     bool take(char c)

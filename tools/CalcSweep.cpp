@@ -86,7 +86,8 @@ double number(const std::string& text)
 
 Decimal parseDecimal(std::string_view text, std::string_view what)
 {
-    const auto bad = [&] { return SweepError(std::string(what) + " '" + std::string(text) + "' is not a decimal number"); };
+    const auto bad
+        = [&] { return SweepError(std::string(what) + " '" + std::string(text) + "' is not a decimal number"); };
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -287,8 +288,7 @@ Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
 
     std::vector<long double> x, y;
     for (const SweepPoint& p : sweep.points) {
-        const bool inside = range ? compare(p.va, range->from) >= 0 && compare(p.va, range->to) <= 0
-                                  : p.va.digits <= 0;
+        const bool inside = range ? compare(p.va, range->from) >= 0 && compare(p.va, range->to) <= 0 : p.va.digits <= 0;
         if (inside && p.run.status == Status::Ok && std::isfinite(p.invC2)) {
             x.push_back(number(decimalText(p.va)));
             y.push_back(p.invC2);
@@ -296,8 +296,7 @@ Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
     }
     fit.points = x.size();
     if (x.size() < 2) {
-        fit.error = "the fit needs two computed points with " + fit.rangeText + ", found "
-                    + std::to_string(x.size());
+        fit.error = "the fit needs two computed points with " + fit.rangeText + ", found " + std::to_string(x.size());
         return fit;
     }
 

@@ -81,7 +81,7 @@ FitRange parseFitRange(std::string_view text);
 // 1/C² = intercept + slope × Va by least squares over the computed points
 // with Va ≤ 0 or within the fit range.
 struct Fit {
-    std::string error; // why no line could be fitted; empty when it was
+    std::string error;     // why no line could be fitted; empty when it was
     std::string rangeText; // "Va <= 0" or "A <= Va <= B"
     std::size_t points = 0;
     double slope = 0;     // F⁻² per V

@@ -43,7 +43,7 @@ struct PictureFile {
 
 // A Run's band diagram as its window draws it.
 struct PictureData {
-    std::string kind;           // the diode kind's name: whose window's surface
+    std::string kind;            // the diode kind's name: whose window's surface
     std::vector<Stroke> strokes; // the Run's drawing operations, in order
 };
 
@@ -52,8 +52,8 @@ struct PictureData {
 // legend shown), PNG from its image, SVG through the same painting code. Sets
 // errors[i] to the reason file i could not be written, empty when written;
 // false if any failed.
-using WritePictureFunction = bool(const PictureData* data, const std::vector<PictureFile>* files,
-                                  std::vector<std::string>* errors);
+using WritePictureFunction
+    = bool(const PictureData* data, const std::vector<PictureFile>* files, std::vector<std::string>* errors);
 inline constexpr const char* kWritePictureSymbol = "kavrelon_calc_write_picture";
 
 } // namespace kav::calc

@@ -132,8 +132,8 @@ void paint(QPainter& painter, const PlotData& data)
 
     QGraphicsScene scene(0, 0, kWidth, kHeight);
     scene.setBackgroundBrush(Qt::white);
-    QChart* top = chart(kind + QStringLiteral(": C\u2013V"), QStringLiteral("Va (V)"), QStringLiteral("C (pF)"),
-                        "%g", cv, {}, {}, false);
+    QChart* top = chart(kind + QStringLiteral(": C\u2013V"), QStringLiteral("Va (V)"), QStringLiteral("C (pF)"), "%g",
+                        cv, {}, {}, false);
     QChart* bottom = chart(kind + QStringLiteral(": 1/C\u00B2\u2013V"), QStringLiteral("Va (V)"),
                            QStringLiteral("1/C\u00B2 (F\u207B\u00B2)"), "%.3g", mott, line, lineName, true);
     scene.addItem(top);
@@ -151,9 +151,8 @@ bool isSvg(const std::string& path)
     if (path.size() < 4)
         return false;
     std::string ending = path.substr(path.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
     return ending == ".svg";
 }
 

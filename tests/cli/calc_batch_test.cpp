@@ -147,8 +147,8 @@ TEST(calc_batch_pipe, failed_writes_and_reads_are_reported)
 // text comes back in the error messages.
 TEST(calc_run_json, direct_writer_matches_the_document)
 {
-    const std::string pieces[] = {"1",  "0.5", "-5",  "1e15", "1e18", "e", "\"", "\\", "\t", "\x01", "\x1f",
-                                  "\x7f", "あ", "\xff", "\xe3\x81", "<b>", " ", "0",  "1e400", "nan", ".", "5"};
+    const std::string pieces[] = {"1",    "0.5", "-5",   "1e15",     "1e18", "e", "\"", "\\",    "\t",  "\x01", "\x1f",
+                                  "\x7f", "あ",  "\xff", "\xe3\x81", "<b>",  " ", "0",  "1e400", "nan", ".",    "5"};
     std::mt19937 rng(20261216);
     const auto randomText = [&] {
         std::string t;
@@ -182,12 +182,12 @@ TEST(calc_run_json, direct_writer_matches_the_document)
 // text: the writer and the library agree on every one.
 TEST(calc_run_json, direct_writer_escapes_like_the_library)
 {
-    const std::string texts[] = {
-        "", "plain", "\"quoted\"", "back\\slash", std::string("nul\0inside", 10), "\b\f\n\r\t", "\x01\x1f\x7f",
-        "空乏層", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xc2\x80\xdf\xbf", "\xe0\xa0\x80\xed\x9f\xbf",
-        // not UTF-8: overlong forms, surrogates, past U+10FFFF, cut short, stray bytes
-        "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf5\x80", "\xe3\x81", "a\xe3\x81\"",
-        "\xff\xfe", "\x80", "\xe3\x81\xe3\x81\x82", "x\xf0\x9f\x98", "\xc2"};
+    const std::string texts[]
+        = {"", "plain", "\"quoted\"", "back\\slash", std::string("nul\0inside", 10), "\b\f\n\r\t", "\x01\x1f\x7f",
+           "空乏層", "\xf0\x9f\x98\x80", "\xf4\x8f\xbf\xbf", "\xc2\x80\xdf\xbf", "\xe0\xa0\x80\xed\x9f\xbf",
+           // not UTF-8: overlong forms, surrogates, past U+10FFFF, cut short, stray bytes
+           "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf5\x80", "\xe3\x81", "a\xe3\x81\"",
+           "\xff\xfe", "\x80", "\xe3\x81\xe3\x81\x82", "x\xf0\x9f\x98", "\xc2"};
     for (const std::string& text : texts) {
         RunResult r;
         r.kind = &pnKind();
@@ -223,7 +223,8 @@ TEST(calc_batch_requests, simple_reader_agrees_with_the_library)
     const std::vector<std::string> names = {"\"kind\"", "\"type\"", "\"inputs\"", "\"kind\"", "\"Kind\""};
     const std::vector<std::string> values = {"\"pn\"", "\"schottky\"", "\"n\"", "\"p\"", "\"x\"", "1", "null", "\"\""};
     const std::vector<std::string> inputNames = {"\"va\"", "\"na\"", "\"nd\"", "\"area\"", "\"Va\"", "\"v\\u0061\""};
-    const std::vector<std::string> texts = {"\"-5\"", "\"1e17\"", "\"\"", "\" 0.5 \"", "\"a\\\"b\"", "\"\xe3\x81\x82\"", "5"};
+    const std::vector<std::string> texts
+        = {"\"-5\"", "\"1e17\"", "\"\"", "\" 0.5 \"", "\"a\\\"b\"", "\"\xe3\x81\x82\"", "5"};
     const std::vector<std::string> damage = {",", ":", "{", "}", "\"", "\\", " ", "\t", "[1]", "\x01", "\xff"};
     std::mt19937 rng(7);
     const auto pick = [&rng](const std::vector<std::string>& pool) {

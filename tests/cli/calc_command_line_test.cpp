@@ -51,11 +51,7 @@ TEST(calc_command_line, runs_take_their_options_in_any_order)
          {{"epsr", ""}, {"vbi", ""}, {"na", "--1"}, {"va", "a=b"}},
          false},
         {{"schottky"}, &schottkyKind(), "n", {}, false},
-        {{"schottky", "--na", "1e17", "--json", "--type", "p"},
-         &schottkyKind(),
-         "p",
-         {{"na", "1e17"}},
-         true},
+        {{"schottky", "--na", "1e17", "--json", "--type", "p"}, &schottkyKind(), "p", {{"na", "1e17"}}, true},
         {{"schottky", "--type=n", "--nd", "%s", "--epsr", "-h1"},
          &schottkyKind(),
          "n",
@@ -153,13 +149,12 @@ TEST(calc_table, shows_labels_units_pixels_and_messages)
               "  pixels: BendPx 9, WidthPx 36, BiasBendPx 9, BiasWidthPx 36, JunctionPx 0, BiasJunctionPx 0\n");
 
     const Request p{&schottkyKind(), schottkyKind().findType("p"), {{"va", "1"}}};
-    EXPECT_EQ(runTable(run(p), {}),
-              "Schottky junction, p-type: rejected\n"
-              "  depletion width, equilibrium      (not computed)\n"
-              "  depletion width, applied voltage  (not computed)\n"
-              "  capacitance, applied voltage      (not computed)\n"
-              "  pixels: Width0Px 0, Bend0Px 0, WidthPx 0, BendPx 0\n"
-              "  message (cannot_compute): プログラム上計算できません\n");
+    EXPECT_EQ(runTable(run(p), {}), "Schottky junction, p-type: rejected\n"
+                                    "  depletion width, equilibrium      (not computed)\n"
+                                    "  depletion width, applied voltage  (not computed)\n"
+                                    "  capacitance, applied voltage      (not computed)\n"
+                                    "  pixels: Width0Px 0, Bend0Px 0, WidthPx 0, BendPx 0\n"
+                                    "  message (cannot_compute): プログラム上計算できません\n");
 }
 
 // Typed texts come back in error messages; in the table they must not reach
@@ -174,8 +169,12 @@ TEST(calc_table, control_characters_from_input_are_escaped)
         {"plain ASCII 1e15", "plain ASCII 1e15"},
         {"\x1b[2J\x07", "\\x1B[2J\\x07"},
         {"tab\there\nnewline\x7f", "tab\\x09here\\x0Anewline\\x7F"},
-        {"\xc2\x9b" "31m C1", "\\u{009B}31m C1"},
-        {"\x9b" "bare \xff byte", "\\x9Bbare \\xFF byte"},
+        {"\xc2\x9b"
+         "31m C1",
+         "\\u{009B}31m C1"},
+        {"\x9b"
+         "bare \xff byte",
+         "\\x9Bbare \\xFF byte"},
         {"\xe0\x80\xaf overlong", "\\xE0\\x80\\xAF overlong"},
         {"日本語 ΦＳ", "日本語 ΦＳ"},
         {"cut \xe6\x97", "cut \\xE6\\x97"},
@@ -246,8 +245,8 @@ TEST(calc_command_line, formats_and_sweeps)
         EXPECT_EQ(cl.output.drawing, c.drawing) << joined(c.args);
     }
 
-    const CommandLine s = parse({"sweep", "schottky", "--type", "p", "--na", "1e17", "--va", "-1:0:0.5",
-                                 "--fit-range", "-1:-0.5", "--plot", "cv.SVG", "--area", "0.2"});
+    const CommandLine s = parse({"sweep", "schottky", "--type", "p", "--na", "1e17", "--va", "-1:0:0.5", "--fit-range",
+                                 "-1:-0.5", "--plot", "cv.SVG", "--area", "0.2"});
     ASSERT_EQ(s.action, CommandLine::Action::Sweep) << s.error;
     EXPECT_EQ(s.request.kind, &schottkyKind());
     EXPECT_EQ(s.request.inputs, (Inputs{{"na", "1e17"}, {"area", "0.2"}})); // the voltage is the range

@@ -100,8 +100,8 @@ TEST(calc_run, status_results_and_messages_follow_the_run)
         bool drawn;
         const char* pixels; // nullptr: not checked
     };
-    const char* const kSchottkyDefaults =
-        R"({"w0_nm":"279.750022174024","wbias_nm":"114.207468309773","capacitance_pF":"91.4801821161283"})";
+    const char* const kSchottkyDefaults
+        = R"({"w0_nm":"279.750022174024","wbias_nm":"114.207468309773","capacitance_pF":"91.4801821161283"})";
     const Case cases[] = {
         {"pn: Va equal to Vbi is refused", pn({{"va", "0.6"}}), Status::Rejected, "{}",
          R"([{"kind":"cannot_compute","text":"プログラム上計算できません"}])", false,
@@ -111,9 +111,8 @@ TEST(calc_run, status_results_and_messages_follow_the_run)
         {"pn: a value too large for a double", pn({{"area", "1e400"}}), Status::Error, "{}",
          R"([{"kind":"error","text":"浮動小数点数のオーバーフロー."}])", false, nullptr},
         {"pn: zero permittivity fails after the equilibrium picture", pn({{"epsr", "0"}}), Status::Error,
-         R"({"w0_nm":"0","xp0_nm":"0","xn0_nm":"0"})",
-         R"([{"kind":"error","text":"不正な浮動小数点数演算命令."}])", true,
-         R"({"BendPx":59,"WidthPx":0,"BiasBendPx":0,"BiasWidthPx":0,"JunctionPx":0,"BiasJunctionPx":0})"},
+         R"({"w0_nm":"0","xp0_nm":"0","xn0_nm":"0"})", R"([{"kind":"error","text":"不正な浮動小数点数演算命令."}])",
+         true, R"({"BendPx":59,"WidthPx":0,"BiasBendPx":0,"BiasWidthPx":0,"JunctionPx":0,"BiasJunctionPx":0})"},
         {"pn: negative radicands report each square root, then the error", pn({{"vbi", "-0.6"}, {"va", "-1"}}),
          Status::Error, R"({"w0_nm":"NAN","xp0_nm":"NAN","xn0_nm":"NAN"})",
          R"([{"kind":"sqrt_domain_error","text":"sqrt: DOMAIN error"},)"
@@ -125,8 +124,8 @@ TEST(calc_run, status_results_and_messages_follow_the_run)
          R"({"Width0Px":0,"Bend0Px":0,"WidthPx":0,"BendPx":0})"},
         {"Schottky n-type never reads the acceptor density", schottky(N, {{"na", "abc"}}), Status::Ok,
          kSchottkyDefaults, "[]", true, R"({"Width0Px":55,"Bend0Px":29,"WidthPx":22,"BendPx":4})"},
-        {"Schottky p-type never reads the donor density", schottky(P, {{"nd", "abc"}}), Status::Ok,
-         kSchottkyDefaults, "[]", true, nullptr},
+        {"Schottky p-type never reads the donor density", schottky(P, {{"nd", "abc"}}), Status::Ok, kSchottkyDefaults,
+         "[]", true, nullptr},
         {"Schottky n-type with zero density draws nothing", schottky(N, {{"nd", "0"}}), Status::Error, "{}",
          R"([{"kind":"error","text":"0 による浮動小数点数除算."}])", false, nullptr},
     };

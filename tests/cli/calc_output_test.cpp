@@ -60,10 +60,11 @@ std::vector<Row> readCsv(const std::string& text)
 
 TEST(calc_csv, header_and_one_row_per_run)
 {
-    EXPECT_EQ(runCsv(run(Request{}), {}),
-              "area,epsr,vbi,nd,na,va,status,w0_nm,xp0_nm,xn0_nm,wbias_nm,capacitance_pF,xp_bias_nm,xn_bias_nm,message\n"
-              "0.1,11.8,0.6,1e15,1e18,0.5,ok,885.089458649652,0.884205253396256,884.205253396256,361.336258401306,"
-              "28.9141201777669,0.360975283118188,360.975283118188,\n");
+    EXPECT_EQ(
+        runCsv(run(Request{}), {}),
+        "area,epsr,vbi,nd,na,va,status,w0_nm,xp0_nm,xn0_nm,wbias_nm,capacitance_pF,xp_bias_nm,xn_bias_nm,message\n"
+        "0.1,11.8,0.6,1e15,1e18,0.5,ok,885.089458649652,0.884205253396256,884.205253396256,361.336258401306,"
+        "28.9141201777669,0.360975283118188,360.975283118188,\n");
     // The density the type does not read stays empty; a refusal has its
     // message and no results.
     EXPECT_EQ(runCsv(run(Request{&schottkyKind(), schottkyKind().findType("p"), {{"va", "1"}}}), {}),

@@ -225,9 +225,9 @@ void CalcPictureTest::png_is_the_window_image()
         // The worked example's band edges, the end point left out, the
         // dotted edge line's first dots and its end under the legend.
         const std::vector<std::pair<QPoint, QColor>> pixels{
-            {{450, 159}, Qt::black}, {{450, 259}, Qt::black}, {{450, 109}, Qt::red}, {{450, 209}, Qt::red},
+            {{450, 159}, Qt::black}, {{450, 259}, Qt::black}, {{450, 109}, Qt::red},  {{450, 209}, Qt::red},
             {{599, 159}, Qt::black}, {{600, 159}, Qt::white}, {{388, 50}, Qt::black}, {{388, 51}, Qt::white},
-            {{388, 53}, Qt::black}, {{388, 359}, Qt::black}, {{388, 362}, Qt::white}};
+            {{388, 53}, Qt::black},  {{388, 359}, Qt::black}, {{388, 362}, Qt::white}};
         for (const auto& [at, color] : pixels)
             QCOMPARE(picture.pixelColor(at), color);
     }
@@ -243,8 +243,8 @@ void CalcPictureTest::svg_has_one_path_per_line_data()
     QTest::addColumn<QList<int>>("columns");
     QTest::newRow("pn defaults") << Inputs{"pn", "", {}} << QList<int>{109, 129, 159, 179, 209, 259}
                                  << QList<int>{300, 336, 388};
-    QTest::newRow("pn reverse, two-sided") << Inputs{"pn", "", {"--va", "-2", "--na", "1e16"}}
-                                           << QList<int>{159, 179} << QList<int>{317, 493};
+    QTest::newRow("pn reverse, two-sided")
+        << Inputs{"pn", "", {"--va", "-2", "--na", "1e16"}} << QList<int>{159, 179} << QList<int>{317, 493};
     QTest::newRow("schottky n defaults") << Inputs{"schottky", "n", {}} << QList<int>{104, 124, 129, 149, 254, 279}
                                          << QList<int>{322, 355};
     QTest::newRow("schottky p defaults") << Inputs{"schottky", "p", {}} << QList<int>{171, 196, 301, 321, 326, 346}
@@ -258,7 +258,8 @@ void CalcPictureTest::svg_has_one_path_per_line()
     QFETCH(QList<int>, columns);
     const QString svg = folder.filePath(QTest::currentDataTag() + QStringLiteral(".svg"));
     const QString png = folder.filePath(QTest::currentDataTag() + QStringLiteral("-svg.png"));
-    const ToolRun run = runTool(toolArguments(inputs) << "--json" << "--svg" << svg << "--png" << png);
+    const ToolRun run = runTool(toolArguments(inputs) << "--json"
+                                                      << "--svg" << svg << "--png" << png);
     QCOMPARE(run.exitCode, 0);
 
     QString texts, svgTexts;
@@ -276,12 +277,16 @@ void CalcPictureTest::svg_has_one_path_per_line()
     for (int y : rows)
         for (int x = from; x < to; ++x)
             if (vector.pixel(x, y) != picture.pixel(x, y))
-                QFAIL(qPrintable(QString("pixel (%1, %2): SVG %3, PNG %4").arg(x).arg(y)
+                QFAIL(qPrintable(QString("pixel (%1, %2): SVG %3, PNG %4")
+                                     .arg(x)
+                                     .arg(y)
                                      .arg(vector.pixelColor(x, y).name(), picture.pixelColor(x, y).name())));
     for (int x : columns)
         for (int y = 50; y < height; ++y)
             if (vector.pixel(x, y) != picture.pixel(x, y))
-                QFAIL(qPrintable(QString("pixel (%1, %2): SVG %3, PNG %4").arg(x).arg(y)
+                QFAIL(qPrintable(QString("pixel (%1, %2): SVG %3, PNG %4")
+                                     .arg(x)
+                                     .arg(y)
                                      .arg(vector.pixelColor(x, y).name(), picture.pixelColor(x, y).name())));
 }
 

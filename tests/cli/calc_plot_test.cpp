@@ -117,7 +117,8 @@ TEST(calc_plot, data_holds_the_computed_points_and_the_line)
     EXPECT_NEAR(d.lineTo, 0.6, 1e-12);
     EXPECT_NEAR(d.intercept + d.slope * d.lineTo, 0, 1e-12 * d.intercept);
 
-    const Sweep p = runSweep(Request{&schottkyKind(), schottkyKind().findType("p"), {}}, parseVoltageRange("0.5:0.7:0.1"));
+    const Sweep p
+        = runSweep(Request{&schottkyKind(), schottkyKind().findType("p"), {}}, parseVoltageRange("0.5:0.7:0.1"));
     const PlotData q = plotData(p, fitSweep(p, std::nullopt)); // the fit needs two points
     EXPECT_EQ(q.title, "Schottky junction, p-type");
     EXPECT_EQ(q.points.size(), 1u);
@@ -153,8 +154,9 @@ TEST(calc_plot, pictures_that_cannot_be_written_are_listed)
     EXPECT_EQ(image.size(), QSize(617, 505));
     std::remove(png.c_str());
 
-    EXPECT_EQ(writePicture(data, files, ""),
-              std::vector<std::string>{"the image module kavrelon-calc-images.so is not installed (built without Qt?)"});
+    EXPECT_EQ(
+        writePicture(data, files, ""),
+        std::vector<std::string>{"the image module kavrelon-calc-images.so is not installed (built without Qt?)"});
     const std::vector<std::string> failures = writePicture(data, files, "/nonexistent/module.so");
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].rfind("cannot load the image module: /nonexistent/module.so: ", 0), 0u) << failures[0];

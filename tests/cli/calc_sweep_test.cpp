@@ -42,9 +42,9 @@ TEST(calc_sweep, voltage_texts_come_from_decimal_arithmetic_on_the_typed_texts)
     };
     const Case cases[] = {
         {"0.1:0.3:0.1", "0.1 0.2 0.3", 3},
-        {"0:1:0.3", "0 0.3 0.6 0.9", 4},                  // TO not reached
-        {"1:-1:-0.5", "1 0.5 0 -0.5 -1", 5},              // a negative step
-        {"-0.2:0.25:0.2", "-0.2 0 0.2", 3},               // passing through zero, TO not reached
+        {"0:1:0.3", "0 0.3 0.6 0.9", 4},     // TO not reached
+        {"1:-1:-0.5", "1 0.5 0 -0.5 -1", 5}, // a negative step
+        {"-0.2:0.25:0.2", "-0.2 0 0.2", 3},  // passing through zero, TO not reached
         {"-1e-3:1e-3:5E-4", "-0.001 -0.0005 0 0.0005 0.001", 5},
         {"+.5:1.:0.25", "0.5 0.75 1", 3},
         {"1e1:2E1:5", "10 15 20", 3},
@@ -170,10 +170,11 @@ TEST(calc_fit, recovers_the_diffusion_potential_and_the_density)
         {"pn, one-sided (defaults)", Request{&pnKind(), nullptr, {}}, "-5:0.5:0.05", 0.6, 1e15 * 1e18 / (1e18 + 1e15),
          1e15, 1.1e-3},
         {"pn, strongly one-sided",
-         Request{&pnKind(), nullptr, {{"nd", "2e14"}, {"na", "1e20"}, {"vbi", "0.85"}, {"epsr", "12.9"}, {"area", "0.02"}}},
+         Request{
+             &pnKind(), nullptr, {{"nd", "2e14"}, {"na", "1e20"}, {"vbi", "0.85"}, {"epsr", "12.9"}, {"area", "0.02"}}},
          "-10:0:0.25", 0.85, 2e14 * 1e20 / (1e20 + 2e14), 2e14, 3e-6},
-        {"pn, two-sided gives the reduced density",
-         Request{&pnKind(), nullptr, {{"nd", "1e16"}, {"na", "1e16"}}}, "-3:0:0.1", 0.6, 5e15, 1e16, 0.51},
+        {"pn, two-sided gives the reduced density", Request{&pnKind(), nullptr, {{"nd", "1e16"}, {"na", "1e16"}}},
+         "-3:0:0.1", 0.6, 5e15, 1e16, 0.51},
         {"Schottky n-type", Request{&schottkyKind(), n, {{"nd", "3.3e15"}, {"vbi", "0.72"}, {"epsr", "13.1"}}},
          "-4:0.6:0.1", 0.72, 3.3e15, 3.3e15, 1e-12},
         {"Schottky p-type", Request{&schottkyKind(), p, {{"na", "7e17"}, {"vbi", "0.45"}, {"area", "0.25"}}},
@@ -196,12 +197,13 @@ TEST(calc_fit, uses_the_points_in_its_range_and_says_when_it_cannot)
 {
     const Request pn{&pnKind(), nullptr, {}};
     const Sweep s = runSweep(pn, parseVoltageRange("-2:1:0.5")); // 0.5 computed, 1 refused
-    EXPECT_EQ(fitSweep(s, std::nullopt).points, 5u);               // -2 ... 0
+    EXPECT_EQ(fitSweep(s, std::nullopt).points, 5u);             // -2 ... 0
     const Fit inRange = fitSweep(s, parseFitRange("-1:0.5"));
     EXPECT_EQ(inRange.points, 4u);
     EXPECT_EQ(inRange.rangeText, "-1 <= Va <= 0.5");
     EXPECT_LT(relative(inRange.vbi, 0.6), 1e-12);
-    EXPECT_EQ(fitSweep(s, parseFitRange("0.6:5")).error, "the fit needs two computed points with 0.6 <= Va <= 5, found 0");
+    EXPECT_EQ(fitSweep(s, parseFitRange("0.6:5")).error,
+              "the fit needs two computed points with 0.6 <= Va <= 5, found 0");
     EXPECT_EQ(fitSweep(s, parseFitRange("-0.5:-0.2")).error,
               "the fit needs two computed points with -0.5 <= Va <= -0.2, found 1");
 
@@ -224,8 +226,13 @@ TEST(calc_decimal, compares_exactly_across_exponents)
         int order;
     };
     const Case cases[] = {
-        {"0.1", "0.10", 0},   {"-0", "0", 0},       {"1e40", "1e-40", 1}, {"-1e40", "1e-40", -1},
-        {"-1e40", "-1e39", -1}, {"0.3", "0.29999999999999999999", 1},  {"-2.5", "-2.50000000000000000001", 1},
+        {"0.1", "0.10", 0},
+        {"-0", "0", 0},
+        {"1e40", "1e-40", 1},
+        {"-1e40", "1e-40", -1},
+        {"-1e40", "-1e39", -1},
+        {"0.3", "0.29999999999999999999", 1},
+        {"-2.5", "-2.50000000000000000001", 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(compare(parseDecimal(c.a, "A"), parseDecimal(c.b, "B")), c.order) << c.a << " " << c.b;

@@ -90,8 +90,8 @@ protected:
         for (const fixture::Pixel& p : pixels) {
             const QColor actual = pixel(p.x, p.y);
             if (actual != p.color)
-                QFAIL(qPrintable(QString("pixel (%1, %2) is %3, expected %4")
-                                     .arg(p.x).arg(p.y).arg(actual.name(), p.color.name())));
+                QFAIL(qPrintable(
+                    QString("pixel (%1, %2) is %3, expected %4").arg(p.x).arg(p.y).arg(actual.name(), p.color.name())));
         }
     }
 

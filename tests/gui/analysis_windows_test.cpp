@@ -139,10 +139,22 @@ void AnalysisWindowsTest::results_show_their_first_character_data()
     QTest::addColumn<QString>("area");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("pn, p-side width") << "pn" << "0.1" << "Edit10" << "0.884205253396256";
-    QTest::newRow("pn, p-side width biased") << "pn" << "0.1" << "Edit12" << "0.360975283118188";
-    QTest::newRow("pn, tiny capacitance") << "pn" << "1e-30" << "Edit9" << "2.89141201777669E-28";
-    QTest::newRow("Schottky, tiny capacitance") << "schottky" << "1e-30" << "Edit9" << "9.14801821161283E-28";
+    QTest::newRow("pn, p-side width") << "pn"
+                                      << "0.1"
+                                      << "Edit10"
+                                      << "0.884205253396256";
+    QTest::newRow("pn, p-side width biased") << "pn"
+                                             << "0.1"
+                                             << "Edit12"
+                                             << "0.360975283118188";
+    QTest::newRow("pn, tiny capacitance") << "pn"
+                                          << "1e-30"
+                                          << "Edit9"
+                                          << "2.89141201777669E-28";
+    QTest::newRow("Schottky, tiny capacitance") << "schottky"
+                                                << "1e-30"
+                                                << "Edit9"
+                                                << "9.14801821161283E-28";
 }
 
 // A text wider than its field is shown from its first character, as if the
@@ -180,14 +192,22 @@ void AnalysisWindowsTest::labels_as_wide_as_their_text_left_edge_kept_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QPoint>("place");
-    QTest::newRow("pn nm") << "pn" << "Label21" << QPoint(144, 112);
-    QTest::newRow("pn nm biased") << "pn" << "Label26" << QPoint(336, 48);
-    QTest::newRow("pn pF") << "pn" << "Label27" << QPoint(344, 88);
-    QTest::newRow("pn legend") << "pn" << "Label31" << QPoint(9, 105);
-    QTest::newRow("Schottky nm") << "schottky" << "Label17" << QPoint(144, 120);
-    QTest::newRow("Schottky pF") << "schottky" << "Label19" << QPoint(216, 56);
-    QTest::newRow("About version") << "about" << "Version" << QPoint(88, 40);
-    QTest::newRow("About maker") << "about" << "Label1" << QPoint(8, 112);
+    QTest::newRow("pn nm") << "pn"
+                           << "Label21" << QPoint(144, 112);
+    QTest::newRow("pn nm biased") << "pn"
+                                  << "Label26" << QPoint(336, 48);
+    QTest::newRow("pn pF") << "pn"
+                           << "Label27" << QPoint(344, 88);
+    QTest::newRow("pn legend") << "pn"
+                               << "Label31" << QPoint(9, 105);
+    QTest::newRow("Schottky nm") << "schottky"
+                                 << "Label17" << QPoint(144, 120);
+    QTest::newRow("Schottky pF") << "schottky"
+                                 << "Label19" << QPoint(216, 56);
+    QTest::newRow("About version") << "about"
+                                   << "Version" << QPoint(88, 40);
+    QTest::newRow("About maker") << "about"
+                                 << "Label1" << QPoint(8, 112);
 }
 
 // Every label of the window is at least as wide as its text in the font it
@@ -212,7 +232,9 @@ void AnalysisWindowsTest::labels_as_wide_as_their_text_left_edge_kept()
         const int needed = QFontMetrics(l->font()).horizontalAdvance(l->text());
         if (l->width() < needed)
             QFAIL(qPrintable(QString("%1 \"%2\" is %3 px wide, its text %4 px")
-                                 .arg(l->objectName(), l->text()).arg(l->width()).arg(needed)));
+                                 .arg(l->objectName(), l->text())
+                                 .arg(l->width())
+                                 .arg(needed)));
         QCOMPARE(l->height(), 12);
     }
     QCOMPARE(w->findChild<QLabel*>(label)->pos(), place);
@@ -224,9 +246,15 @@ void AnalysisWindowsTest::group_box_titles_end_above_the_first_control_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QRect>("place");
-    QTest::newRow("pn diode type") << "pn" << "GroupBox1" << "RadioButton1" << QRect(8, 24, 113, 17);
-    QTest::newRow("Schottky diode type") << "schottky" << "GroupBox1" << "RadioButton1" << QRect(8, 24, 113, 17);
-    QTest::newRow("Schottky semiconductor type") << "schottky" << "GroupBox2" << "RadioButton3" << QRect(8, 16, 113, 17);
+    QTest::newRow("pn diode type") << "pn"
+                                   << "GroupBox1"
+                                   << "RadioButton1" << QRect(8, 24, 113, 17);
+    QTest::newRow("Schottky diode type") << "schottky"
+                                         << "GroupBox1"
+                                         << "RadioButton1" << QRect(8, 24, 113, 17);
+    QTest::newRow("Schottky semiconductor type") << "schottky"
+                                                 << "GroupBox2"
+                                                 << "RadioButton3" << QRect(8, 16, 113, 17);
 }
 
 // The title and the frame line under it end above the group's first
@@ -319,14 +347,20 @@ void AnalysisWindowsTest::commands_are_announced_as_signals_data()
     QTest::addColumn<QString>("announced");
     QTest::addColumn<int>("page");
     for (const char* w : {"pn", "schottky"}) {
-        QTest::addRow("%s: other diode type", w) << w << (QString(w) == "pn" ? "RadioButton2" : "RadioButton1")
-                                                 << "switch" << -1;
-        QTest::addRow("%s: Exit button", w) << w << "Button4" << "exit" << -1;
-        QTest::addRow("%s: Exit menu", w) << w << "Exit1" << "exit" << -1;
-        QTest::addRow("%s: About", w) << w << "About1" << "about" << -1;
-        QTest::addRow("%s: usage", w) << w << "Tutorial1" << "notes" << int(NotesPage::Usage);
-        QTest::addRow("%s: update history", w) << w << "N2" << "notes" << int(NotesPage::History);
-        QTest::addRow("%s: terms", w) << w << "N3" << "notes" << int(NotesPage::Terms);
+        QTest::addRow("%s: other diode type", w)
+            << w << (QString(w) == "pn" ? "RadioButton2" : "RadioButton1") << "switch" << -1;
+        QTest::addRow("%s: Exit button", w) << w << "Button4"
+                                            << "exit" << -1;
+        QTest::addRow("%s: Exit menu", w) << w << "Exit1"
+                                          << "exit" << -1;
+        QTest::addRow("%s: About", w) << w << "About1"
+                                      << "about" << -1;
+        QTest::addRow("%s: usage", w) << w << "Tutorial1"
+                                      << "notes" << int(NotesPage::Usage);
+        QTest::addRow("%s: update history", w) << w << "N2"
+                                               << "notes" << int(NotesPage::History);
+        QTest::addRow("%s: terms", w) << w << "N3"
+                                      << "notes" << int(NotesPage::Terms);
     }
 }
 
@@ -405,10 +439,14 @@ void AnalysisWindowsTest::save_picture_writes_the_kept_diagram_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("name");
-    QTest::newRow("pn PNG") << "pn" << "pn.png";
-    QTest::newRow("pn SVG") << "pn" << "pn.svg";
-    QTest::newRow("Schottky PNG, capital extension") << "schottky" << "schottky.PNG";
-    QTest::newRow("Schottky SVG") << "schottky" << "schottky.svg";
+    QTest::newRow("pn PNG") << "pn"
+                            << "pn.png";
+    QTest::newRow("pn SVG") << "pn"
+                            << "pn.svg";
+    QTest::newRow("Schottky PNG, capital extension") << "schottky"
+                                                     << "schottky.PNG";
+    QTest::newRow("Schottky SVG") << "schottky"
+                                  << "schottky.svg";
 }
 
 // The saved file holds the kept diagram as shown: two Runs over each other,
@@ -455,15 +493,20 @@ void AnalysisWindowsTest::save_picture_writes_the_kept_diagram()
 void AnalysisWindowsTest::save_picture_failures_are_reported_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("answer"); // relative to the test's folder; empty: cancelled
+    QTest::addColumn<QString>("answer");  // relative to the test's folder; empty: cancelled
     QTest::addColumn<QString>("message"); // "%1": the answer's full path
-    QTest::newRow("pn: no such folder") << "pn" << "missing/band.png"
+    QTest::newRow("pn: no such folder") << "pn"
+                                        << "missing/band.png"
                                         << "図を保存できません (%1): No such file or directory.";
-    QTest::newRow("Schottky: a folder in the way") << "schottky" << "taken.svg"
+    QTest::newRow("Schottky: a folder in the way") << "schottky"
+                                                   << "taken.svg"
                                                    << "図を保存できません (%1): Is a directory.";
-    QTest::newRow("pn: another extension") << "pn" << "band.jpg"
+    QTest::newRow("pn: another extension") << "pn"
+                                           << "band.jpg"
                                            << "拡張子が .png でも .svg でもありません: %1.";
-    QTest::newRow("Schottky: cancelled") << "schottky" << "" << "";
+    QTest::newRow("Schottky: cancelled") << "schottky"
+                                         << ""
+                                         << "";
 }
 
 // A save that cannot be done is reported by the default error dialog and
@@ -500,40 +543,43 @@ void AnalysisWindowsTest::copy_results_as_label_value_unit_lines_data()
     QTest::addColumn<QString>("type"); // the Schottky type's radio button, or empty
     QTest::addColumn<bool>("run");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("pn after a Run") << "pn" << "" << true
-        << "接合面積\t0.1\tｍｍ2\n"
-           "比誘電率\t11.8\t\n"
-           "拡散電位\t0.6\tV\n"
-           "ドナー密度\t1e15\tｃｍ-3\n"
-           "アクセプタ密度\t1e18\tｃｍ-3\n"
-           "印加電圧\t0.5\tV\n"
-           "熱平衡状態：全空乏層幅\t885.089458649652\tnm\n"
-           "熱平衡状態：ｐ領域の空乏層幅\t0.884205253396256\tnm\n"
-           "熱平衡状態：ｎ領域の空乏層幅\t884.205253396256\tnm\n"
-           "電圧印加時：ｐ領域の空乏層幅\t0.360975283118188\tnm\n"
-           "電圧印加時：ｎ領域の空乏層幅\t360.975283118188\tnm\n"
-           "電圧印加時：全空乏層幅\t361.336258401306\tnm\n"
-           "電圧印加時：静電容量\t28.9141201777669\tpF\n";
-    QTest::newRow("Schottky before a Run") << "schottky" << "" << false
-        << "ショットキー接合の種類\tｎ型半導体と金属\t\n"
-           "電極面積\t0.1\tｍｍ2\n"
-           "拡散電位\t0.6\tV\n"
-           "比誘電率\t11.8\t\n"
-           "ドナー密度\t1e16\tｃｍ-3\n"
-           "印加電圧\t0.5\tV\n"
-           "熱平衡状態：空乏層幅\t\tnm\n"
-           "電圧印加時：空乏層幅\t\tnm\n"
-           "電圧印加時：静電容量\t\tｐF\n";
-    QTest::newRow("Schottky p-type after a Run") << "schottky" << "RadioButton4" << true
-        << "ショットキー接合の種類\tｐ型半導体と金属\t\n"
-           "電極面積\t0.1\tｍｍ2\n"
-           "拡散電位\t0.6\tV\n"
-           "比誘電率\t11.8\t\n"
-           "アクセプタ密度\t1e16\tｃｍ-3\n"
-           "印加電圧\t0.5\tV\n"
-           "熱平衡状態：空乏層幅\t279.750022174024\tnm\n"
-           "電圧印加時：空乏層幅\t114.207468309773\tnm\n"
-           "電圧印加時：静電容量\t91.4801821161283\tｐF\n";
+    QTest::newRow("pn after a Run") << "pn"
+                                    << "" << true
+                                    << "接合面積\t0.1\tｍｍ2\n"
+                                       "比誘電率\t11.8\t\n"
+                                       "拡散電位\t0.6\tV\n"
+                                       "ドナー密度\t1e15\tｃｍ-3\n"
+                                       "アクセプタ密度\t1e18\tｃｍ-3\n"
+                                       "印加電圧\t0.5\tV\n"
+                                       "熱平衡状態：全空乏層幅\t885.089458649652\tnm\n"
+                                       "熱平衡状態：ｐ領域の空乏層幅\t0.884205253396256\tnm\n"
+                                       "熱平衡状態：ｎ領域の空乏層幅\t884.205253396256\tnm\n"
+                                       "電圧印加時：ｐ領域の空乏層幅\t0.360975283118188\tnm\n"
+                                       "電圧印加時：ｎ領域の空乏層幅\t360.975283118188\tnm\n"
+                                       "電圧印加時：全空乏層幅\t361.336258401306\tnm\n"
+                                       "電圧印加時：静電容量\t28.9141201777669\tpF\n";
+    QTest::newRow("Schottky before a Run") << "schottky"
+                                           << "" << false
+                                           << "ショットキー接合の種類\tｎ型半導体と金属\t\n"
+                                              "電極面積\t0.1\tｍｍ2\n"
+                                              "拡散電位\t0.6\tV\n"
+                                              "比誘電率\t11.8\t\n"
+                                              "ドナー密度\t1e16\tｃｍ-3\n"
+                                              "印加電圧\t0.5\tV\n"
+                                              "熱平衡状態：空乏層幅\t\tnm\n"
+                                              "電圧印加時：空乏層幅\t\tnm\n"
+                                              "電圧印加時：静電容量\t\tｐF\n";
+    QTest::newRow("Schottky p-type after a Run") << "schottky"
+                                                 << "RadioButton4" << true
+                                                 << "ショットキー接合の種類\tｐ型半導体と金属\t\n"
+                                                    "電極面積\t0.1\tｍｍ2\n"
+                                                    "拡散電位\t0.6\tV\n"
+                                                    "比誘電率\t11.8\t\n"
+                                                    "アクセプタ密度\t1e16\tｃｍ-3\n"
+                                                    "印加電圧\t0.5\tV\n"
+                                                    "熱平衡状態：空乏層幅\t279.750022174024\tnm\n"
+                                                    "電圧印加時：空乏層幅\t114.207468309773\tnm\n"
+                                                    "電圧印加時：静電容量\t91.4801821161283\tｐF\n";
 }
 
 void AnalysisWindowsTest::copy_results_as_label_value_unit_lines()

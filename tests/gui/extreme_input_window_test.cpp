@@ -61,25 +61,27 @@ void ExtremeInputWindowTest::run_reaches_the_ends_of_the_pixel_range_data()
 
     // Fermi-level label at y = 2147483640.
     QTest::newRow("pn, diffusion potential 21474835.25")
-        << "Form1" << ""
-        << Texts{{"Edit1", "0.1"}, {"Edit2", "11.8"}, {"Edit3", "21474835.25"},
-                 {"Edit4", "1e15"}, {"Edit5", "1e18"}, {"Edit6", "0.5"}}
-        << Texts{{"Edit7", "5295128.00833961"}, {"Edit10", "5289.83817016944"},
-                 {"Edit11", "5289838.17016944"}, {"Edit8", "5295127.94669621"},
-                 {"Edit9", "0.00197308169040913"}, {"Edit12", "5289.83810858762"},
+        << "Form1"
+        << "" << Texts{{"Edit1", "0.1"},  {"Edit2", "11.8"}, {"Edit3", "21474835.25"},
+                       {"Edit4", "1e15"}, {"Edit5", "1e18"}, {"Edit6", "0.5"}}
+        << Texts{{"Edit7", "5295128.00833961"}, {"Edit10", "5289.83817016944"},   {"Edit11", "5289838.17016944"},
+                 {"Edit8", "5295127.94669621"}, {"Edit9", "0.00197308169040913"}, {"Edit12", "5289.83810858762"},
                  {"Edit13", "5289838.10858762"}};
     // Band-edge labels at y = 2147483645 and y = -2147483631.
     QTest::newRow("Schottky n, diffusion potential 42949671")
-        << "Form2" << "RadioButton3"
+        << "Form2"
+        << "RadioButton3"
         << Texts{{"Edit1", "0.1"}, {"Edit2", "42949671"}, {"Edit3", "11.8"}, {"Edit4", "1e16"}, {"Edit5", "0.5"}}
         << Texts{{"Edit7", "2366870.10968206"}, {"Edit8", "2366870.09590506"}, {"Edit9", "0.00441415015470248"}};
     QTest::newRow("Schottky p, diffusion potential 42949671")
-        << "Form2" << "RadioButton4"
+        << "Form2"
+        << "RadioButton4"
         << Texts{{"Edit1", "0.1"}, {"Edit2", "42949671"}, {"Edit3", "11.8"}, {"Edit6", "1e16"}, {"Edit5", "0.5"}}
         << Texts{{"Edit7", "2366870.10968206"}, {"Edit8", "2366870.09590506"}, {"Edit9", "0.00441415015470248"}};
     // The biased picture only: labels at y = 2147483644.
     QTest::newRow("Schottky n, applied voltage -42949670")
-        << "Form2" << "RadioButton3"
+        << "Form2"
+        << "RadioButton3"
         << Texts{{"Edit1", "0.1"}, {"Edit2", "0.6"}, {"Edit3", "11.8"}, {"Edit4", "1e16"}, {"Edit5", "-42949670"}}
         << Texts{{"Edit7", "279.750022174024"}, {"Edit8", "2366870.09866046"}, {"Edit9", "0.00441415014956373"}};
 }

@@ -86,8 +86,10 @@ void InfoWindowsTest::about_box_settings()
     struct Text {
         QLabel* label;
         QPoint pos;
-    } texts[] = {{about->ui.ProductName, {88, 16}}, {about->ui.Version, {88, 40}},
-                 {about->ui.Copyright, {8, 80}}, {about->ui.Label1, {8, 112}}};
+    } texts[] = {{about->ui.ProductName, {88, 16}},
+                 {about->ui.Version, {88, 40}},
+                 {about->ui.Copyright, {8, 80}},
+                 {about->ui.Label1, {8, 112}}};
     for (const Text& t : texts) {
         QCOMPARE(t.label->parentWidget(), about->ui.Panel1);
         QCOMPARE(t.label->pos(), t.pos);
@@ -206,9 +208,9 @@ void InfoWindowsTest::update_history_text()
     QCOMPARE(notes->ui.Memo1->toPlainText().split('\n'), expected);
     // Full-width letters and parentheses, ASCII digits.
     const QString text = notes->ui.Memo1->toPlainText();
-    QVERIFY(text.contains(QChar(0xFF50)));   // ｐ
-    QVERIFY(text.contains(QChar(0xFF08)));   // （
-    QVERIFY(!text.contains(QChar(0xFF11)));  // no full-width 1
+    QVERIFY(text.contains(QChar(0xFF50)));  // ｐ
+    QVERIFY(text.contains(QChar(0xFF08)));  // （
+    QVERIFY(!text.contains(QChar(0xFF11))); // no full-width 1
 }
 
 void InfoWindowsTest::usage_text()

@@ -53,8 +53,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            entries << watched->property("logName").toString()
-                           + (event->type() == QEvent::Show ? " shown" : " hidden");
+            entries << watched->property("logName").toString() + (event->type() == QEvent::Show ? " shown" : " hidden");
         return false;
     }
 };
@@ -227,13 +226,11 @@ void NavigationTest::exit_hides_the_others_and_ends_the_event_loop_data()
         QTest::mouseClick(Form1->ui.Button4, Qt::LeftButton);
     });
     QTest::newRow("pn window, menu") << false << std::function<void()>([] { Form1->ui.Exit1->trigger(); });
-    QTest::newRow("Schottky window, button") << true << std::function<void()>([] {
-        QTest::mouseClick(Form2->ui.Button4, Qt::LeftButton);
-    });
+    QTest::newRow("Schottky window, button")
+        << true << std::function<void()>([] { QTest::mouseClick(Form2->ui.Button4, Qt::LeftButton); });
     QTest::newRow("Schottky window, menu") << true << std::function<void()>([] { Form2->ui.Exit1->trigger(); });
-    QTest::newRow("Schottky window, close request") << true << std::function<void()>([] {
-        Form2->windowHandle()->close();
-    });
+    QTest::newRow("Schottky window, close request")
+        << true << std::function<void()>([] { Form2->windowHandle()->close(); });
 }
 
 void NavigationTest::exit_hides_the_others_and_ends_the_event_loop()
@@ -300,9 +297,15 @@ void NavigationTest::notes_commands_data()
     QTest::addColumn<QString>("memo");
     for (bool schottky : {false, true}) {
         const char* window = schottky ? "Schottky window: " : "pn window: ";
-        QTest::addRow("%susage", window) << schottky << "Tutorial1" << "使い方" << "Memo2";
-        QTest::addRow("%supdate history", window) << schottky << "N2" << "更新履歴" << "Memo1";
-        QTest::addRow("%sterms", window) << schottky << "N3" << "著作権等" << "Memo3";
+        QTest::addRow("%susage", window) << schottky << "Tutorial1"
+                                         << "使い方"
+                                         << "Memo2";
+        QTest::addRow("%supdate history", window) << schottky << "N2"
+                                                  << "更新履歴"
+                                                  << "Memo1";
+        QTest::addRow("%sterms", window) << schottky << "N3"
+                                         << "著作権等"
+                                         << "Memo3";
     }
 }
 

@@ -19,8 +19,8 @@ using namespace fixture;
 namespace {
 
 const char* const kDefaultResults[][2] = {
-    {"Edit7", "885.089458649652"},   {"Edit10", "0.884205253396256"}, {"Edit11", "884.205253396256"},
-    {"Edit8", "361.336258401306"},   {"Edit9", "28.9141201777669"},   {"Edit12", "0.360975283118188"},
+    {"Edit7", "885.089458649652"},  {"Edit10", "0.884205253396256"}, {"Edit11", "884.205253396256"},
+    {"Edit8", "361.336258401306"},  {"Edit9", "28.9141201777669"},   {"Edit12", "0.360975283118188"},
     {"Edit13", "360.975283118188"},
 };
 
@@ -106,7 +106,7 @@ void PnWindowTest::start_state()
     QVERIFY(!(form->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(form->windowFlags() & Qt::WindowSystemMenuHint));
 
-    const char* inputs[][2] = {{"Edit1", "0.1"}, {"Edit2", "11.8"}, {"Edit3", "0.6"},
+    const char* inputs[][2] = {{"Edit1", "0.1"},  {"Edit2", "11.8"}, {"Edit3", "0.6"},
                                {"Edit4", "1e15"}, {"Edit5", "1e18"}, {"Edit6", "0.5"}};
     for (const auto& in : inputs)
         QCOMPARE(text(in[0]), QString(in[1]));
@@ -125,12 +125,10 @@ void PnWindowTest::start_state()
         const char* name;
         QRect rect;
     } places[] = {
-        {"GroupBox1", {0, 0, 209, 81}},     {"Panel1", {0, 80, 209, 209}},
-        {"Panel2", {0, 288, 209, 217}},     {"Panel3", {208, 392, 409, 113}},
-        {"Panel4", {0, 360, 617, 145}},     {"Button1", {40, 304, 75, 25}},
-        {"Button3", {40, 328, 75, 25}},     {"Button5", {40, 328, 75, 25}},
-        {"Edit6", {104, 256, 57, 20}},      {"Edit9", {416, 472, 129, 20}},
-        {"Label36", {193, 481, 359, 12}},
+        {"GroupBox1", {0, 0, 209, 81}},   {"Panel1", {0, 80, 209, 209}},    {"Panel2", {0, 288, 209, 217}},
+        {"Panel3", {208, 392, 409, 113}}, {"Panel4", {0, 360, 617, 145}},   {"Button1", {40, 304, 75, 25}},
+        {"Button3", {40, 328, 75, 25}},   {"Button5", {40, 328, 75, 25}},   {"Edit6", {104, 256, 57, 20}},
+        {"Edit9", {416, 472, 129, 20}},   {"Label36", {193, 481, 359, 12}},
     };
     for (const Place& p : places) {
         auto* w = control<QWidget>(p.name);
@@ -141,9 +139,8 @@ void PnWindowTest::start_state()
     QCOMPARE(control<QPushButton>("Button5")->text(), QString("図の説明表示"));
 
     // Tab order from the radio buttons through the inputs, buttons and results.
-    const char* order[] = {"Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6", "Button1", "Edit7",
-                           "Button2", "Button3", "Edit10", "Edit11", "Button4", "Button5", "Edit8",
-                           "Edit9", "Edit12", "Edit13"};
+    const char* order[] = {"Edit1",   "Edit2",  "Edit3",  "Edit4",   "Edit5",   "Edit6", "Button1", "Edit7",  "Button2",
+                           "Button3", "Edit10", "Edit11", "Button4", "Button5", "Edit8", "Edit9",   "Edit12", "Edit13"};
     auto nextTabStop = [](QWidget* w) {
         do
             w = w->nextInFocusChain();
@@ -190,19 +187,19 @@ void PnWindowTest::run_with_defaults_writes_results_and_draws_the_diagram()
     // Worked example: Be = 59, Xe = 88, Bv = 9, Xv = 36, both junction lines
     // at x = 300, where the aqua one lies over the green and black ones.
     checkPixels({
-        {270, 100, kBlack}, {270, 200, kBlack},       // p-side band edges
-        {250, 179, kBlack}, {254, 179, kWhite},       // p-side Fermi level, dash-dotted
-        {500, 159, kBlack}, {500, 259, kBlack},       // n side at equilibrium
-        {388, 179, kBlack}, {392, 179, kWhite},       // its Fermi level
-        {500, 109, kRed}, {500, 209, kRed},           // n side under 0.5 V
-        {345, 129, kRed}, {340, 129, kWhite},         // its Fermi level
-        {599, 109, kRed}, {600, 109, kWhite},         // end point not painted
-        {388, 56, kBlack}, {388, 57, kWhite},         // n-side edge at equilibrium, dotted
-        {336, 56, kRed}, {336, 58, kWhite},           // n-side edge under 0.5 V
-        {300, 56, kAqua}, {300, 57, kWhite},          // junction
-        {300, 359, kAqua}, {300, 362, kWhite},        // the dotted lines end above the legend
-        {388, 365, kWhite}, {336, 389, kWhite},       // nothing under the legend
-        {150, 100, kWhite}, {208, 100, kWhite},       // nor under the left column
+        {270, 100, kBlack}, {270, 200, kBlack}, // p-side band edges
+        {250, 179, kBlack}, {254, 179, kWhite}, // p-side Fermi level, dash-dotted
+        {500, 159, kBlack}, {500, 259, kBlack}, // n side at equilibrium
+        {388, 179, kBlack}, {392, 179, kWhite}, // its Fermi level
+        {500, 109, kRed},   {500, 209, kRed},   // n side under 0.5 V
+        {345, 129, kRed},   {340, 129, kWhite}, // its Fermi level
+        {599, 109, kRed},   {600, 109, kWhite}, // end point not painted
+        {388, 56, kBlack},  {388, 57, kWhite},  // n-side edge at equilibrium, dotted
+        {336, 56, kRed},    {336, 58, kWhite},  // n-side edge under 0.5 V
+        {300, 56, kAqua},   {300, 57, kWhite},  // junction
+        {300, 359, kAqua},  {300, 362, kWhite}, // the dotted lines end above the legend
+        {388, 365, kWhite}, {336, 389, kWhite}, // nothing under the legend
+        {150, 100, kWhite}, {208, 100, kWhite}, // nor under the left column
     });
     // The labels are drawn in the window font, black on white.
     const QImage& image = form->canvas().image();
@@ -238,8 +235,13 @@ void PnWindowTest::details_uncovers_bare_strip_and_next_run_reaches_391()
     checkPixels({{388, 368, kWhite}, {300, 389, kWhite}, {388, 356, kBlack}});
 
     click("Button1");
-    checkPixels({{388, 368, kBlack}, {388, 389, kBlack}, {336, 389, kRed}, {300, 389, kAqua},
-                 {388, 392, kWhite}, {300, 392, kWhite}, {150, 389, kWhite}});
+    checkPixels({{388, 368, kBlack},
+                 {388, 389, kBlack},
+                 {336, 389, kRed},
+                 {300, 389, kAqua},
+                 {388, 392, kWhite},
+                 {300, 392, kWhite},
+                 {150, 389, kWhite}});
 
     click("Button5");
     QVERIFY(control<QFrame>("Panel4")->isVisible());
@@ -282,11 +284,21 @@ void PnWindowTest::failed_run_shows_error_then_next_run_is_normal_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("message");
-    QTest::newRow("not a number") << "Edit1" << "abc" << "'abc' は浮動小数点数ではありません.";
-    QTest::newRow("empty") << "Edit3" << "" << "'' は浮動小数点数ではありません.";
-    QTest::newRow("blanks kept") << "Edit2" << " 1 1 " << "' 1 1 ' は浮動小数点数ではありません.";
-    QTest::newRow("zero acceptor density") << "Edit5" << "0" << "0 による浮動小数点数除算.";
-    QTest::newRow("overflow on store") << "Edit4" << "1e400" << "浮動小数点数のオーバーフロー.";
+    QTest::newRow("not a number") << "Edit1"
+                                  << "abc"
+                                  << "'abc' は浮動小数点数ではありません.";
+    QTest::newRow("empty") << "Edit3"
+                           << ""
+                           << "'' は浮動小数点数ではありません.";
+    QTest::newRow("blanks kept") << "Edit2"
+                                 << " 1 1 "
+                                 << "' 1 1 ' は浮動小数点数ではありません.";
+    QTest::newRow("zero acceptor density") << "Edit5"
+                                           << "0"
+                                           << "0 による浮動小数点数除算.";
+    QTest::newRow("overflow on store") << "Edit4"
+                                       << "1e400"
+                                       << "浮動小数点数のオーバーフロー.";
 }
 
 void PnWindowTest::failed_run_shows_error_then_next_run_is_normal()

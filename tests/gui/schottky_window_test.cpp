@@ -102,7 +102,7 @@ void SchottkyWindowTest::start_state()
     QCOMPARE(form->font().family(), QString("ＭＳ Ｐゴシック"));
     QCOMPARE(form->font().pixelSize(), 12);
 
-    const char* inputs[][2] = {{"Edit1", "0.1"}, {"Edit2", "0.6"}, {"Edit3", "11.8"},
+    const char* inputs[][2] = {{"Edit1", "0.1"},  {"Edit2", "0.6"}, {"Edit3", "11.8"},
                                {"Edit4", "1e16"}, {"Edit5", "0.5"}, {"Edit6", "1e16"}};
     for (const auto& in : inputs)
         QCOMPARE(text(in[0]), QString(in[1]));
@@ -180,15 +180,24 @@ void SchottkyWindowTest::layout_of_the_controls()
         QPoint pos;
         const char* text;
     } labels[] = {
-        {"Label1", "Panel1", {8, 24}, "電極面積"},      {"Label2", "Panel1", {160, 24}, "ｍｍ2"},
-        {"Label3", "Panel1", {8, 56}, "拡散電位"},      {"Label4", "Panel1", {160, 56}, "V"},
-        {"Label5", "Panel1", {8, 88}, "比誘電率"},      {"Label6", "Panel1", {8, 120}, "ドナー密度"},
-        {"Label7", "Panel1", {160, 120}, "ｃｍ-3"},     {"Label8", "Panel1", {8, 152}, "印加電圧"},
-        {"Label9", "Panel1", {160, 152}, "V"},          {"Label10", "Panel1", {8, 120}, "アクセプタ密度"},
-        {"Label12", "Panel3", {8, 72}, "熱平衡状態"},   {"Label13", "Panel3", {16, 96}, "空乏層幅"},
-        {"Label17", "Panel3", {144, 120}, "nm"},        {"Label14", "Panel4", {24, 8}, "電圧印加時"},
-        {"Label15", "Panel4", {32, 32}, "空乏層幅"},    {"Label16", "Panel4", {32, 56}, "静電容量"},
-        {"Label18", "Panel4", {216, 32}, "nm"},         {"Label19", "Panel4", {216, 56}, "ｐF"},
+        {"Label1", "Panel1", {8, 24}, "電極面積"},
+        {"Label2", "Panel1", {160, 24}, "ｍｍ2"},
+        {"Label3", "Panel1", {8, 56}, "拡散電位"},
+        {"Label4", "Panel1", {160, 56}, "V"},
+        {"Label5", "Panel1", {8, 88}, "比誘電率"},
+        {"Label6", "Panel1", {8, 120}, "ドナー密度"},
+        {"Label7", "Panel1", {160, 120}, "ｃｍ-3"},
+        {"Label8", "Panel1", {8, 152}, "印加電圧"},
+        {"Label9", "Panel1", {160, 152}, "V"},
+        {"Label10", "Panel1", {8, 120}, "アクセプタ密度"},
+        {"Label12", "Panel3", {8, 72}, "熱平衡状態"},
+        {"Label13", "Panel3", {16, 96}, "空乏層幅"},
+        {"Label17", "Panel3", {144, 120}, "nm"},
+        {"Label14", "Panel4", {24, 8}, "電圧印加時"},
+        {"Label15", "Panel4", {32, 32}, "空乏層幅"},
+        {"Label16", "Panel4", {32, 56}, "静電容量"},
+        {"Label18", "Panel4", {216, 32}, "nm"},
+        {"Label19", "Panel4", {216, 56}, "ｐF"},
         {"Label20", "Panel5", {24, 16}, "図の説明"},
         {"Label21", "Panel5", {40, 40}, "黒線：熱平衡状態のバンド図"},
         {"Label22", "Panel5", {40, 64}, "赤線：順方向電圧印加時のバンド図"},
@@ -210,10 +219,9 @@ void SchottkyWindowTest::layout_of_the_controls()
 
     // Tab order: type buttons, inputs, Panel3's buttons and result, Panel4.
     // (Qt itself lets only one radio button of a group take tab focus.)
-    const QStringList order = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
-                               "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Edit6",
-                               "Button1", "Edit7", "Button2", "Button3", "Button4", "Button5",
-                               "Edit8", "Edit9"};
+    const QStringList order = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4", "Edit1",   "Edit2",
+                               "Edit3",        "Edit4",        "Edit5",        "Edit6",        "Button1", "Edit7",
+                               "Button2",      "Button3",      "Button4",      "Button5",      "Edit8",   "Edit9"};
     QStringList chain;
     QWidget* w = control<QWidget>("RadioButton1");
     do {
@@ -239,8 +247,7 @@ void SchottkyWindowTest::menu_items()
         return list;
     };
     QCOMPARE(texts(control<QMenu>("File1")), (QStringList{"Exit1:終了(&X)"}));
-    QCOMPARE(texts(control<QMenu>("Help1")),
-             (QStringList{"Tutorial1:使い方", "About1:バージョン情報", "N1:その他"}));
+    QCOMPARE(texts(control<QMenu>("Help1")), (QStringList{"Tutorial1:使い方", "About1:バージョン情報", "N1:その他"}));
     QCOMPARE(texts(control<QMenu>("N1")), (QStringList{"N2:更新履歴", "N3:著作権等"}));
 }
 
@@ -249,31 +256,30 @@ void SchottkyWindowTest::run_worked_example_data()
     QTest::addColumn<bool>("pType");
     QTest::addColumn<std::vector<Pixel>>("pixels");
     // Equilibrium x = 55, b = 29 in black; under 0.5 V x = 22, b = 4 in red.
-    QTest::newRow("n-type") << false << std::vector<Pixel>{
-        {250, 150, kBlack}, {219, 150, kWhite},   // metal Fermi level
-        {300, 200, kBlack},                       // interface
-        {300, 97, kBlack}, {300, 98, kWhite},     // its dotted extension
-        {400, 129, kBlack}, {400, 279, kBlack},   // bands beyond the layer
-        {356, 149, kBlack}, {359, 149, kWhite},   // dash-dotted Fermi level, 1 px off the metal's
-        {400, 104, kRed}, {400, 254, kRed},       // under the applied voltage
-        {499, 104, kRed}, {500, 104, kWhite},     // the end point is not painted
-        {323, 124, kRed}, {326, 124, kWhite},
-        {355, 50, kBlack}, {355, 51, kWhite}, {355, 389, kBlack},  // edge lines, dotted
-        {322, 50, kRed}, {322, 51, kWhite}, {322, 389, kRed},
-        {355, 392, kWhite}, {322, 395, kWhite},   // nothing under the legend
-    };
-    QTest::newRow("p-type") << true << std::vector<Pixel>{
-        {250, 300, kBlack}, {219, 300, kWhite},
-        {300, 250, kBlack}, {300, 391, kBlack}, {300, 392, kWhite},
-        {300, 197, kBlack}, {300, 198, kWhite},
-        {400, 321, kBlack}, {400, 171, kBlack},
-        {356, 301, kBlack}, {359, 301, kWhite},
-        {400, 346, kRed}, {400, 196, kRed},
-        {323, 326, kRed}, {326, 326, kWhite},
-        {355, 50, kBlack}, {355, 51, kWhite}, {355, 389, kBlack},
-        {322, 50, kRed}, {322, 51, kWhite}, {322, 389, kRed},
-        {355, 392, kWhite},
-    };
+    QTest::newRow("n-type")
+        << false
+        << std::vector<Pixel>{
+               {250, 150, kBlack}, {219, 150, kWhite}, // metal Fermi level
+               {300, 200, kBlack},                     // interface
+               {300, 97, kBlack},  {300, 98, kWhite},  // its dotted extension
+               {400, 129, kBlack}, {400, 279, kBlack}, // bands beyond the layer
+               {356, 149, kBlack}, {359, 149, kWhite}, // dash-dotted Fermi level, 1 px off the metal's
+               {400, 104, kRed},   {400, 254, kRed},   // under the applied voltage
+               {499, 104, kRed},   {500, 104, kWhite}, // the end point is not painted
+               {323, 124, kRed},   {326, 124, kWhite}, {355, 50, kBlack},
+               {355, 51, kWhite},  {355, 389, kBlack}, // edge lines, dotted
+               {322, 50, kRed},    {322, 51, kWhite},  {322, 389, kRed},
+               {355, 392, kWhite}, {322, 395, kWhite}, // nothing under the legend
+           };
+    QTest::newRow("p-type") << true
+                            << std::vector<Pixel>{
+                                   {250, 300, kBlack}, {219, 300, kWhite}, {300, 250, kBlack}, {300, 391, kBlack},
+                                   {300, 392, kWhite}, {300, 197, kBlack}, {300, 198, kWhite}, {400, 321, kBlack},
+                                   {400, 171, kBlack}, {356, 301, kBlack}, {359, 301, kWhite}, {400, 346, kRed},
+                                   {400, 196, kRed},   {323, 326, kRed},   {326, 326, kWhite}, {355, 50, kBlack},
+                                   {355, 51, kWhite},  {355, 389, kBlack}, {322, 50, kRed},    {322, 51, kWhite},
+                                   {322, 389, kRed},   {355, 392, kWhite},
+                               };
 }
 
 void SchottkyWindowTest::run_worked_example()
@@ -299,9 +305,9 @@ void SchottkyWindowTest::run_worked_example()
                     return true;
         return false;
     };
-    QVERIFY(darkIn({250, 30, 24, 13}));   // "金属"
-    QVERIFY(darkIn({420, 30, 48, 13}));   // "N型半導体" / "P型半導体"
-    QVERIFY(darkIn({200, pType ? 295 : 145, 14, 13}));   // "Ef" of the metal
+    QVERIFY(darkIn({250, 30, 24, 13}));                // "金属"
+    QVERIFY(darkIn({420, 30, 48, 13}));                // "N型半導体" / "P型半導体"
+    QVERIFY(darkIn({200, pType ? 295 : 145, 14, 13})); // "Ef" of the metal
     QCOMPARE(form->canvas().penColor(), kav::colors::Red);
     QCOMPARE(form->canvas().penStyle(), kav::PenStyle::Dot);
 }
@@ -313,8 +319,12 @@ void SchottkyWindowTest::zero_voltage_draws_the_second_picture_blue()
     QVERIFY(dialogs.boxes.empty());
     checkResults("279.750022174024", "279.750022174024", "37.3466279602322");
     // The second picture lies exactly over the first.
-    checkPixels({{400, 129, kBlue}, {400, 279, kBlue}, {356, 149, kBlue}, {355, 50, kBlue},
-                 {250, 150, kBlack}, {300, 200, kBlack}});
+    checkPixels({{400, 129, kBlue},
+                 {400, 279, kBlue},
+                 {356, 149, kBlue},
+                 {355, 50, kBlue},
+                 {250, 150, kBlack},
+                 {300, 200, kBlack}});
     QCOMPARE(form->canvas().penColor(), kav::colors::Blue);
 }
 
@@ -398,8 +408,7 @@ void SchottkyWindowTest::clear_leaves_inputs_and_what_lies_right_of_599()
     QVERIFY(control<QRadioButton>("RadioButton3")->isChecked());
     QCOMPARE(form->canvas().penColor(), kav::colors::White);
     QCOMPARE(form->canvas().penStyle(), kav::PenStyle::Dot);
-    checkPixels({{603, 50, kBlue}, {603, 53, kBlue}, {355, 50, kWhite}, {300, 200, kWhite},
-                 {599, 50, kWhite}});
+    checkPixels({{603, 50, kBlue}, {603, 53, kBlue}, {355, 50, kWhite}, {300, 200, kWhite}, {599, 50, kWhite}});
     const QImage& image = form->canvas().image();
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < 600; ++x)

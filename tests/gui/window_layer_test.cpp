@@ -102,9 +102,15 @@ void WindowLayerTest::file_dialog_gives_a_bare_name_the_chosen_filters_extension
     QTest::addColumn<QString>("filter"); // chosen in the dialog; empty: the first, as at start
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("first filter") << "" << "band" << "band.png";
-    QTest::newRow("SVG chosen") << "SVG 画像 (*.svg)" << "band" << "band.svg";
-    QTest::newRow("own extension kept") << "" << "band.svg" << "band.svg";
+    QTest::newRow("first filter") << ""
+                                  << "band"
+                                  << "band.png";
+    QTest::newRow("SVG chosen") << "SVG 画像 (*.svg)"
+                                << "band"
+                                << "band.svg";
+    QTest::newRow("own extension kept") << ""
+                                        << "band.svg"
+                                        << "band.svg";
 }
 
 // The real dialog, answered from inside its event loop.
@@ -205,7 +211,8 @@ void WindowLayerTest::window_font_as_application_font_leaves_menus_and_boxes_as_
         QMessageBox owned(QMessageBox::NoIcon, QString(), QStringLiteral("x"), QMessageBox::Ok, &window);
         QMessageBox alone(QMessageBox::Critical, QString(), QStringLiteral("x"), QMessageBox::Ok);
         QList<QFont> fonts;
-        for (QWidget* w : {static_cast<QWidget*>(&menu), static_cast<QWidget*>(&owned), static_cast<QWidget*>(&alone)}) {
+        for (QWidget* w :
+             {static_cast<QWidget*>(&menu), static_cast<QWidget*>(&owned), static_cast<QWidget*>(&alone)}) {
             w->ensurePolished();
             fonts << w->font();
         }
@@ -255,7 +262,7 @@ void WindowLayerTest::vector_canvas_paints_the_pixels_of_the_image()
         canvas->line(60, 2, 60, 88);
         canvas->setPenColor(kav::colors::Red);
         canvas->setPenStyle(kav::PenStyle::Dot);
-        canvas->line(10, 5, 10, 70);  // down, across the black row
+        canvas->line(10, 5, 10, 70);   // down, across the black row
         canvas->line(100, 20, 30, 20); // leftward over the black row
         canvas->setPenColor(kav::colors::Blue);
         canvas->setPenStyle(kav::PenStyle::DashDot);
@@ -278,7 +285,9 @@ void WindowLayerTest::vector_canvas_paints_the_pixels_of_the_image()
     for (int y = 0; y < 90; ++y)
         for (int x = 0; x < 120; ++x)
             if (rendered.pixel(x, y) != image.image().pixel(x, y))
-                QFAIL(qPrintable(QString("pixel (%1, %2): SVG %3, image %4").arg(x).arg(y)
+                QFAIL(qPrintable(QString("pixel (%1, %2): SVG %3, image %4")
+                                     .arg(x)
+                                     .arg(y)
                                      .arg(rendered.pixelColor(x, y).name(), image.image().pixelColor(x, y).name())));
 }
 
