@@ -1,5 +1,6 @@
 #include "gui/CaptionBar.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -83,21 +84,38 @@ void CaptionBar::mousePressEvent(QMouseEvent* event)
         return;
     }
     window_->activateWindow();
-    // The window manager moves the window where it can; otherwise the bar
-    // follows the mouse itself.
-    QWindow* handle = window_->windowHandle();
-    dragging_ = !(handle && handle->startSystemMove());
-    grab_ = event->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+    pressed_ = true;
+    dragging_ = false;
+    press_ = event->globalPosition().toPoint();
+    grab_ = press_ - window_->frameGeometry().topLeft();
     event->accept();
 }
 
 void CaptionBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragging_)
-        window_->move(event->globalPosition().toPoint() - grab_);
+    if (!pressed_)
+        return;
+    const QPoint at = event->globalPosition().toPoint();
+    if (dragging_) {
+        window_->move(at - grab_);
+        return;
+    }
+    // A move, not a click. On X11 the bar moves the window itself, exactly
+    // with the mouse; where a program cannot place its windows (Wayland)
+    // the window manager moves it.
+    if ((at - press_).manhattanLength() < QApplication::startDragDistance())
+        return;
+    QWindow* handle = window_->windowHandle();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") && handle && handle->startSystemMove()) {
+        pressed_ = false;
+        return;
+    }
+    dragging_ = true;
+    window_->move(at - grab_);
 }
 
 void CaptionBar::mouseReleaseEvent(QMouseEvent*)
 {
+    pressed_ = false;
     dragging_ = false;
 }

@@ -12,9 +12,9 @@ class QToolButton;
 // honour (some always show minimise and close), so the window manager draws
 // only a border around such a window.
 //
-// The bar follows the window's width and title; a press on it moves the
-// window as the window manager would (or, where the platform cannot, by
-// following the mouse).
+// The bar follows the window's width and title; dragging it moves the
+// window (on X11 the bar itself follows the mouse; elsewhere the window
+// manager moves it). A click on it does nothing.
 class CaptionBar : public QWidget {
     Q_OBJECT
 
@@ -38,6 +38,8 @@ private:
 
     QWidget* window_;
     QToolButton* close_ = nullptr;
-    bool dragging_ = false;
-    QPoint grab_; // the press, relative to the window's frame
+    bool pressed_ = false;
+    bool dragging_ = false; // moved by the bar itself
+    QPoint press_;          // the press, on the screen
+    QPoint grab_;           // the press, relative to the window's frame
 };
