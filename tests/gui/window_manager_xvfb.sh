@@ -34,10 +34,14 @@ start_session
 export HOME="$work"
 "${wm_command[@]}" >"$work/wm.log" 2>&1 &
 track $!
-for _ in $(seq 50); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+# The window manager is up once it names its check window; the program is
+# started only then, so that its windows are managed from the start.
+wm_up=""
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { wm_up=yes; break; }
   sleep 0.1
 done
+[ -n "$wm_up" ] || { sed 's/^/  wm: /' "$work/wm.log"; fail "$wm did not start"; }
 
 QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -49,10 +53,12 @@ icon() { xprop -id "$1" _NET_WM_ICON | md5sum; }
 # Frame extents and the client's place: sets left right top bottom X Y WIDTH HEIGHT.
 frame_of() {
   local id=$1
+  local found=""
   for _ in $(seq 100); do
-    xprop -id "$id" _NET_FRAME_EXTENTS | grep -q '= ' && break
+    xprop -id "$id" _NET_FRAME_EXTENTS | grep -q '= ' && { found=yes; break; }
     sleep 0.1
   done
+  [ -n "$found" ] || { sed 's/^/  wm: /' "$work/wm.log"; xprop -id "$id" | sed 's/^/  window: /' | head -20; fail "$wm put no frame around window $id"; }
   read -r left right top bottom < <(xprop -id "$id" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   local info
   info=$(xwininfo -id "$id")
