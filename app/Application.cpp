@@ -2,6 +2,8 @@
 
 #include "gui/Command.h"
 #include "gui/Fonts.h"
+#include "gui/Translations.h"
+#include "gui/WindowLook.h"
 #include "app/Globals.h"
 #include "app/ProgramOptions.h"
 #include "app/ProgramWindows.h"
@@ -39,6 +41,10 @@ void initialiseProgram()
         kav::setDecimalSeparator(static_cast<char>(point.at(0).unicode()));
     installFontSubstitution();
     installWindowFontAsApplicationFont();
+    installJapaneseTranslations();
+    // The program's icon also on the windows that have none of their own:
+    // message boxes and file dialogs.
+    QApplication::setWindowIcon(programIcon());
 }
 
 int runProgram(int argc, char** argv)

@@ -13,8 +13,9 @@ public:
 };
 
 // One-time settings of the process: decimal separator from the locale,
-// font substitution, the window font as the application's font. Called by
-// the start-up; tests may call it too.
+// font substitution, the window font as the application's font, Qt's
+// Japanese translations, the program's icon as every window's default.
+// Called by the start-up; tests may call it too.
 void initialiseProgram();
 
 // The whole program: answers --help and --version, or refuses to start

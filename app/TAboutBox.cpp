@@ -9,16 +9,29 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr QSize kClientSize(298, 197);
+
+} // namespace
+
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 {
     // The font first: the controls are made in it rather than changed to it.
     applyWindowLook(this);
     ui.setupUi(this);
     ui.ProgramIcon->setPixmap(programIconPixmap());
+
+    // The controls keep their places in a client area under the title bar.
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("ClientArea"));
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != client_)
+            child->setParent(client_);
+    }
     setTitleBarButtons(this, TitleBarButtons::CloseOnly);
-    setFixedSize(298, 197);
-    // The four texts are as wide as they need, one line high.
-    fitLabelsToText(this);
+    client_->setGeometry(QRect(QPoint(0, titleBarHeight()), kClientSize));
+    setFixedSize(kClientSize.width(), kClientSize.height() + titleBarHeight());
 
     connect(ui.OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 }
@@ -33,11 +46,18 @@ void TAboutBox::setVisible(bool visible)
 {
     if (visible && !placed_) {
         placed_ = true;
+        // The four texts are as wide as they need, one line high; measured
+        // only now, as the box may never be shown.
+        fitLabelsToText(this);
         // Centred with its frame: the window manager tells the frame's size
         // before the box is mapped.
-        const QSize outer = size().grownBy(windowFrameMargins(this));
+        const QMargins frame = windowFrameMargins(this);
+        const QSize outer = size().grownBy(frame);
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        move(std::max(0, (screen.width() - outer.width()) / 2), std::max(0, (screen.height() - outer.height()) / 2));
+        placeFrame(this,
+                   QPoint(std::max(0, (screen.width() - outer.width()) / 2),
+                          std::max(0, (screen.height() - outer.height()) / 2)),
+                   frame);
     }
     QDialog::setVisible(visible);
 }

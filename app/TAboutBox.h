@@ -6,8 +6,9 @@
 
 class QKeyEvent;
 
-// The About box: program name, version and maker. Never modal; OK, Enter and
-// the close box hide it.
+// The About box: program name, version and maker, in a client area of
+// 298 x 197 under the program's title bar with its close box. Never modal;
+// OK, Enter and the close box hide it.
 class TAboutBox : public QDialog {
     Q_OBJECT
 
@@ -18,13 +19,17 @@ public:
 
     void OKButtonClick();
 
-    // Centres the box on the screen the first time it is shown; afterwards
-    // it comes back where it was left.
+    // The controls' parent under the title bar.
+    QWidget* clientArea() const { return client_; }
+
+    // Centres the box (with its frame) on the screen the first time it is
+    // shown; afterwards it comes back where it was left.
     void setVisible(bool visible) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QWidget* client_ = nullptr;
     bool placed_ = false;
 };

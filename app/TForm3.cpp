@@ -42,9 +42,6 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
     // The scrolled area is no Tab stop: Tab goes between the shown text box
     // and OK only.
     ui.ScrollArea->setFocusPolicy(Qt::NoFocus);
-    // 544 x 375 with the frame, as far as the window system tells the frame
-    // before the window is first shown.
-    resize(QSize(544, 375).shrunkBy(windowFrameMargins(this)));
     move(154, 149);
     connect(ui.Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
 }
@@ -52,4 +49,19 @@ TForm3::TForm3(QWidget* parent) : QWidget(parent, Qt::Window)
 void TForm3::Button1Click()
 {
     hide();
+}
+
+void TForm3::setVisible(bool visible)
+{
+    if (visible && !placed_) {
+        placed_ = true;
+        // 544 x 375 at 154, 149 with the frame, as the window manager tells
+        // the frame before the window is mapped. Done here rather than when
+        // the window is made: a native window made then is configured again
+        // by events still queued from its making, which would undo the place.
+        const QMargins frame = windowFrameMargins(this);
+        resize(QSize(544, 375).shrunkBy(frame));
+        placeFrame(this, QPoint(154, 149), frame);
+    }
+    QWidget::setVisible(visible);
 }

@@ -15,4 +15,12 @@ public:
     Ui::TForm3 ui;
 
     void Button1Click();
+
+    // The first showing puts the window at its designed place and outer
+    // size (frame included); later ones leave it where and as large as the
+    // user left it.
+    void setVisible(bool visible) override;
+
+private:
+    bool placed_ = false;
 };

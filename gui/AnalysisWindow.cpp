@@ -1,10 +1,12 @@
 #include "gui/AnalysisWindow.h"
 
 #include "common/Canvas.h"
+#include "common/NumberText.h"
 #include "gui/Command.h"
 #include "gui/Dialogs.h"
 #include "gui/PictureFile.h"
 #include "gui/QtCanvas.h"
+#include "gui/TextFit.h"
 #include "gui/TitleBar.h"
 #include "gui/WindowLook.h"
 #include "gui/WindowRunHost.h"
@@ -50,13 +52,18 @@ void AnalysisWindow::setUpWindow(const Settings& settings, const SharedControls&
         p.setColor(QPalette::Window, qobject_cast<QGroupBox*>(child) ? menu : face);
         child->setPalette(p);
     }
-    for (QLineEdit* field : client->findChildren<QLineEdit*>())
+    for (QLineEdit* field : client->findChildren<QLineEdit*>()) {
         field->installEventFilter(this);
+        // The designed texts (the inputs' defaults) with the separator the
+        // results show.
+        field->setText(withDecimalSeparator(field->text()));
+    }
     fitGroupBoxTitles(client);
 
-    // The window is as large as its menu bar and client area.
+    // The window is as large as its title bar, menu bar and client area.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(settings.position);
+    position_ = settings.position;
 
     legend_ = controls.legend;
     details_ = controls.Button3;
@@ -94,6 +101,9 @@ void AnalysisWindow::setVisible(bool visible)
     if (visible && !labelsFitted_) {
         labelsFitted_ = true;
         fitLabelsToText(centralWidget());
+        // The frame at the designed place, as the window manager tells the
+        // frame before the window is mapped.
+        placeFrame(this, position_, windowFrameMargins(this));
     }
     QMainWindow::setVisible(visible);
 }
@@ -141,8 +151,18 @@ bool AnalysisWindow::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
+void AnalysisWindow::setFieldLines(std::vector<FieldLine> lines)
+{
+    fieldLines_ = std::move(lines);
+    // Every digit of a result stays visible in its field.
+    for (const FieldLine& line : fieldLines_)
+        if (auto* field = qobject_cast<QLineEdit*>(const_cast<QWidget*>(line.value)); field && line.heading)
+            TextFit::attach(field);
+}
+
 void AnalysisWindow::clearDiagram(int extent, std::initializer_list<QLineEdit*> results)
 {
+    host_->forgetRun();
     canvas_->setPenColor(kav::colors::White);
     canvas_->rectangle(0, 0, extent, extent);
     for (QLineEdit* edit : results)
@@ -217,30 +237,81 @@ QString labelText(const QWidget* label)
     return static_cast<const QLabel*>(label)->text();
 }
 
-// A field's text; a group box's checked radio button's text.
-QString valueText(const QWidget* value)
+// The number n of a control named "<kind><n>", or 0.
+int controlNumber(const QObject* control, QLatin1String kind)
+{
+    const QString name = control->objectName();
+    return name.startsWith(kind) ? name.mid(kind.size()).toInt() : 0;
+}
+
+// The value of a line: a field's text, or the text of the group's radio
+// button that is checked (`checked` says which).
+QString valueText(const QWidget* value, const std::function<bool(const QRadioButton*)>& checked)
 {
     if (auto* field = qobject_cast<const QLineEdit*>(value))
         return field->text();
     for (const QRadioButton* radio : value->findChildren<QRadioButton*>())
-        if (radio->isChecked())
+        if (checked(radio))
             return radio->text();
     return QString();
 }
 
 } // namespace
 
+QString withDecimalSeparator(const QString& text)
+{
+    // Only a text that can be a number: digits, signs, exponent letters,
+    // blanks and one separator, either the full stop every locale accepts
+    // or the locale's own.
+    const QChar separator = QLatin1Char(kav::decimalSeparator());
+    int separators = 0;
+    for (QChar c : text) {
+        if (c == QLatin1Char('.') || c == separator)
+            ++separators;
+        else if (!c.isDigit() && !QStringLiteral("+-eE ").contains(c))
+            return text;
+    }
+    if (separators != 1)
+        return text;
+    QString shown = text;
+    shown.replace(QLatin1Char('.'), separator);
+    return shown;
+}
+
 QString AnalysisWindow::resultsText() const
 {
+    // Inputs and type as the last Run read them, with that Run's results;
+    // without a Run on record (none yet, or Clear since), the inputs as
+    // they stand and no results.
+    const WindowRunHost::Record* run = host_->lastRun();
     QString text;
     for (const FieldLine& line : fieldLines_) {
-        if (line.value->isHidden())
-            continue;
+        const bool result = line.heading != nullptr;
+        const int edit = controlNumber(line.value, QLatin1String("Edit"));
+        QString value;
+        if (run && result) {
+            value = run->results.value(edit);
+        } else if (run && edit) {
+            if (!run->inputs.contains(edit))
+                continue; // not read by that Run: the density of the other type
+            value = withDecimalSeparator(run->inputs.value(edit));
+        } else if (run) {
+            value = valueText(line.value, [run](const QRadioButton* radio) {
+                return run->radios.value(controlNumber(radio, QLatin1String("RadioButton")), false);
+            });
+        } else if (result) {
+            value = QString();
+        } else {
+            if (line.value->isHidden())
+                continue;
+            value = withDecimalSeparator(
+                valueText(line.value, [](const QRadioButton* radio) { return radio->isChecked(); }));
+        }
         QString label = labelText(line.label);
         if (line.heading)
             label = line.heading->text() + QStringLiteral("：") + label;
-        text += label + QLatin1Char('\t') + valueText(line.value) + QLatin1Char('\t')
-                + (line.unit ? line.unit->text() : QString()) + QLatin1Char('\n');
+        text += label + QLatin1Char('\t') + value + QLatin1Char('\t') + (line.unit ? line.unit->text() : QString())
+                + QLatin1Char('\n');
     }
     return text;
 }

@@ -20,6 +20,11 @@ class QRadioButton;
 class QtCanvas;
 class WindowRunHost;
 
+// `text` with its decimal separator, a full stop or the locale's, written as
+// the result fields write it, if it can be a number; otherwise unchanged.
+// Example, with a decimal comma: "0.1" -> "0,1"; "1e15" and "abc" unchanged.
+QString withDecimalSeparator(const QString& text);
+
 // The pages of the notes window that the Help menu opens.
 enum class NotesPage { Usage, History, Terms };
 
@@ -46,7 +51,8 @@ public:
     // The client area's drawing surface.
     QtCanvas& canvas() { return *canvas_; }
 
-    // Shown for the first time: the labels are first fitted to their texts.
+    // Shown for the first time: the labels are first fitted to their texts
+    // and the frame is put at the window's place.
     void setVisible(bool visible) override;
 
     void Button3Click(); // Details: hides the legend
@@ -61,7 +67,11 @@ public:
     void CopyResults1Click(); // "結果をコピー": inputs and results to the clipboard
 
     // What "結果をコピー" puts on the clipboard: one line per input and per
-    // result field, "label<TAB>text<TAB>unit", as the window shows them.
+    // result field, "label<TAB>text<TAB>unit": the inputs and the type as
+    // the last Run read them, with the results that Run wrote (empty where
+    // it wrote none), whatever has been typed or chosen since. Without a Run
+    // on record (none yet, or Clear since) the inputs as they stand and
+    // empty results. Numbers show the window's decimal separator.
     QString resultsText() const;
 
 signals:
@@ -93,9 +103,10 @@ protected:
 
     // One line of the copied results. The label is a QLabel, or a group box
     // whose title labels its checked radio button (the value); the value is
-    // otherwise a QLineEdit. A heading (the group's own label) goes before a
-    // label that the window shows under more than one heading. A line whose
-    // value is hidden (a density of the other type) is left out.
+    // otherwise a QLineEdit. A result line has a heading (the group's own
+    // label), which goes before its label; an input line has none. An input
+    // the Run did not read (a density of the other type) is left out.
+    // Result fields keep their whole text visible (TextFit).
     struct FieldLine {
         const QLabel* heading;
         const QWidget* label;
@@ -112,10 +123,10 @@ protected:
     WindowRunHost& runHost() { return *host_; }
 
     // The lines of "結果をコピー", in order.
-    void setFieldLines(std::vector<FieldLine> lines) { fieldLines_ = std::move(lines); }
+    void setFieldLines(std::vector<FieldLine> lines);
 
     // Clear: a white rectangle from (0, 0) to (extent, extent) and the result
-    // fields emptied in the order given.
+    // fields emptied in the order given; no Run's results on record.
     void clearDiagram(int extent, std::initializer_list<QLineEdit*> results);
 
     // A window's own button of the other diode type announces the switch.
@@ -147,6 +158,7 @@ private:
     QAbstractButton* details_ = nullptr;
     QAbstractButton* showLegend_ = nullptr;
     bool labelsFitted_ = false;
+    QPoint position_;
     QMenu* diagramMenu_ = nullptr;
     std::vector<FieldLine> fieldLines_;
 };

@@ -1,7 +1,10 @@
 #include "gui/Fonts.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
+#include <QMenu>
+#include <QMessageBox>
 #include <QWidget>
 
 #include <utility>
@@ -10,6 +13,25 @@
 namespace {
 
 const char* const kFamily = "ＭＳ Ｐゴシック";
+
+// Gives every menu and message box the window font as it is made (before it
+// is first shown), unless the program gave it a font of its own. They are
+// windows of their own and take no font from the window they belong to,
+// only the application's, which a desktop theme may set after start-up.
+class PopupFont : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish && (qobject_cast<QMenu*>(watched) || qobject_cast<QMessageBox*>(watched))) {
+            auto* popup = static_cast<QWidget*>(watched);
+            if (!popup->testAttribute(Qt::WA_SetFont))
+                popup->setFont(windowFont());
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -63,13 +85,9 @@ void installWindowFontAsApplicationFont()
         "QSmallFont",
         "QMiniFont",
     };
-    // Windows of their own that take no font from a parent.
-    static const char* const kOwnWindows[] = {"QMenu", "QMessageBox"};
 
     const QFont desktop = QApplication::font();
     std::vector<std::pair<const char*, QFont>> kept;
-    for (const char* name : kOwnWindows)
-        kept.emplace_back(name, QApplication::font(name));
     for (const char* name : kThemed) {
         const QFont font = QApplication::font(name);
         if (font != desktop)
@@ -78,4 +96,11 @@ void installWindowFontAsApplicationFont()
     QApplication::setFont(windowFont());
     for (const auto& [name, font] : kept)
         QApplication::setFont(font, name);
+
+    static PopupFont* popups = [] {
+        auto* filter = new PopupFont(qApp);
+        qApp->installEventFilter(filter);
+        return filter;
+    }();
+    (void)popups;
 }

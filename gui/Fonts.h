@@ -16,7 +16,8 @@ void applyWindowFont(QWidget* window);
 
 // Makes the window font the application's font, once at start-up, so that
 // controls are made in it: a line edit lays its text out in the application's
-// font before it takes its window's, which would load a second font. Windows
-// that are not the program's own (menus, message boxes) and every class the
-// desktop gives a font of its own keep the font they had.
+// font before it takes its window's, which would load a second font. Every
+// class the desktop gives a font of its own keeps it. Menus (the menu bar's,
+// the context menus) and message boxes get the window font as they are made,
+// whatever font a desktop theme gives the application later.
 void installWindowFontAsApplicationFont();

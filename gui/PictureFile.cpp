@@ -1,6 +1,7 @@
 #include "gui/PictureFile.h"
 
 #include "common/Exceptions.h"
+#include "gui/Translations.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -19,8 +20,9 @@ namespace {
 
 [[noreturn]] void cannotSave(const QString& path, const QString& reason)
 {
-    throw kav::Exception(
-        QStringLiteral("図を保存できません (%1): %2").arg(QDir::toNativeSeparators(path), reason).toStdString());
+    throw kav::Exception(QStringLiteral("図を保存できません (%1): %2")
+                             .arg(QDir::toNativeSeparators(path), japaneseSystemError(reason))
+                             .toStdString());
 }
 
 QByteArray pngOf(const QImage& image, const QString& path)

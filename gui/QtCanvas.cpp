@@ -4,6 +4,7 @@
 
 #include <QChildEvent>
 #include <QEvent>
+#include <QFont>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -78,7 +79,13 @@ QColor QtCanvas::backgroundColor() const
 
 SurfaceLook QtCanvas::look() const
 {
-    return SurfaceLook{logicalRect().size(), backgroundColor(), window_->font()};
+    // Every property of the window's font counts as set: a painter takes
+    // the properties a font leaves unset from the application's font, which
+    // a desktop theme may change after start-up (the client area sets none
+    // of its own, it inherits them).
+    QFont font = window_->font();
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    return SurfaceLook{logicalRect().size(), backgroundColor(), font};
 }
 
 void QtCanvas::setPenColor(kav::Color color)

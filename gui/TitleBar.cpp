@@ -1,5 +1,7 @@
 #include "gui/TitleBar.h"
 
+#include "gui/CaptionBar.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
@@ -19,12 +21,9 @@ namespace {
 // Motif window-manager hints (_MOTIF_WM_HINTS), as window managers read them.
 constexpr std::uint32_t kHintFunctions = 1u << 0;
 constexpr std::uint32_t kHintDecorations = 1u << 1;
-constexpr std::uint32_t kFuncResize = 1u << 1;
 constexpr std::uint32_t kFuncMove = 1u << 2;
 constexpr std::uint32_t kFuncClose = 1u << 5;
 constexpr std::uint32_t kDecorBorder = 1u << 1;
-constexpr std::uint32_t kDecorResizeHandle = 1u << 2;
-constexpr std::uint32_t kDecorTitle = 1u << 3;
 
 struct MotifHints {
     std::uint32_t flags, functions, decorations;
@@ -32,16 +31,17 @@ struct MotifHints {
     std::uint32_t status;
 };
 
+// The functions the window offers; of the decorations only the border, as
+// the program draws the title bar itself.
 MotifHints motifHints(TitleBarButtons buttons)
 {
     switch (buttons) {
     case TitleBarButtons::CloseOnly:
-        return {kHintFunctions | kHintDecorations, kFuncMove | kFuncClose, kDecorBorder | kDecorTitle, 0, 0};
+        return {kHintFunctions | kHintDecorations, kFuncMove | kFuncClose, kDecorBorder, 0, 0};
     case TitleBarButtons::None:
         break;
     }
-    return {kHintFunctions | kHintDecorations, kFuncMove | kFuncResize, kDecorBorder | kDecorResizeHandle | kDecorTitle,
-            0, 0};
+    return {kHintFunctions | kHintDecorations, kFuncMove, kDecorBorder, 0, 0};
 }
 
 xcb_connection_t* x11Connection()
@@ -172,8 +172,23 @@ void setTitleBarButtons(QWidget* window, TitleBarButtons buttons)
         window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         break;
     }
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("xcb"))
         new MotifHintsWriter(window, buttons);
+    else if (platform != QLatin1String("offscreen"))
+        // Where the platform draws title bars itself (Wayland), none but
+        // the program's own.
+        window->setWindowFlag(Qt::FramelessWindowHint);
+    new CaptionBar(window, buttons == TitleBarButtons::CloseOnly);
+    // A layout of the window lays its contents out below the bar.
+    QMargins margins = window->contentsMargins();
+    margins.setTop(margins.top() + CaptionBar::kHeight);
+    window->setContentsMargins(margins);
+}
+
+int titleBarHeight()
+{
+    return CaptionBar::kHeight;
 }
 
 QMargins windowFrameMargins(QWidget* window)
@@ -182,8 +197,23 @@ QMargins windowFrameMargins(QWidget* window)
     const QMargins known = window->windowHandle()->frameMargins();
     if (!known.isNull())
         return known;
-    if (xcb_connection_t* connection = x11Connection();
-        connection && QGuiApplication::platformName() == QLatin1String("xcb"))
-        return askWindowManager(window, connection);
-    return known;
+    xcb_connection_t* connection = x11Connection();
+    if (!connection || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return known;
+    QMargins margins = askWindowManager(window, connection);
+    // A window with the program's own title bar gets a border alone, as wide
+    // at the top as at the bottom; some window managers answer before the
+    // window is mapped as if they were to draw their title bar too.
+    if (window->findChild<CaptionBar*>(QString(), Qt::FindDirectChildrenOnly))
+        margins.setTop(margins.bottom());
+    return margins;
+}
+
+void placeFrame(QWidget* window, QPoint topLeft, QMargins margins)
+{
+    // Once the platform knows the frame, a move places the frame; before,
+    // it places the client area.
+    if (!window->windowHandle() || window->windowHandle()->frameMargins().isNull())
+        topLeft += QPoint(margins.left(), margins.top());
+    window->move(topLeft);
 }

@@ -27,23 +27,49 @@ WindowRunHost::WindowRunHost(QWidget* window, QtCanvas& canvas) : window_(window
 {
 }
 
+void WindowRunHost::beginRun()
+{
+    pending_ = Record();
+    committed_ = false;
+}
+
+void WindowRunHost::forgetRun()
+{
+    record_ = Record();
+    hasRecord_ = false;
+}
+
 std::string WindowRunHost::editText(int edit) const
 {
-    return control<QLineEdit>(window_, "Edit", edit)->text().toStdString();
+    const QString text = control<QLineEdit>(window_, "Edit", edit)->text();
+    // After the first result, the record itself takes what is read.
+    Record& into = committed_ ? record_ : pending_;
+    into.inputs.insert(edit, text);
+    return text.toStdString();
 }
 
 void WindowRunHost::setEditText(int edit, const std::string& text)
 {
+    if (!committed_) {
+        committed_ = true;
+        record_ = pending_;
+        hasRecord_ = true;
+    }
+    const QString shown = QString::fromStdString(text);
+    record_.results.insert(edit, shown);
     // Shown from its first character: a text wider than the field would
     // otherwise be scrolled to its end.
     auto* field = control<QLineEdit>(window_, "Edit", edit);
-    field->setText(QString::fromStdString(text));
+    field->setText(shown);
     field->setCursorPosition(0);
 }
 
 bool WindowRunHost::isRadioChecked(int radio) const
 {
-    return control<QRadioButton>(window_, "RadioButton", radio)->isChecked();
+    const bool checked = control<QRadioButton>(window_, "RadioButton", radio)->isChecked();
+    Record& into = committed_ ? record_ : pending_;
+    into.radios.insert(radio, checked);
+    return checked;
 }
 
 void WindowRunHost::showCannotComputeMessage()

@@ -38,6 +38,7 @@ TForm1::TForm1(QWidget* parent) : AnalysisWindow(parent)
 
 void TForm1::Button1Click()
 {
+    runHost().beginRun();
     kav::RunPn(calculation_, runHost());
 }
 

@@ -33,6 +33,7 @@ TForm2::TForm2(QWidget* parent) : AnalysisWindow(parent)
 
 void TForm2::Button1Click()
 {
+    runHost().beginRun();
     kav::RunSchottky(calculation_, runHost());
 }
 

@@ -25,6 +25,7 @@
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -85,8 +86,8 @@ private slots:
     void init();
     void cleanup();
 
-    void results_show_their_first_character_data();
-    void results_show_their_first_character();
+    void results_show_their_whole_text_data();
+    void results_show_their_whole_text();
     void labels_as_wide_as_their_text_left_edge_kept_data();
     void labels_as_wide_as_their_text_left_edge_kept();
     void group_box_titles_end_above_the_first_control_data();
@@ -104,6 +105,8 @@ private slots:
     void save_picture_failures_are_reported();
     void copy_results_as_label_value_unit_lines_data();
     void copy_results_as_label_value_unit_lines();
+    void copy_pairs_the_last_runs_inputs_with_its_results_data();
+    void copy_pairs_the_last_runs_inputs_with_its_results();
     void decimal_comma_locale_runs_the_defaults();
 
 private:
@@ -133,58 +136,102 @@ void AnalysisWindowsTest::cleanup()
     QVERIFY(dialogs.boxes.empty());
 }
 
-void AnalysisWindowsTest::results_show_their_first_character_data()
+void AnalysisWindowsTest::results_show_their_whole_text_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("area");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("pn, p-side width") << "pn"
-                                      << "0.1"
-                                      << "Edit10"
-                                      << "0.884205253396256";
-    QTest::newRow("pn, p-side width biased") << "pn"
+    QTest::addColumn<QString>("area");  // typed into Edit1 before the Run
+    QTest::addColumn<QString>("field"); // a result field, or every one
+    QTest::addColumn<QString>("shown"); // a text written into the field after the Run; empty: the Run's
+    QTest::newRow("pn, defaults, every field") << "pn"
+                                               << "0.1"
+                                               << "*"
+                                               << "";
+    QTest::newRow("Schottky, defaults, every field") << "schottky"
+                                                     << "0.1"
+                                                     << "*"
+                                                     << "";
+    QTest::newRow("pn, area 1e-30, every field") << "pn"
+                                                 << "1e-30"
+                                                 << "*"
+                                                 << "";
+    QTest::newRow("Schottky, area 1e-30, every field") << "schottky"
+                                                       << "1e-30"
+                                                       << "*"
+                                                       << "";
+    // The longest text the number display makes, in the narrowest and the
+    // widest result field.
+    QTest::newRow("pn, longest text, width") << "pn"
                                              << "0.1"
                                              << "Edit12"
-                                             << "0.360975283118188";
-    QTest::newRow("pn, tiny capacitance") << "pn"
-                                          << "1e-30"
-                                          << "Edit9"
-                                          << "2.89141201777669E-28";
-    QTest::newRow("Schottky, tiny capacitance") << "schottky"
-                                                << "1e-30"
-                                                << "Edit9"
-                                                << "9.14801821161283E-28";
+                                             << "-1.23456789012345E-308";
+    QTest::newRow("pn, longest text, capacitance") << "pn"
+                                                   << "0.1"
+                                                   << "Edit9"
+                                                   << "-1.23456789012345E-308";
+    QTest::newRow("Schottky, longest text") << "schottky"
+                                            << "0.1"
+                                            << "Edit8"
+                                            << "-1.23456789012345E-308";
+    QTest::newRow("pn, NAN") << "pn"
+                             << "0.1"
+                             << "Edit7"
+                             << "NAN";
+    QTest::newRow("Schottky, -INF") << "schottky"
+                                    << "0.1"
+                                    << "Edit9"
+                                    << "-INF";
 }
 
-// A text wider than its field is shown from its first character, as if the
-// field had been scrolled to its start. (After Details the pn window's focus
-// passes from the hidden Details button to Edit10, whose text Qt then
-// selects whole.)
-void AnalysisWindowsTest::results_show_their_first_character()
+// Every result the Run can produce is visible whole in its field, which
+// keeps its designed width: the view from its first character is the view
+// from its last (the field has nothing to scroll), and the ink of the text
+// lies inside the field. A text that fits in the window font keeps it.
+void AnalysisWindowsTest::results_show_their_whole_text()
 {
     QFETCH(QString, window);
     QFETCH(QString, area);
     QFETCH(QString, field);
-    QFETCH(QString, expected);
-    auto form = makeWindow(window);
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QFETCH(QString, shown);
+    auto form = openWindow(window);
+    QVERIFY(form);
     form->findChild<QLineEdit*>("Edit1")->setText(area);
-    QTest::mouseClick(form->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    run(*form);
     QTest::mouseClick(form->findChild<QPushButton*>("Button3"), Qt::LeftButton);
     // No blinking text cursor in the pictures.
     form->findChild<QPushButton*>("Button1")->setFocus();
-    auto* edit = form->findChild<QLineEdit*>(field);
-    QCOMPARE(edit->text(), expected);
-    QVERIFY(edit->fontMetrics().horizontalAdvance(expected) > edit->contentsRect().width() - 4);
+    QList<QLineEdit*> fields;
+    for (const char* name : {"Edit7", "Edit8", "Edit9", "Edit10", "Edit11", "Edit12", "Edit13"})
+        if (auto* f = form->findChild<QLineEdit*>(name); f && (field == "*" || field == name))
+            fields << f;
+    QVERIFY(!fields.isEmpty());
+    for (QLineEdit* edit : fields) {
+        if (!shown.isEmpty())
+            edit->setText(shown);
+        const QString what = edit->objectName() + " \"" + edit->text() + "\"";
+        QVERIFY2(!edit->text().isEmpty(), qPrintable(what));
+        QCOMPARE(edit->width(), edit->objectName() == "Edit9" && window == "pn" ? 129 : 121);
 
-    const QImage shown = look(edit);
-    edit->end(false);
-    const QImage atEnd = look(edit);
-    edit->home(false);
-    QVERIFY(atEnd != shown);
-    QCOMPARE(look(edit), shown);
+        edit->home(false);
+        const QImage atStart = look(edit);
+        edit->end(false);
+        const QImage atEnd = look(edit);
+        edit->home(false);
+        QVERIFY2(atStart == atEnd, qPrintable(what + " scrolls"));
+
+        // The ink: dark pixels on the field's light base, inside the frame.
+        const QRect inside = edit->rect().adjusted(3, 3, -3, -3);
+        int left = INT_MAX, right = -1;
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                if (qGray(atStart.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY2(right > left, qPrintable(what + ": no text"));
+        QVERIFY2(right < inside.right() - 1, qPrintable(what + QString(": ink up to column %1").arg(right)));
+        if (edit->text().size() <= 4)
+            QCOMPARE(edit->font(), form->font());
+    }
 }
 
 void AnalysisWindowsTest::labels_as_wide_as_their_text_left_edge_kept_data()
@@ -211,21 +258,19 @@ void AnalysisWindowsTest::labels_as_wide_as_their_text_left_edge_kept_data()
 }
 
 // Every label of the window is at least as wide as its text in the font it
-// is drawn with; the sample's left edge is where the layout puts it. The
-// About box fits its labels when it is made; an analysis window, which may
-// stay hidden, when it is first shown.
+// is drawn with; the sample's left edge is where the layout puts it. Every
+// window, which may stay hidden, fits its labels when it is first shown.
 void AnalysisWindowsTest::labels_as_wide_as_their_text_left_edge_kept()
 {
     QFETCH(QString, window);
     QFETCH(QString, label);
     QFETCH(QPoint, place);
     std::unique_ptr<QWidget> w;
-    if (window == "about") {
+    if (window == "about")
         w = std::make_unique<TAboutBox>();
-    } else {
+    else
         w = makeWindow(window);
-        w->show();
-    }
+    w->show();
     for (QLabel* l : w->findChildren<QLabel*>()) {
         if (l->text().isEmpty())
             continue;
@@ -497,10 +542,10 @@ void AnalysisWindowsTest::save_picture_failures_are_reported_data()
     QTest::addColumn<QString>("message"); // "%1": the answer's full path
     QTest::newRow("pn: no such folder") << "pn"
                                         << "missing/band.png"
-                                        << "図を保存できません (%1): No such file or directory.";
+                                        << "図を保存できません (%1): そのようなファイルやディレクトリはありません.";
     QTest::newRow("Schottky: a folder in the way") << "schottky"
                                                    << "taken.svg"
-                                                   << "図を保存できません (%1): Is a directory.";
+                                                   << "図を保存できません (%1): ディレクトリです.";
     QTest::newRow("pn: another extension") << "pn"
                                            << "band.jpg"
                                            << "拡張子が .png でも .svg でもありません: %1.";
@@ -599,9 +644,95 @@ void AnalysisWindowsTest::copy_results_as_label_value_unit_lines()
     QCOMPARE(QGuiApplication::clipboard()->text(), expected);
 }
 
+void AnalysisWindowsTest::copy_pairs_the_last_runs_inputs_with_its_results_data()
+{
+    QTest::addColumn<QString>("window");
+    // Steps: "EditN=text" types into a field, "run", "clear", "RadioButtonN"
+    // chooses; "snap" keeps the copy as it is then.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("sameAsSnap");    // the final copy equals the kept one
+    QTest::addColumn<QStringList>("lines");  // lines the final copy holds
+    QTest::addColumn<QStringList>("absent"); // lines it must not hold
+    QTest::newRow("pn: voltage typed after the Run")
+        << "pn" << QStringList{"Edit6=-5", "run", "snap", "Edit6=0.3"} << true << QStringList{"印加電圧\t-5\tV"}
+        << QStringList{"印加電圧\t0.3\tV"};
+    QTest::newRow("pn: a result field typed into")
+        << "pn" << QStringList{"run", "snap", "Edit9=1", "Edit1=7"} << true
+        << QStringList{"電圧印加時：静電容量\t28.9141201777669\tpF"} << QStringList{"接合面積\t7\tｍｍ2"};
+    QTest::newRow("pn: refused Run after a Run") << "pn" << QStringList{"run", "snap", "Edit6=0.6", "run"} << true
+                                                 << QStringList{"印加電圧\t0.5\tV"} << QStringList{"印加電圧\t0.6\tV"};
+    QTest::newRow("pn: Run failing on its input after a Run")
+        << "pn" << QStringList{"run", "snap", "Edit3=abc", "run"} << true << QStringList{"拡散電位\t0.6\tV"}
+        << QStringList{"拡散電位\tabc\tV"};
+    // The capacitance overflows: the Run wrote its equilibrium results only.
+    QTest::newRow("pn: Run failing after its equilibrium results")
+        << "pn" << QStringList{"run", "Edit1=1e306", "run"} << false
+        << QStringList{"接合面積\t1e306\tｍｍ2", "熱平衡状態：全空乏層幅\t885.089458649652\tnm",
+                       "電圧印加時：静電容量\t\tpF", "電圧印加時：全空乏層幅\t\tnm"}
+        << QStringList{};
+    QTest::newRow("pn: Clear after a Run")
+        << "pn" << QStringList{"run", "Edit6=0.3", "clear"} << false
+        << QStringList{"印加電圧\t0.3\tV", "熱平衡状態：全空乏層幅\t\tnm"} << QStringList{};
+    QTest::newRow("Schottky: p-type chosen after an n-type Run")
+        << "schottky" << QStringList{"run", "snap", "RadioButton4", "Edit6=1e17"} << true
+        << QStringList{"ショットキー接合の種類\tｎ型半導体と金属\t", "ドナー密度\t1e16\tｃｍ-3"}
+        << QStringList{"ショットキー接合の種類\tｐ型半導体と金属\t", "アクセプタ密度\t1e17\tｃｍ-3"};
+    QTest::newRow("Schottky: p-type Run, n-type chosen since")
+        << "schottky" << QStringList{"RadioButton4", "Edit6=2e16", "run", "snap", "RadioButton3"} << true
+        << QStringList{"ショットキー接合の種類\tｐ型半導体と金属\t", "アクセプタ密度\t2e16\tｃｍ-3"}
+        << QStringList{"ドナー密度\t1e16\tｃｍ-3"};
+    QTest::newRow("Schottky: no Run, type chosen")
+        << "schottky" << QStringList{"RadioButton4"} << false
+        << QStringList{"ショットキー接合の種類\tｐ型半導体と金属\t", "アクセプタ密度\t1e16\tｃｍ-3",
+                       "電圧印加時：静電容量\t\tｐF"}
+        << QStringList{"ドナー密度\t1e16\tｃｍ-3"};
+}
+
+// "結果をコピー" gives the inputs and the type the last Run read beside the
+// results it wrote, whatever was typed or chosen since; without a Run on
+// record, the inputs as they stand and no results.
+void AnalysisWindowsTest::copy_pairs_the_last_runs_inputs_with_its_results()
+{
+    QFETCH(QString, window);
+    QFETCH(QStringList, steps);
+    QFETCH(bool, sameAsSnap);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, absent);
+    auto form = openWindow(window);
+    QVERIFY(form);
+    auto copy = [&form] {
+        QGuiApplication::clipboard()->clear();
+        form->findChild<QAction*>("CopyResults1")->trigger();
+        return QGuiApplication::clipboard()->text();
+    };
+    QString snap;
+    for (const QString& step : steps) {
+        if (step == "run")
+            ::run(*form);
+        else if (step == "clear")
+            QTest::mouseClick(form->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+        else if (step == "snap")
+            snap = copy();
+        else if (step.startsWith("RadioButton"))
+            form->findChild<QRadioButton*>(step)->setChecked(true);
+        else
+            form->findChild<QLineEdit*>(step.section('=', 0, 0))->setText(step.section('=', 1));
+    }
+    dialogs.boxes.clear(); // the error of a failing Run
+    const QString copied = copy();
+    if (sameAsSnap)
+        QCOMPARE(copied, snap);
+    const QStringList got = copied.split('\n');
+    for (const QString& line : lines)
+        QVERIFY2(got.contains(line), qPrintable("missing: " + line + "\n" + copied));
+    for (const QString& line : absent)
+        QVERIFY2(!got.contains(line), qPrintable("present: " + line + "\n" + copied));
+}
+
 // Started under a locale with a decimal comma (this case runs as its own
-// test with LC_ALL=de_DE.UTF-8), the untouched defaults, written with full
-// stops, compute in both windows and the results show the comma.
+// test with LC_ALL=de_DE.UTF-8), the windows write every number with the
+// comma: the inputs' defaults, the results and the copied lines, an input
+// typed with a full stop (which every locale accepts) included.
 void AnalysisWindowsTest::decimal_comma_locale_runs_the_defaults()
 {
     if (QLocale::system().decimalPoint() != QStringLiteral(","))
@@ -610,15 +741,27 @@ void AnalysisWindowsTest::decimal_comma_locale_runs_the_defaults()
     ProgramWindows windows;
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QCOMPARE(Form1->ui.Edit1->text(), QString("0,1"));
+    QCOMPARE(Form1->ui.Edit2->text(), QString("11,8"));
+    QCOMPARE(Form1->ui.Edit4->text(), QString("1e15"));
     QTest::mouseClick(Form1->ui.Button1, Qt::LeftButton);
     QCOMPARE(Form1->ui.Edit7->text(), QString("885,089458649652"));
     QCOMPARE(Form1->ui.Edit9->text(), QString("28,9141201777669"));
     QCOMPARE(Form1->ui.Edit10->text(), QString("0,884205253396256"));
     QTest::mouseClick(Form1->ui.RadioButton2, Qt::LeftButton, {}, QPoint(6, 8));
     QVERIFY(Form2->isVisible());
+    Form2->ui.Edit5->setText("0.25");
     QTest::mouseClick(Form2->ui.Button1, Qt::LeftButton);
     QCOMPARE(Form2->ui.Edit7->text(), QString("279,750022174024"));
-    QCOMPARE(Form2->ui.Edit9->text(), QString("91,4801821161283"));
+
+    // Copied: one separator throughout.
+    QGuiApplication::clipboard()->clear();
+    Form2->findChild<QAction*>("CopyResults1")->trigger();
+    const QString copied = QGuiApplication::clipboard()->text();
+    QVERIFY2(!copied.contains('.'), qPrintable(copied));
+    QVERIFY2(copied.contains("電極面積\t0,1\tｍｍ2\n"), qPrintable(copied));
+    QVERIFY2(copied.contains("印加電圧\t0,25\tV\n"), qPrintable(copied));
+    QVERIFY2(copied.contains("熱平衡状態：空乏層幅\t279,750022174024\tnm\n"), qPrintable(copied));
     kav::setDecimalSeparator('.');
 }
 

@@ -3,6 +3,7 @@
 #include "info_test_support.h"
 
 #include "gui/Fonts.h"
+#include "gui/TitleBar.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -69,7 +70,10 @@ void InfoWindowsTest::about_box_settings()
     QCOMPARE(about->windowTitle(), QString("バージョン情報"));
     QVERIFY(!about->isVisible());
     QVERIFY(!about->isModal());
-    QCOMPARE(about->size(), QSize(298, 197));
+    // A client area of 298 x 197 under the program's title bar.
+    QCOMPARE(about->clientArea()->size(), QSize(298, 197));
+    QCOMPARE(about->clientArea()->pos(), QPoint(0, titleBarHeight()));
+    QCOMPARE(about->size(), QSize(298, 197 + titleBarHeight()));
     QCOMPARE(about->minimumSize(), about->maximumSize());
     const Qt::WindowFlags flags = about->windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -83,6 +87,8 @@ void InfoWindowsTest::about_box_settings()
     QCOMPARE(about->ui.OKButton->text(), QString("OK"));
     QVERIFY(about->ui.OKButton->isDefault());
 
+    // The texts are fitted to their width when the box is first shown.
+    about->show();
     struct Text {
         QLabel* label;
         QPoint pos;
@@ -163,8 +169,10 @@ void InfoWindowsTest::notes_window_settings()
     QCOMPARE(notes->windowTitle(), QString("更新履歴"));
     QVERIFY(!notes->isVisible());
     QCOMPARE(notes->pos(), QPoint(154, 149));
-    const QMargins frame = notes->windowHandle()->frameMargins();
-    QCOMPARE(notes->size().grownBy(frame), QSize(544, 375));
+    notes->show();
+    QVERIFY(QTest::qWaitForWindowExposed(notes.get()));
+    QCOMPARE(notes->frameGeometry(), QRect(154, 149, 544, 375));
+    notes->hide();
     const Qt::WindowFlags flags = notes->windowFlags();
     QVERIFY(flags & Qt::Window);
     QCOMPARE(notes->font().family(), QString("ＭＳ Ｐゴシック"));

@@ -2,6 +2,7 @@
 // message boxes recorded; and the painting surface it draws on.
 
 #include "pn/TForm1.h"
+#include "gui/TitleBar.h"
 #include "tests/gui/AnalysisWindowFixture.h"
 
 #include <QFrame>
@@ -101,7 +102,9 @@ void PnWindowTest::start_state()
     QCOMPARE(form->pos(), QPoint(334, 105));
     QWidget* client = form->centralWidget();
     QCOMPARE(client->size(), QSize(617, 505));
-    QCOMPARE(client->mapTo(form.get(), QPoint(0, 0)).y(), form->menuBar()->height());
+    // Under the program's own title bar and the menu bar.
+    QCOMPARE(client->mapTo(form.get(), QPoint(0, 0)).y(), titleBarHeight() + form->menuBar()->height());
+    QCOMPARE(form->menuBar()->y(), titleBarHeight());
     QCOMPARE(client->palette().color(client->backgroundRole()), kWhite);
     QVERIFY(!(form->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(form->windowFlags() & Qt::WindowSystemMenuHint));

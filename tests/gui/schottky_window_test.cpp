@@ -2,6 +2,7 @@
 // message boxes recorded.
 
 #include "schottky/TForm2.h"
+#include "gui/TitleBar.h"
 #include "tests/gui/AnalysisWindowFixture.h"
 
 #include <QFrame>
@@ -95,7 +96,9 @@ void SchottkyWindowTest::start_state()
     QCOMPARE(form->pos(), QPoint(332, 105));
     QWidget* client = form->centralWidget();
     QCOMPARE(client->size(), QSize(609, 505));
-    QCOMPARE(client->mapTo(form.get(), QPoint(0, 0)).y(), form->menuBar()->height());
+    // Under the program's own title bar and the menu bar.
+    QCOMPARE(client->mapTo(form.get(), QPoint(0, 0)).y(), titleBarHeight() + form->menuBar()->height());
+    QCOMPARE(form->menuBar()->y(), titleBarHeight());
     QCOMPARE(client->palette().color(client->backgroundRole()), kWhite);
     QVERIFY(!(form->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(!(form->windowFlags() & Qt::WindowSystemMenuHint));

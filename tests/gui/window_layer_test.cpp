@@ -1,28 +1,35 @@
-// The window layer on its own: the real message boxes and file dialog, the
-// painting surface at the edges of its coordinate range, and the same
-// operations painted into a vector document.
+// The window layer on its own: the real message boxes and file dialog (their
+// fonts and language), the painting surface at the edges of its coordinate
+// range, and the same operations painted into a vector document.
 
 #include "gui/Dialogs.h"
 #include "gui/Fonts.h"
 #include "gui/QtCanvas.h"
+#include "gui/Translations.h"
 #include "gui/VectorCanvas.h"
 #include "tests/gui/RenderedSvg.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <climits>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -66,7 +73,8 @@ private slots:
     void file_dialog_gives_a_bare_name_the_chosen_filters_extension();
     void text_far_outside_the_surface_paints_nothing_and_does_not_overflow();
     void picture_made_on_first_drawing_at_the_window_size_of_then();
-    void window_font_as_application_font_leaves_menus_and_boxes_as_they_were();
+    void menus_and_boxes_in_the_window_font_whatever_the_theme();
+    void file_dialog_and_context_menu_in_japanese();
     void vector_canvas_paints_the_pixels_of_the_image();
 };
 
@@ -197,37 +205,99 @@ void WindowLayerTest::picture_made_on_first_drawing_at_the_window_size_of_then()
 }
 
 // Set once at start-up, the window font becomes the application's: controls
-// are made in it, while menus and message boxes, windows that take no font
-// from the program's windows, keep the one they had.
-void WindowLayerTest::window_font_as_application_font_leaves_menus_and_boxes_as_they_were()
+// are made in it. Menus and message boxes, windows that take no font from the
+// program's windows, get it too, also when a desktop theme sets its own font
+// for the application after start-up: their text has the width it has in the
+// window font.
+void WindowLayerTest::menus_and_boxes_in_the_window_font_whatever_the_theme()
 {
-    // Menus and boxes as the program makes them: owned by a window in the
-    // window font, or (the square-root box) by none. Fonts settle when a
-    // widget is polished, before it is first shown.
-    auto menusAndBoxes = [] {
-        QWidget window;
-        applyWindowFont(&window);
-        QMenu menu(&window);
-        QMessageBox owned(QMessageBox::NoIcon, QString(), QStringLiteral("x"), QMessageBox::Ok, &window);
-        QMessageBox alone(QMessageBox::Critical, QString(), QStringLiteral("x"), QMessageBox::Ok);
-        QList<QFont> fonts;
-        for (QWidget* w :
-             {static_cast<QWidget*>(&menu), static_cast<QWidget*>(&owned), static_cast<QWidget*>(&alone)}) {
-            w->ensurePolished();
-            fonts << w->font();
-        }
-        return fonts;
-    };
     const QFont desktop = QApplication::font();
-    const QList<QFont> before = menusAndBoxes();
-
     installWindowFontAsApplicationFont();
-    QLabel label;
-    label.ensurePolished();
-    QCOMPARE(label.font().family(), windowFont().family());
-    QCOMPARE(label.font().pixelSize(), 12);
-    QCOMPARE(menusAndBoxes(), before);
+    QFont themed(QStringLiteral("DejaVu Sans"));
+    themed.setPixelSize(16);
+    QApplication::setFont(themed);
+
+    const QString item = QStringLiteral("図を保存...");
+    const QString message = QStringLiteral("'abc' は浮動小数点数ではありません.");
+    QWidget window;
+    applyWindowFont(&window);
+    QMenu menu(&window);
+    menu.addAction(item);
+    QMessageBox alone(QMessageBox::Critical, QString(), message, QMessageBox::Ok);
+    auto* label = alone.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QVERIFY(label);
+
+    // The ink's width: columns with dark pixels.
+    auto inkWidth = [](const QImage& image) {
+        int left = INT_MAX, right = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 110) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        return right - left + 1;
+    };
+    auto inWindowFont = [&inkWidth](const QString& text) {
+        QImage image(400, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font = windowFont();
+        font.setResolveMask(QFont::AllPropertiesResolved);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(5, 20, text);
+        painter.end();
+        return inkWidth(image);
+    };
+    // The menu's item, left of any shortcut column: the menu's own frame
+    // and highlight are lighter than the text.
+    menu.popup(QPoint(10, 10));
+    QTRY_VERIFY(menu.isVisible());
+    const int menuInk = inkWidth(menu.grab().toImage().copy(3, 3, menu.width() - 6, menu.height() - 6));
+    menu.hide();
+    alone.show();
+    QTRY_VERIFY(alone.isVisible());
+    const int labelInk = inkWidth(label->grab().toImage());
+    alone.hide();
     QApplication::setFont(desktop);
+    QVERIFY2(std::abs(menuInk - inWindowFont(item)) <= 1,
+             qPrintable(QString("menu text %1 px, in the window font %2 px").arg(menuInk).arg(inWindowFont(item))));
+    QVERIFY2(std::abs(labelInk - inWindowFont(message)) <= 1,
+             qPrintable(QString("box text %1 px, in the window font %2 px").arg(labelInk).arg(inWindowFont(message))));
+}
+
+// With Qt's Japanese translations installed (as start-up does), the file
+// dialog and an edit field's context menu speak Japanese: no label, button or
+// item of theirs is left in English.
+void WindowLayerTest::file_dialog_and_context_menu_in_japanese()
+{
+    QVERIFY2(installJapaneseTranslations(), "Qt's Japanese translations (qt6-translations-l10n) are missing");
+    Dialogs::setInstance(nullptr);
+    auto english
+        = [](const QString& text) { return QRegularExpression(QStringLiteral("[A-Za-z]{3,}")).match(text).hasMatch(); };
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            if (auto* label = dialog->findChild<QLabel*>(name))
+                seen << label->text();
+        for (QAbstractButton* button : dialog->findChildren<QDialogButtonBox*>().value(0)->buttons())
+            seen << button->text();
+        dialog->reject();
+    });
+    Dialogs::instance().askSaveFileName(nullptr, QStringLiteral("図を保存"), {QStringLiteral("PNG 画像 (*.png)")});
+    QCOMPARE(seen.size(), 5);
+    QLineEdit field;
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            seen << action->text().section(QLatin1Char('\t'), 0, 0); // without the shortcut
+    QVERIFY(seen.size() > 8);
+    for (const QString& text : seen)
+        QVERIFY2(!english(text), qPrintable(seen.join(" | ")));
 }
 
 // Lines along rows and columns in all four directions and all styles, over
