@@ -1,6 +1,7 @@
 #include "common/Exceptions.h"
 #include "common/RecordingHost.h"
 #include "pn/PnRun.h"
+#include "tests/StrokeScript.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +109,7 @@ TEST(pn_run, default_inputs_draw_the_eleven_row_table)
         "style dot",
         "line 300,50 300,400",
     };
-    EXPECT_EQ(h.recorder.script(), expected);
+    EXPECT_EQ(strokeScript(h.recorder), expected);
 }
 
 struct EdgeCase {
@@ -156,7 +157,7 @@ TEST(pn_run, applied_voltage_edges)
         }
         EXPECT_EQ(c.BiasBendPx, k.biasBend);
         EXPECT_EQ(c.BiasWidthPx, k.biasWidth);
-        const auto script = h.recorder.script();
+        const auto script = strokeScript(h.recorder);
         EXPECT_EQ(std::count(script.begin(), script.end(), k.biasColor), 1);
     }
 }
@@ -180,7 +181,7 @@ TEST(pn_run, equal_densities_separate_the_junction_lines)
     EXPECT_EQ(c.BiasBendPx, 29);
     EXPECT_EQ(c.BiasWidthPx, 27);
     EXPECT_EQ(c.BiasJunctionPx, 13);
-    const auto s = h.recorder.script();
+    const auto s = strokeScript(h.recorder);
     // Equilibrium: B = 59, X = 39, J = 19; biased: B = 29, X = 27, J = 13.
     const std::vector<std::string> tail = {
         "style dot",
@@ -299,7 +300,7 @@ TEST(pn_run, zero_permittivity_draws_equilibrium_then_faults_in_capacitance)
     EXPECT_EQ(h.text(11), "0");
     EXPECT_EQ(h.text(8), "old");
     EXPECT_FALSE(h.edits.count(9));
-    const auto s = h.recorder.script();
+    const auto s = strokeScript(h.recorder);
     ASSERT_FALSE(s.empty());
     // The last thing drawn is the green junction line.
     EXPECT_EQ(std::vector<std::string>(s.end() - 3, s.end()),
@@ -472,7 +473,7 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
         for (const auto& m : h.messages)
             EXPECT_EQ(m.text, "sqrt: DOMAIN error");
         EXPECT_EQ(h.editsRead, k.read);
-        const auto s = h.recorder.script();
+        const auto s = strokeScript(h.recorder);
         EXPECT_EQ(s.size(), k.drawn);
         if (k.drawn) {
             EXPECT_EQ(s.back(), "line 300,50 300,400"); // the green junction line

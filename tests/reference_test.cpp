@@ -8,6 +8,7 @@
 #include "common/RecordingHost.h"
 #include "pn/PnRun.h"
 #include "schottky/SchottkyRun.h"
+#include "tests/StrokeScript.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(reference, pn_run_matches_plain_extended_arithmetic)
         EXPECT_EQ(c.BiasWidthPx, px(0.1L * wb));
         EXPECT_EQ(c.BiasJunctionPx, px(0.1L * bxp));
         // The equilibrium offsets appear in the drawing: the green junction line.
-        const auto s = h.recorder.script();
+        const auto s = strokeScript(h.recorder);
         const std::string green
             = "line " + std::to_string(300 + junction0) + ",50 " + std::to_string(300 + junction0) + ",400";
         auto it = std::find(s.begin(), s.end(), "color 0,128,0");

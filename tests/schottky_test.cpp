@@ -2,6 +2,7 @@
 #include "common/Extended.h"
 #include "common/RecordingHost.h"
 #include "schottky/SchottkyRun.h"
+#include "tests/StrokeScript.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST(schottky_run, n_type_draws_the_22_row_sequence)
         headings("N型半導体", "ΦＳ＞ΦＭ"),
         {"style dot", "line 322,50 322,400"},
     });
-    EXPECT_EQ(h.recorder.script(), expected);
+    EXPECT_EQ(strokeScript(h.recorder), expected);
 }
 
 TEST(schottky_run, p_type_draws_its_sequence)
@@ -92,7 +93,7 @@ TEST(schottky_run, p_type_draws_its_sequence)
         headings("P型半導体", "ΦＭ＞ΦＳ"),
         {"style dot", "line 322,50 322,400"},
     });
-    EXPECT_EQ(h.recorder.script(), expected);
+    EXPECT_EQ(strokeScript(h.recorder), expected);
 }
 
 TEST(schottky_run, applied_voltage_edges)
@@ -119,7 +120,7 @@ TEST(schottky_run, applied_voltage_edges)
         }
         EXPECT_EQ(c.WidthPx, k.width);
         EXPECT_EQ(c.BendPx, k.bend);
-        const auto s = h.recorder.script();
+        const auto s = strokeScript(h.recorder);
         EXPECT_EQ(std::count(s.begin(), s.end(), k.color), 1);
     }
 }
@@ -176,7 +177,7 @@ TEST(schottky_run, zero_density_faults_in_the_equilibrium_division)
         const std::vector<std::string> frame
             = {"color 0,0,0",     "style solid", "line 220,300 300,300", "line 300,200 300,400",
                "text 200,295 Ef", "style dot",   "line 300,200 300,50"};
-        EXPECT_EQ(h.recorder.script(), frame); // p-type has drawn its frame
+        EXPECT_EQ(strokeScript(h.recorder), frame); // p-type has drawn its frame
     }
     {
         RecordingHost h = makeHost({.epsr = "0", .nd = "0"});
@@ -195,7 +196,7 @@ TEST(schottky_run, zero_permittivity_draws_equilibrium_then_faults_in_capacitanc
     EXPECT_EQ(h.text(7), "0");
     EXPECT_EQ(h.text(8), "old8");
     EXPECT_EQ(h.text(9), "old9");
-    const auto s = h.recorder.script();
+    const auto s = strokeScript(h.recorder);
     EXPECT_EQ(s.back(), "line 300,50 300,400"); // the equilibrium edge line on the interface
     EXPECT_EQ(std::count(s.begin(), s.end(), "color 255,0,0"), 0);
 }
@@ -223,7 +224,7 @@ TEST(schottky_run, negative_radicand_reports_and_ends_before_the_picture)
         EXPECT_EQ(h.text(8), "NAN");
         EXPECT_EQ(h.text(9), "NAN");
         EXPECT_EQ(c.Bend0Px, -29);
-        const auto s = h.recorder.script();
+        const auto s = strokeScript(h.recorder);
         EXPECT_EQ(std::count(s.begin(), s.end(), "color 0,0,255"), 0);
         EXPECT_EQ(s.back(), "line 355,50 355,400");
     }
@@ -236,7 +237,7 @@ TEST(schottky_run, wide_layer_runs_flat_lines_leftward)
     SchottkyCalculation c;
     RunSchottky(c, h);
     ASSERT_GT(c.Width0Px, 220);
-    const auto s = h.recorder.script();
+    const auto s = strokeScript(h.recorder);
     const std::string flat = "line " + std::to_string(300 + c.Width0Px) + ",129 500,129";
     EXPECT_EQ(std::count(s.begin(), s.end(), flat), 2); // Va = 0: both pictures coincide
 }
@@ -276,7 +277,7 @@ TEST(schottky_run, overflow_inside_a_stage_keeps_exactly_what_came_before_it)
         EXPECT_EQ(h.text(7), "279.750022174024");
         EXPECT_EQ(h.text(8), "old8");
         EXPECT_FALSE(h.edits.count(9));
-        const auto s = h.recorder.script();
+        const auto s = strokeScript(h.recorder);
         EXPECT_EQ(s.size(), 23u);
         EXPECT_EQ(s.back(), "line 355,50 355,400");
     }
