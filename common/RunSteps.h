@@ -9,13 +9,13 @@
 
 namespace kav::steps {
 
-// The physical constants, then the area typed in mm^2 (Edit1), in m^2.
+// The physical constants, then the area typed in mm^2, in m^2.
 template <class Record>
-void constantsAndArea(Record& c, StagedHost& host)
+void constantsAndArea(Record& c, StagedHost& host, int edit)
 {
     c.Eps0 = physics::kEps0;
     c.ElemCharge = physics::kElemCharge;
-    c.Area = host.readNumber(1);
+    c.Area = host.readNumber(edit);
     c.Area = toDouble(Ext(c.Area) * physics::kSquareMmToSquareM);
 }
 

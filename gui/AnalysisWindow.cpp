@@ -141,12 +141,12 @@ bool AnalysisWindow::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void AnalysisWindow::clearDiagram(int extent, std::initializer_list<QLineEdit*> results)
+void AnalysisWindow::clearDiagram(int extent, std::span<const int> results)
 {
     canvas_->setPenColor(kav::colors::White);
     canvas_->rectangle(0, 0, extent, extent);
-    for (QLineEdit* edit : results)
-        edit->setText(QString());
+    for (int edit : results)
+        host_->setEditText(edit, std::string());
 }
 
 void AnalysisWindow::Button3Click()

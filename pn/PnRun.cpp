@@ -32,13 +32,13 @@ void RunPn(PnCalculation& c, RunHost& window)
 
     // 1-8: constants and inputs.
     host.stage(c, [&] {
-        steps::constantsAndArea(c, host);
-        c.EpsR = host.readNumber(2);
-        c.Vbi = host.readNumber(3);
-        steps::density(c, &PnCalculation::Nd, host, 4);
-        steps::density(c, &PnCalculation::Na, host, 5);
+        steps::constantsAndArea(c, host, pn::kAreaEdit);
+        c.EpsR = host.readNumber(pn::kEpsREdit);
+        c.Vbi = host.readNumber(pn::kVbiEdit);
+        steps::density(c, &PnCalculation::Nd, host, pn::kNdEdit);
+        steps::density(c, &PnCalculation::Na, host, pn::kNaEdit);
         steps::permittivity(c);
-        c.Va = host.readNumber(6);
+        c.Va = host.readNumber(pn::kVaEdit);
     });
 
     // 9: guard.
@@ -55,9 +55,9 @@ void RunPn(PnCalculation& c, RunHost& window)
         c.Xp = toDouble(Ext(c.Xp) * physics::kMToNm);
         c.Xn = toDouble(Ext(c.Xn) * physics::kMToNm);
         c.W0 = toDouble(Ext(c.W0) * physics::kMToNm);
-        host.showNumber(7, c.W0);
-        host.showNumber(10, c.Xp);
-        host.showNumber(11, c.Xn);
+        host.showNumber(pn::kW0Edit, c.W0);
+        host.showNumber(pn::kXp0Edit, c.Xp);
+        host.showNumber(pn::kXn0Edit, c.Xn);
         c.BendPx = truncPx(Ext(c.Vbi) * 100);
         c.WidthPx = truncPx(Ext(0.1L) * c.W0);
     });
@@ -96,10 +96,10 @@ void RunPn(PnCalculation& c, RunHost& window)
     DrawPnJunctionLine(canvas, c);
 
     // 24
-    host.showNumber(8, c.WBias);
-    host.showNumber(9, c.Capacitance);
-    host.showNumber(12, c.Xp);
-    host.showNumber(13, c.Xn);
+    host.showNumber(pn::kWBiasEdit, c.WBias);
+    host.showNumber(pn::kCapacitanceEdit, c.Capacitance);
+    host.showNumber(pn::kXpBiasEdit, c.Xp);
+    host.showNumber(pn::kXnBiasEdit, c.Xn);
 }
 
 } // namespace kav

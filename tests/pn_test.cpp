@@ -9,6 +9,7 @@
 #include <map>
 
 using namespace kav;
+using namespace kav::pn;
 
 namespace {
 
@@ -19,14 +20,15 @@ struct PnInputs {
 RecordingHost makeHost(const PnInputs& in)
 {
     RecordingHost h;
-    h.edits = {{1, in.area}, {2, in.epsr}, {3, in.vbi}, {4, in.nd}, {5, in.na}, {6, in.va}};
+    h.edits = {{kAreaEdit, in.area}, {kEpsREdit, in.epsr}, {kVbiEdit, in.vbi},
+               {kNdEdit, in.nd},     {kNaEdit, in.na},     {kVaEdit, in.va}};
     return h;
 }
 
 // No result field was written.
 bool resultsUntouched(const RecordingHost& h)
 {
-    for (int e : {7, 8, 9, 10, 11, 12, 13})
+    for (int e : kResultEdits)
         if (h.edits.count(e))
             return false;
     return true;
@@ -37,13 +39,13 @@ TEST(pn_run, default_inputs_give_worked_example)
     RecordingHost h = makeHost({});
     PnCalculation c;
     RunPn(c, h);
-    EXPECT_EQ(h.text(7), "885.089458649652");
-    EXPECT_EQ(h.text(10), "0.884205253396256");
-    EXPECT_EQ(h.text(11), "884.205253396256");
-    EXPECT_EQ(h.text(8), "361.336258401306");
-    EXPECT_EQ(h.text(9), "28.9141201777669");
-    EXPECT_EQ(h.text(12), "0.360975283118188");
-    EXPECT_EQ(h.text(13), "360.975283118188");
+    EXPECT_EQ(h.text(kW0Edit), "885.089458649652");
+    EXPECT_EQ(h.text(kXp0Edit), "0.884205253396256");
+    EXPECT_EQ(h.text(kXn0Edit), "884.205253396256");
+    EXPECT_EQ(h.text(kWBiasEdit), "361.336258401306");
+    EXPECT_EQ(h.text(kCapacitanceEdit), "28.9141201777669");
+    EXPECT_EQ(h.text(kXpBiasEdit), "0.360975283118188");
+    EXPECT_EQ(h.text(kXnBiasEdit), "360.975283118188");
     EXPECT_EQ(c.BiasBendPx, 9);
     EXPECT_EQ(c.BiasWidthPx, 36);
     EXPECT_EQ(c.BiasJunctionPx, 0);
@@ -51,7 +53,7 @@ TEST(pn_run, default_inputs_give_worked_example)
     EXPECT_EQ(c.WidthPx, 36);
     EXPECT_EQ(c.JunctionPx, 0);
     EXPECT_TRUE(h.messages.empty());
-    EXPECT_EQ(h.editsRead, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(h.editsRead, (std::vector<int>{kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit, kNaEdit, kVaEdit}));
 }
 
 TEST(pn_run, default_inputs_draw_the_eleven_row_table)
@@ -148,12 +150,12 @@ TEST(pn_run, applied_voltage_edges)
         RecordingHost h = makeHost(k.in);
         PnCalculation c;
         RunPn(c, h);
-        EXPECT_EQ(h.text(7), k.w0);
+        EXPECT_EQ(h.text(kW0Edit), k.w0);
         if (k.wbias) {
-            EXPECT_EQ(h.text(8), k.wbias);
+            EXPECT_EQ(h.text(kWBiasEdit), k.wbias);
         }
         if (k.capacitance) {
-            EXPECT_EQ(h.text(9), k.capacitance);
+            EXPECT_EQ(h.text(kCapacitanceEdit), k.capacitance);
         }
         EXPECT_EQ(c.BiasBendPx, k.biasBend);
         EXPECT_EQ(c.BiasWidthPx, k.biasWidth);
@@ -167,7 +169,7 @@ TEST(pn_run, reverse_bias_p_side_width)
     RecordingHost h = makeHost({.va = "-5"});
     PnCalculation c;
     RunPn(c, h);
-    EXPECT_EQ(h.text(12), "2.70129166904397");
+    EXPECT_EQ(h.text(kXpBiasEdit), "2.70129166904397");
 }
 
 TEST(pn_run, equal_densities_separate_the_junction_lines)
@@ -175,9 +177,9 @@ TEST(pn_run, equal_densities_separate_the_junction_lines)
     RecordingHost h = makeHost({.nd = "1e16", .na = "1e16", .va = "0.3"});
     PnCalculation c;
     RunPn(c, h);
-    EXPECT_EQ(h.text(7), "395.626275432679");
-    EXPECT_EQ(h.text(10), "197.81313771634");
-    EXPECT_EQ(h.text(11), "197.81313771634");
+    EXPECT_EQ(h.text(kW0Edit), "395.626275432679");
+    EXPECT_EQ(h.text(kXp0Edit), "197.81313771634");
+    EXPECT_EQ(h.text(kXn0Edit), "197.81313771634");
     EXPECT_EQ(c.BiasBendPx, 29);
     EXPECT_EQ(c.BiasWidthPx, 27);
     EXPECT_EQ(c.BiasJunctionPx, 13);
@@ -249,7 +251,7 @@ TEST(pn_run, bad_text_ends_the_run_at_its_field)
     EXPECT_EQ(c.EpsR, 11.8);
     EXPECT_EQ(c.Vbi, 7); // not reached
     EXPECT_EQ(c.Nd, 0);
-    EXPECT_EQ(h.editsRead, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(h.editsRead, (std::vector<int>{kAreaEdit, kEpsREdit, kVbiEdit}));
     EXPECT_TRUE(resultsUntouched(h));
     EXPECT_TRUE(h.recorder.ops().empty());
 }
@@ -292,14 +294,14 @@ TEST(pn_run, zero_densities_fault_before_any_result)
 TEST(pn_run, zero_permittivity_draws_equilibrium_then_faults_in_capacitance)
 {
     RecordingHost h = makeHost({.epsr = "0"});
-    h.edits[8] = "old";
+    h.edits[kWBiasEdit] = "old";
     PnCalculation c;
     EXPECT_THROW(RunPn(c, h), EInvalidOp);
-    EXPECT_EQ(h.text(7), "0");
-    EXPECT_EQ(h.text(10), "0");
-    EXPECT_EQ(h.text(11), "0");
-    EXPECT_EQ(h.text(8), "old");
-    EXPECT_FALSE(h.edits.count(9));
+    EXPECT_EQ(h.text(kW0Edit), "0");
+    EXPECT_EQ(h.text(kXp0Edit), "0");
+    EXPECT_EQ(h.text(kXn0Edit), "0");
+    EXPECT_EQ(h.text(kWBiasEdit), "old");
+    EXPECT_FALSE(h.edits.count(kCapacitanceEdit));
     const auto s = strokeScript(h.recorder);
     ASSERT_FALSE(s.empty());
     // The last thing drawn is the green junction line.
@@ -318,9 +320,9 @@ TEST(pn_run, negative_density_reports_two_domain_errors_then_faults)
     EXPECT_EQ(h.messages[0].kind, "sqrt_domain_error");
     EXPECT_EQ(h.messages[0].text, "sqrt: DOMAIN error");
     EXPECT_EQ(h.messages[1].text, "sqrt: DOMAIN error");
-    EXPECT_EQ(h.text(7), "NAN");
-    EXPECT_EQ(h.text(10), "NAN");
-    EXPECT_EQ(h.text(11), "NAN");
+    EXPECT_EQ(h.text(kW0Edit), "NAN");
+    EXPECT_EQ(h.text(kXp0Edit), "NAN");
+    EXPECT_EQ(h.text(kXn0Edit), "NAN");
     EXPECT_TRUE(h.recorder.ops().empty());
     EXPECT_EQ(c.BendPx, 59); // set just before the width's conversion failed
 }
@@ -330,12 +332,12 @@ TEST(pn_run, later_run_overwrites_only_what_it_reaches)
     RecordingHost h = makeHost({});
     PnCalculation c;
     RunPn(c, h);
-    h.edits[6] = "0.6";
+    h.edits[kVaEdit] = "0.6";
     h.recorder.clear();
     RunPn(c, h);
     EXPECT_EQ(c.Va, 0.6);
     EXPECT_EQ(c.BiasWidthPx, 36); // from the first Run
-    EXPECT_EQ(h.text(8), "361.336258401306");
+    EXPECT_EQ(h.text(kWBiasEdit), "361.336258401306");
 }
 
 } // namespace
@@ -389,7 +391,7 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
         PnInputs in;
         const char* message;
         std::vector<std::string> untouched; // sorted: doubles, then pixels
-        std::vector<std::string> texts;     // Edit7 .. Edit13
+        std::vector<std::string> texts;     // kResultEdits, in order
         std::size_t boxes;                  // square-root boxes
         std::vector<int> read;
         std::size_t drawn; // script lines
@@ -403,7 +405,7 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
           "BiasWidthPx", "JunctionPx", "WidthPx"},
          old7,
          0,
-         {1, 2, 3, 4, 5},
+         {kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit, kNaEdit},
          0},
         {"a density that overflows in m^-3",
          {.nd = "1e303"},
@@ -412,7 +414,7 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
           "BiasWidthPx", "JunctionPx", "WidthPx"},
          old7,
          0,
-         {1, 2, 3, 4},
+         {kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit},
          0},
         {"Na = 0",
          {.na = "0"},
@@ -421,7 +423,7 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
           "JunctionPx", "WidthPx"},
          old7,
          0,
-         {1, 2, 3, 4, 5, 6},
+         {kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit, kNaEdit, kVaEdit},
          0},
         {"EpsR = 0",
          {.epsr = "0"},
@@ -429,7 +431,7 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
          {"Capacitance", "BiasBendPx", "BiasJunctionPx", "BiasWidthPx"},
          {"0", "old", "old", "0", "0", "old", "old"},
          0,
-         {1, 2, 3, 4, 5, 6},
+         {kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit, kNaEdit, kVaEdit},
          25},
         {"a negative density",
          {.nd = "-1e15"},
@@ -437,7 +439,7 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
          {"Capacitance", "WBias", "BiasBendPx", "BiasJunctionPx", "BiasWidthPx", "JunctionPx", "WidthPx"},
          {"NAN", "old", "old", "NAN", "NAN", "old", "old"},
          2,
-         {1, 2, 3, 4, 5, 6},
+         {kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit, kNaEdit, kVaEdit},
          0},
         {"a capacitance that overflows in pF",
          {.area = "1e308"},
@@ -445,13 +447,13 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
          {"BiasBendPx", "BiasJunctionPx", "BiasWidthPx"},
          {"885.089458649652", "old", "old", "0.884205253396256", "884.205253396256", "old", "old"},
          0,
-         {1, 2, 3, 4, 5, 6},
+         {kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit, kNaEdit, kVaEdit},
          25},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         RecordingHost h = makeHost(k.in);
-        for (int e = 7; e <= 13; ++e)
+        for (int e : kResultEdits)
             h.edits[e] = "old";
         PnCalculation c;
         for (const auto& [name, field] : kDoubleFields)
@@ -466,7 +468,7 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
         }
         EXPECT_EQ(untouchedFields(c), k.untouched);
         std::vector<std::string> texts;
-        for (int e = 7; e <= 13; ++e)
+        for (int e : kResultEdits)
             texts.push_back(h.text(e));
         EXPECT_EQ(texts, k.texts);
         EXPECT_EQ(h.messages.size(), k.boxes);
