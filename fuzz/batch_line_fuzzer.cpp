@@ -1,7 +1,7 @@
 // One line of batch input, whatever it holds: exactly one output line, which
 // is a JSON object with a known status, and never a crash.
 
-#include "tools/CalcJson.h"
+#include "tools/CalcBatch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +24,10 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const std::string output = kav::calc::batchLine(line);
+    kav::calc::Batch batch;
+    kav::calc::TextBuffer answer;
+    batch.answer(line, answer);
+    const std::string output = answer.str();
 
     if (output.empty())
         fail("empty output", line, output);
