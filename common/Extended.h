@@ -21,7 +21,8 @@
 // That is how a stage of a Run is checked (StagedHost): one test at its
 // end, and only when it finds a fault is the stage run again with a test
 // after every operation, to raise the first fault where it happened.
-// Outside a stage every operation is tested as it runs.
+// Outside a stage every operation is tested as it runs. The stage needs
+// three things of this file: DeferChecks, faultPending() and clearFlags().
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,5 @@
 #include "tools/CalcCommandLine.h"
 
-#include "tools/CalcCommands.h"
-
 #include <algorithm>
 #include <set>
 

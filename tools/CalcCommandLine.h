@@ -4,36 +4,15 @@
 // table (a Run of each diode kind, sweep, batch), from which the parser, the
 // usage text and the program's main all read.
 
-#include "tools/CalcOutput.h"
-#include "tools/CalcRun.h"
-#include "tools/CalcSweep.h"
+#include "tools/CalcCommands.h"
 #include "tools/ExitStatus.h"
-#include "tools/ImageModule.h"
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kav::calc {
-
-struct Command;
-
-struct CommandLine {
-    enum class Action { Command, Help, Version, UsageError };
-    Action action = Action::UsageError;
-    const Command* command = nullptr; // Command only
-    Request request;                  // a Run's and a sweep's; a sweep's applied voltage is in `range`
-    Format format = Format::Table;    // a sweep's default is Csv
-    OutputOptions output;
-    VoltageRange range; // sweep only
-    bool fit = false;   // sweep only
-    std::optional<FitRange> fitRange;
-    std::string plotFile;              // sweep only; empty for none
-    std::vector<PictureFile> pictures; // a Run's band diagram's files
-    std::string error;                 // UsageError only
-};
 
 // What a parse has seen besides the values it stores.
 struct OptionsSeen {

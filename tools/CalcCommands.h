@@ -1,15 +1,38 @@
 #pragma once
 
-// What each subcommand of kavrelon-calc does once its command line is read:
-// its output on standard output, its messages on standard error, its exit
-// status.
+// What each subcommand of kavrelon-calc does once its command line is read
+// (CalcCommandLine.h): its output on standard output, its messages on
+// standard error, its exit status.
 
-#include "tools/CalcCommandLine.h"
+#include "tools/CalcOutput.h"
+#include "tools/CalcRun.h"
+#include "tools/CalcSweep.h"
 #include "tools/ExitStatus.h"
+#include "tools/ImageModule.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace kav::calc {
+
+struct Command;
+
+// A command line as read: what to do, and what the subcommand runs with.
+struct CommandLine {
+    enum class Action { Command, Help, Version, UsageError };
+    Action action = Action::UsageError;
+    const Command* command = nullptr; // Command only
+    Request request;                  // a Run's and a sweep's; a sweep's applied voltage is in `range`
+    Format format = Format::Table;    // a sweep's default is Csv
+    OutputOptions output;
+    VoltageRange range; // sweep only
+    bool fit = false;   // sweep only
+    std::optional<FitRange> fitRange;
+    std::string plotFile;              // sweep only; empty for none
+    std::vector<PictureFile> pictures; // a Run's band diagram's files
+    std::string error;                 // UsageError only
+};
 
 // One Run of a diode kind, in the chosen format, and its pictures.
 ExitStatus runCommand(const CommandLine& cl);

@@ -59,38 +59,7 @@ public:
         *p_++ = c;
         return *this;
     }
-    JsonWriter& operator<<(int v)
-    {
-        // Coordinates are mostly of three digits: a short loop beats the
-        // general conversion here.
-        // (Through a local pointer: a store through p_ could change p_
-        // itself as far as the compiler knows.)
-        char* p = p_;
-        auto u = static_cast<std::uint32_t>(v);
-        if (v < 0) {
-            *p++ = '-';
-            u = 0u - u;
-        }
-        if (u < 1000) {
-            if (u >= 100)
-                *p++ = static_cast<char>('0' + u / 100);
-            if (u >= 10)
-                *p++ = static_cast<char>('0' + u / 10 % 10);
-            *p++ = static_cast<char>('0' + u % 10);
-            p_ = p;
-            return *this;
-        }
-        int length = 4;
-        for (std::uint32_t rest = u / 10000; rest != 0; rest /= 10)
-            ++length;
-        p += length;
-        p_ = p;
-        do {
-            *--p = static_cast<char>('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
-        return *this;
-    }
+    JsonWriter& operator<<(int v);
     JsonWriter& integer(std::int64_t v)
     {
         p_ = writeInteger(p_, v);
@@ -107,58 +76,8 @@ public:
         return *this;
     }
 
-    JsonWriter& string(std::string_view text)
-    {
-        static const char hex[] = "0123456789abcdef";
-        *p_++ = '"';
-        std::size_t plain = 0; // text[plain, i) is copied as it is
-        for (std::size_t i = 0; i < text.size();) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            if (!kSpecial[c]) {
-                ++i;
-                continue;
-            }
-            if (c >= 0x80) {
-                const Utf8Sequence s = utf8Sequence(text.substr(i));
-                if (s.wellFormed) {
-                    i += s.length;
-                    continue;
-                }
-                *this << text.substr(plain, i - plain) << std::string_view("\xef\xbf\xbd");
-                i += s.length;
-                plain = i;
-                continue;
-            }
-            *this << text.substr(plain, i - plain);
-            switch (c) {
-            case '"':
-                *this << "\\\"";
-                break;
-            case '\\':
-                *this << "\\\\";
-                break;
-            case '\b':
-                *this << "\\b";
-                break;
-            case '\f':
-                *this << "\\f";
-                break;
-            case '\n':
-                *this << "\\n";
-                break;
-            case '\r':
-                *this << "\\r";
-                break;
-            case '\t':
-                *this << "\\t";
-                break;
-            default:
-                *this << "\\u00" << hex[c >> 4] << hex[c & 15];
-            }
-            plain = ++i;
-        }
-        return *this << text.substr(plain) << '"';
-    }
+    // A JSON string, escaped and with bad bytes replaced as said above.
+    JsonWriter& string(std::string_view text);
 
     // "name":
     JsonWriter& key(std::string_view name) { return string(name) << ':'; }
@@ -166,27 +85,7 @@ public:
     // ["color", [r, g, b]], ["style", "solid"|"dot"|"dashdot"], ["line",
     // x1, y1, x2, y2], ["move", x, y], ["lineto", x, y], ["text", x, y,
     // "..."], ["rect", x1, y1, x2, y2].
-    JsonWriter& stroke(const Stroke& s)
-    {
-        switch (s.kind) {
-        case Stroke::Kind::Color:
-            return *this << "[\"color\",[" << int(s.color.r) << ',' << int(s.color.g) << ',' << int(s.color.b) << "]]";
-        case Stroke::Kind::Style:
-            return *this << "[\"style\",\"" << penStyleName(s.style) << "\"]";
-        case Stroke::Kind::Line:
-            return *this << "[\"line\"," << s.x1 << ',' << s.y1 << ',' << s.x2 << ',' << s.y2 << ']';
-        case Stroke::Kind::Move:
-            return *this << "[\"move\"," << s.x1 << ',' << s.y1 << ']';
-        case Stroke::Kind::LineTo:
-            return *this << "[\"lineto\"," << s.x1 << ',' << s.y1 << ']';
-        case Stroke::Kind::Text:
-            *this << "[\"text\"," << s.x1 << ',' << s.y1 << ',';
-            return string(s.text) << ']';
-        case Stroke::Kind::Rect:
-            return *this << "[\"rect\"," << s.x1 << ',' << s.y1 << ',' << s.x2 << ',' << s.y2 << ']';
-        }
-        return *this;
-    }
+    JsonWriter& stroke(const Stroke& s);
 
 private:
     // The bytes a JSON string cannot hold as they are (control characters,
@@ -206,5 +105,113 @@ private:
 
     char* p_;
 };
+
+inline JsonWriter& JsonWriter::operator<<(int v)
+{
+    // Coordinates are mostly of three digits: a short loop beats the
+    // general conversion here.
+    // (Through a local pointer: a store through p_ could change p_
+    // itself as far as the compiler knows.)
+    char* p = p_;
+    auto u = static_cast<std::uint32_t>(v);
+    if (v < 0) {
+        *p++ = '-';
+        u = 0u - u;
+    }
+    if (u < 1000) {
+        if (u >= 100)
+            *p++ = static_cast<char>('0' + u / 100);
+        if (u >= 10)
+            *p++ = static_cast<char>('0' + u / 10 % 10);
+        *p++ = static_cast<char>('0' + u % 10);
+        p_ = p;
+        return *this;
+    }
+    int length = 4;
+    for (std::uint32_t rest = u / 10000; rest != 0; rest /= 10)
+        ++length;
+    p += length;
+    p_ = p;
+    do {
+        *--p = static_cast<char>('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    return *this;
+}
+
+inline JsonWriter& JsonWriter::string(std::string_view text)
+{
+    static const char hex[] = "0123456789abcdef";
+    *p_++ = '"';
+    std::size_t plain = 0; // text[plain, i) is copied as it is
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!kSpecial[c]) {
+            ++i;
+            continue;
+        }
+        if (c >= 0x80) {
+            const Utf8Sequence s = utf8Sequence(text.substr(i));
+            if (s.wellFormed) {
+                i += s.length;
+                continue;
+            }
+            *this << text.substr(plain, i - plain) << std::string_view("\xef\xbf\xbd");
+            i += s.length;
+            plain = i;
+            continue;
+        }
+        *this << text.substr(plain, i - plain);
+        switch (c) {
+        case '"':
+            *this << "\\\"";
+            break;
+        case '\\':
+            *this << "\\\\";
+            break;
+        case '\b':
+            *this << "\\b";
+            break;
+        case '\f':
+            *this << "\\f";
+            break;
+        case '\n':
+            *this << "\\n";
+            break;
+        case '\r':
+            *this << "\\r";
+            break;
+        case '\t':
+            *this << "\\t";
+            break;
+        default:
+            *this << "\\u00" << hex[c >> 4] << hex[c & 15];
+        }
+        plain = ++i;
+    }
+    return *this << text.substr(plain) << '"';
+}
+
+inline JsonWriter& JsonWriter::stroke(const Stroke& s)
+{
+    switch (s.kind) {
+    case Stroke::Kind::Color:
+        return *this << "[\"color\",[" << int(s.color.r) << ',' << int(s.color.g) << ',' << int(s.color.b) << "]]";
+    case Stroke::Kind::Style:
+        return *this << "[\"style\",\"" << penStyleName(s.style) << "\"]";
+    case Stroke::Kind::Line:
+        return *this << "[\"line\"," << s.x1 << ',' << s.y1 << ',' << s.x2 << ',' << s.y2 << ']';
+    case Stroke::Kind::Move:
+        return *this << "[\"move\"," << s.x1 << ',' << s.y1 << ']';
+    case Stroke::Kind::LineTo:
+        return *this << "[\"lineto\"," << s.x1 << ',' << s.y1 << ']';
+    case Stroke::Kind::Text:
+        *this << "[\"text\"," << s.x1 << ',' << s.y1 << ',';
+        return string(s.text) << ']';
+    case Stroke::Kind::Rect:
+        return *this << "[\"rect\"," << s.x1 << ',' << s.y1 << ',' << s.x2 << ',' << s.y2 << ']';
+    }
+    return *this;
+}
 
 } // namespace kav::calc
