@@ -24,10 +24,12 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    kav::calc::Batch batch;
-    kav::calc::TextBuffer answer;
-    batch.answer(line, answer);
-    const std::string output = answer.str();
+    // One batch for every input, as for the lines of one input stream, so
+    // that the storage it keeps from line to line is fuzzed too.
+    static kav::calc::Batch batch;
+    kav::calc::TextBuffer written;
+    batch.answer(line, written);
+    const std::string output = written.str();
 
     if (output.empty())
         fail("empty output", line, output);

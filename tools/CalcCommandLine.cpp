@@ -24,13 +24,22 @@ std::string addPicture(CommandLine& cl, OptionsSeen&, const std::string& value)
     return "";
 }
 
+// "table, json or csv": the formats of the writers.
+std::string formatNames()
+{
+    std::vector<std::string_view> names;
+    for (const Writer& w : writers())
+        names.emplace_back(w.name);
+    return alternatives(names);
+}
+
 // --- The options ---
 
 constexpr Option kFormat{"format", true, nullptr, nullptr,
                          [](CommandLine& cl, OptionsSeen& seen, const std::string& value) -> std::string {
                              const Writer* w = findWriter(value);
                              if (w == nullptr)
-                                 return "--format takes table, json or csv, not '" + value + "'";
+                                 return "--format takes " + formatNames() + ", not '" + value + "'";
                              cl.format = w->format;
                              seen.format = true;
                              return "";

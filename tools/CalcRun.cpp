@@ -58,28 +58,28 @@ const DiodeKind* findKind(std::string_view name)
     return nullptr;
 }
 
-namespace {
-
-// "a", "a or b", "a, b or c".
-template <class List, class Name>
-std::string alternatives(const List& list, Name name)
+std::string alternatives(std::span<const std::string_view> names)
 {
     std::string text;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        text += std::string(i == 0 ? "" : i + 1 == list.size() ? " or " : ", ") + name(list[i]);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text.append(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ").append(names[i]);
     return text;
 }
 
-} // namespace
-
 std::string kindNames()
 {
-    return alternatives(diodeKinds(), [](const DiodeKind* k) { return k->name; });
+    std::vector<std::string_view> names;
+    for (const DiodeKind* kind : diodeKinds())
+        names.emplace_back(kind->name);
+    return alternatives(names);
 }
 
 std::string typeNames(const DiodeKind& kind)
 {
-    return alternatives(kind.types, [](const KindType& t) { return t.name; });
+    std::vector<std::string_view> names;
+    for (const KindType& type : kind.types)
+        names.emplace_back(type.name);
+    return alternatives(names);
 }
 
 void Request::reset(const DiodeKind& k)

@@ -23,6 +23,8 @@ namespace kav::calc {
 // Every kind the tool knows, in the order of its help text.
 std::span<const DiodeKind* const> diodeKinds();
 const DiodeKind* findKind(std::string_view name); // nullptr if unknown
+// "a", "a or b", "a, b or c": choices in an error message.
+std::string alternatives(std::span<const std::string_view> names);
 // "pn or schottky", for error messages.
 std::string kindNames();
 // "n or p": the types of a kind, for error messages.
