@@ -16,7 +16,7 @@
 #include "common/RecordingHost.h"
 #include "pn/PnRun.h"
 #include "schottky/SchottkyRun.h"
-#include "tools/CalcJson.h"
+#include "tools/CalcBatch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -148,12 +148,13 @@ BENCHMARK(displayFloor);
 void batchLine(benchmark::State& state)
 {
     const std::vector<bench::MixedRequest> requests = bench::mixedRequests();
-    std::string out;
+    kav::calc::Batch batch;
+    kav::calc::TextBuffer out;
     std::size_t i = 0;
     for (auto _ : state) {
         out.clear();
-        kav::calc::appendBatchLine(out, requests[i].line);
-        benchmark::DoNotOptimize(out.data());
+        batch.answer(requests[i].line, out);
+        benchmark::DoNotOptimize(out.view().data());
         i = (i + 1) % requests.size();
     }
 }

@@ -14,7 +14,7 @@
 #include "common/RecordingHost.h"
 #include "pn/PnRun.h"
 #include "schottky/SchottkyRun.h"
-#include "tools/CalcJson.h"
+#include "tools/CalcBatch.h"
 
 #include <charconv>
 #include <cmath>
@@ -87,10 +87,11 @@ void displays(long n)
 void batchLines(long n)
 {
     const std::vector<bench::MixedRequest> requests = bench::mixedRequests();
-    std::string out;
+    kav::calc::Batch batch;
+    kav::calc::TextBuffer out;
     for (long i = 0; i < n; ++i) {
         out.clear();
-        kav::calc::appendBatchLine(out, requests[static_cast<std::size_t>(i) % requests.size()].line);
+        batch.answer(requests[static_cast<std::size_t>(i) % requests.size()].line, out);
         keep(out);
     }
 }

@@ -16,12 +16,13 @@
 //
 // Reading the status word waits for the x87 pipeline (after a division or a
 // square root it stalls), so the tests can be deferred: while
-// fpu::g_deferChecks is set, the operations, stores and conversions below
-// only compute, and the sticky flags collect their faults for one later
-// test. A whole expression is checked so at its store (storeDouble,
-// storePx), a whole stage of a Run so at its end (StagedHost). Only when
-// that test finds a fault is the work evaluated again with a test after
-// every operation, to raise the first fault where it happened.
+// fpu::g_deferChecks is set, the operations and conversions below only
+// compute, and the sticky flags collect their faults for one later test.
+// That is how a stage of a Run is checked (StagedHost): one test at its
+// end, and only when it finds a fault is the stage run again with a test
+// after every operation, to raise the first fault where it happened.
+// Outside a stage every operation is tested as it runs. The stage needs
+// three things of this file: DeferChecks, faultPending() and clearFlags().
 
 #include <cstdint>
 #include <string>
@@ -132,8 +133,8 @@ inline bool faultPending()
 // round to nearest, all exceptions masked, no flags pending.
 void resetEnvironment();
 
-// True while an expression or a stage runs with its tests deferred. Each
-// thread has its own x87 flags, so its own deferral.
+// True while a stage runs with its tests deferred. Each thread has its own
+// x87 flags, so its own deferral.
 inline thread_local bool g_deferChecks = false;
 
 // Defers the tests for its lifetime.
@@ -214,67 +215,6 @@ inline std::int32_t truncPx(Ext x)
     std::int64_t t = fpu::truncate64(x.v);
     if (!fpu::g_deferChecks)
         fpu::check(fpu::statusAfter(t));
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t)));
-}
-
-namespace fpu {
-
-// Runs `expr` with its operations' tests deferred. Returns the status word
-// read after `finish` has stored the result.
-template <class F, class Store>
-inline unsigned short deferred(F& expr, Store& finish)
-{
-    expectClean();
-    Ext r = [&] {
-        DeferChecks defer;
-        return expr();
-    }();
-    return finish(r);
-}
-
-} // namespace fpu
-
-// The value of the expression `expr` (a callable returning Ext) rounded to
-// double, with the faults of each of its operations and of the store.
-// The expression may run twice (again with a test per operation once the
-// test at the store has found a fault): it must have no side effects.
-template <class F>
-inline double storeDouble(F&& expr)
-{
-    if (fpu::g_deferChecks) // inside a stage: its end tests
-        return toDouble(expr());
-    double d;
-    auto finish = [&d](Ext r) {
-        fpu::opaqueExt(r.v);
-        d = static_cast<double>(r.v);
-        return fpu::statusAfter(d);
-    };
-    if (__builtin_expect(fpu::deferred(expr, finish) & fpu::kFaults, 0)) {
-        fpu::clearFlags();
-        return toDouble(expr()); // every operation tested: raises the first fault
-    }
-    return d;
-}
-
-// The pixel value of the expression `expr`, as truncPx, with the faults of
-// each of its operations and of the conversion.
-// The expression may run twice (again with a test per operation once the
-// test at the conversion has found a fault): it must have no side effects.
-template <class F>
-inline std::int32_t storePx(F&& expr)
-{
-    if (fpu::g_deferChecks) // inside a stage: its end tests
-        return truncPx(expr());
-    std::int64_t t;
-    auto finish = [&t](Ext r) {
-        fpu::opaqueExt(r.v);
-        t = fpu::truncate64(r.v);
-        return fpu::statusAfter(t);
-    };
-    if (__builtin_expect(fpu::deferred(expr, finish) & fpu::kFaults, 0)) {
-        fpu::clearFlags();
-        return truncPx(expr());
-    }
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t)));
 }
 

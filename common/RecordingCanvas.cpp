@@ -1,7 +1,5 @@
 #include "common/RecordingCanvas.h"
 
-#include "common/Stroke.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -10,19 +8,6 @@
 namespace kav {
 
 static_assert(std::is_trivially_copyable_v<DrawOp>, "an operation is recorded by a plain copy");
-
-const char* penStyleName(PenStyle style)
-{
-    switch (style) {
-    case PenStyle::Solid:
-        return "solid";
-    case PenStyle::Dot:
-        return "dot";
-    case PenStyle::DashDot:
-        return "dashdot";
-    }
-    return "solid";
-}
 
 RecordingCanvas::RecordingCanvas(const RecordingCanvas& other) : Canvas(other), ops_(other.ops_)
 {
@@ -204,39 +189,6 @@ std::string_view RecordingCanvas::keep(std::string_view text)
     op.x2 = x2;
     op.y2 = y2;
     push(op);
-}
-
-std::vector<std::string> RecordingCanvas::script() const
-{
-    const auto pt = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
-    std::vector<std::string> out;
-    for (const Stroke& s : mergeStrokes(ops_)) {
-        switch (s.kind) {
-        case Stroke::Kind::Color:
-            out.push_back("color " + std::to_string(s.color.r) + "," + std::to_string(s.color.g) + ","
-                          + std::to_string(s.color.b));
-            break;
-        case Stroke::Kind::Style:
-            out.push_back(std::string("style ") + penStyleName(s.style));
-            break;
-        case Stroke::Kind::Line:
-            out.push_back("line " + pt(s.x1, s.y1) + " " + pt(s.x2, s.y2));
-            break;
-        case Stroke::Kind::Move:
-            out.push_back("move " + pt(s.x1, s.y1));
-            break;
-        case Stroke::Kind::LineTo:
-            out.push_back("lineto " + pt(s.x1, s.y1));
-            break;
-        case Stroke::Kind::Text:
-            out.push_back("text " + pt(s.x1, s.y1) + " " + s.text);
-            break;
-        case Stroke::Kind::Rect:
-            out.push_back("rect " + pt(s.x1, s.y1) + " " + pt(s.x2, s.y2));
-            break;
-        }
-    }
-    return out;
 }
 
 } // namespace kav

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,8 +20,6 @@ struct DrawOp {
     // is cleared, assigned to or destroyed.
     std::string_view text;
 };
-
-const char* penStyleName(PenStyle style); // "solid", "dot", "dashdot"
 
 // A canvas that keeps the operations in order, for tests and tools.
 // Recording allocates nothing once the storage of a first Run is there:
@@ -50,11 +47,6 @@ public:
         ops_.clear();
         textsUsed_ = 0;
     }
-
-    // The operations as short lines, a move and the line-to after it merged:
-    // "color 0,0,0", "style dot", "line 250,100 300,100", "text 220,95 Ec",
-    // "rect 0,0 700,700"; a move not followed by a line-to is "move x,y".
-    std::vector<std::string> script() const;
 
 private:
     // Appends one operation; the growth is out of line, so recording an

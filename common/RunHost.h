@@ -28,10 +28,6 @@ public:
     virtual Canvas& canvas() = 0;
 };
 
-// The number in an input field as the Run stores it: the field's text read
-// by the number-entry rule and rounded to double (EConvertError, EOverflow).
-double readFieldNumber(const RunHost& host, int edit);
-
 inline constexpr const char* kCannotComputeText = "プログラム上計算できません";
 inline constexpr const char* kCannotComputeCaption = "注意";
 

@@ -2,6 +2,19 @@
 
 namespace kav {
 
+const char* penStyleName(PenStyle style)
+{
+    switch (style) {
+    case PenStyle::Solid:
+        return "solid";
+    case PenStyle::Dot:
+        return "dot";
+    case PenStyle::DashDot:
+        return "dashdot";
+    }
+    return "solid";
+}
+
 void mergeStrokes(std::span<const DrawOp> ops, std::vector<Stroke>& out)
 {
     // Strokes already in `out` are written over, so their texts keep their

@@ -21,6 +21,8 @@ struct Stroke {
     std::string text;
 };
 
+const char* penStyleName(PenStyle style); // "solid", "dot", "dashdot"
+
 std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops);
 // The same into `out`, replacing what it held.
 void mergeStrokes(std::span<const DrawOp> ops, std::vector<Stroke>& out);

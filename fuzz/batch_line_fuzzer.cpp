@@ -1,7 +1,7 @@
 // One line of batch input, whatever it holds: exactly one output line, which
 // is a JSON object with a known status, and never a crash.
 
-#include "tools/CalcJson.h"
+#include "tools/CalcBatch.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +24,12 @@ namespace {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view line(reinterpret_cast<const char*>(data), size);
-    const std::string output = kav::calc::batchLine(line);
+    // One batch for every input, as for the lines of one input stream, so
+    // that the storage it keeps from line to line is fuzzed too.
+    static kav::calc::Batch batch;
+    kav::calc::TextBuffer written;
+    batch.answer(line, written);
+    const std::string output = written.str();
 
     if (output.empty())
         fail("empty output", line, output);

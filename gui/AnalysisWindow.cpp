@@ -160,13 +160,16 @@ void AnalysisWindow::setFieldLines(std::vector<FieldLine> lines)
             TextFit::attach(field);
 }
 
-void AnalysisWindow::clearDiagram(int extent, std::initializer_list<QLineEdit*> results)
+void AnalysisWindow::clearDiagram(int extent, std::span<const int> results)
 {
     host_->forgetRun();
     canvas_->setPenColor(kav::colors::White);
     canvas_->rectangle(0, 0, extent, extent);
-    for (QLineEdit* edit : results)
-        edit->setText(QString());
+    // Straight into the fields, not through the Run host: an emptied field
+    // is no Run's result.
+    for (int edit : results)
+        if (auto* field = findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(edit)))
+            field->clear();
 }
 
 void AnalysisWindow::Button3Click()

@@ -5,8 +5,8 @@
 #include <QPoint>
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -126,8 +126,9 @@ protected:
     void setFieldLines(std::vector<FieldLine> lines);
 
     // Clear: a white rectangle from (0, 0) to (extent, extent) and the result
-    // fields emptied in the order given; no Run's results on record.
-    void clearDiagram(int extent, std::initializer_list<QLineEdit*> results);
+    // fields, by edit number, emptied in the order given; no Run's results on
+    // record.
+    void clearDiagram(int extent, std::span<const int> results);
 
     // A window's own button of the other diode type announces the switch.
     void announceDiodeTypeSwitch() { emit diodeTypeSwitchRequested(); }

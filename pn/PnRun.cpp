@@ -17,10 +17,8 @@ namespace {
 // extended format.
 double radicand(const PnCalculation& c, double numerator, double density, bool biased)
 {
-    return storeDouble([&] {
-        const Ext voltage = biased ? Ext(c.Vbi) - c.Va : Ext(c.Vbi);
-        return Ext(numerator) / ((Ext(c.Na) + c.Nd) * density) * ((Ext(2) * c.Eps) / c.ElemCharge) * voltage;
-    });
+    const Ext voltage = biased ? Ext(c.Vbi) - c.Va : Ext(c.Vbi);
+    return toDouble(Ext(numerator) / ((Ext(c.Na) + c.Nd) * density) * ((Ext(2) * c.Eps) / c.ElemCharge) * voltage);
 }
 
 } // namespace
@@ -34,13 +32,13 @@ void RunPn(PnCalculation& c, RunHost& window)
 
     // 1-8: constants and inputs.
     host.stage(c, [&] {
-        steps::constantsAndArea(c, host);
-        c.EpsR = host.readNumber(2);
-        c.Vbi = host.readNumber(3);
-        steps::density(c, &PnCalculation::Nd, host, 4);
-        steps::density(c, &PnCalculation::Na, host, 5);
+        steps::constantsAndArea(c, host, pn::kAreaEdit);
+        c.EpsR = host.readNumber(pn::kEpsREdit);
+        c.Vbi = host.readNumber(pn::kVbiEdit);
+        steps::density(c, &PnCalculation::Nd, host, pn::kNdEdit);
+        steps::density(c, &PnCalculation::Na, host, pn::kNaEdit);
         steps::permittivity(c);
-        c.Va = host.readNumber(6);
+        c.Va = host.readNumber(pn::kVaEdit);
     });
 
     // 9: guard.
@@ -53,35 +51,35 @@ void RunPn(PnCalculation& c, RunHost& window)
     host.stage(c, [&] {
         c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, false), host));
         c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, false), host));
-        c.W0 = storeDouble([&] { return Ext(c.Xn) + c.Xp; });
-        c.Xp = storeDouble([&] { return Ext(c.Xp) * physics::kMToNm; });
-        c.Xn = storeDouble([&] { return Ext(c.Xn) * physics::kMToNm; });
-        c.W0 = storeDouble([&] { return Ext(c.W0) * physics::kMToNm; });
-        host.showNumber(7, c.W0);
-        host.showNumber(10, c.Xp);
-        host.showNumber(11, c.Xn);
-        c.BendPx = storePx([&] { return Ext(c.Vbi) * 100; });
-        c.WidthPx = storePx([&] { return Ext(0.1L) * c.W0; });
+        c.W0 = toDouble(Ext(c.Xn) + c.Xp);
+        c.Xp = toDouble(Ext(c.Xp) * physics::kMToNm);
+        c.Xn = toDouble(Ext(c.Xn) * physics::kMToNm);
+        c.W0 = toDouble(Ext(c.W0) * physics::kMToNm);
+        host.showNumber(pn::kW0Edit, c.W0);
+        host.showNumber(pn::kXp0Edit, c.Xp);
+        host.showNumber(pn::kXn0Edit, c.Xn);
+        c.BendPx = truncPx(Ext(c.Vbi) * 100);
+        c.WidthPx = truncPx(Ext(0.1L) * c.W0);
     });
 
     // 14-15: equilibrium picture and junction.
     DrawPnEquilibrium(canvas, c);
     canvas.setPenColor(colors::Green);
-    host.stage(c, [&] { c.JunctionPx = storePx([&] { return Ext(0.1L) * c.Xp; }); });
+    host.stage(c, [&] { c.JunctionPx = truncPx(Ext(0.1L) * c.Xp); });
     DrawPnJunctionLine(canvas, c);
 
     // 16-19: under the applied voltage; Vbi - Va stays in the extended format.
     host.stage(c, [&] {
         c.Xp = toDouble(squareRoot(radicand(c, c.Nd, c.Na, true), host));
         c.Xn = toDouble(squareRoot(radicand(c, c.Na, c.Nd, true), host));
-        c.WBias = storeDouble([&] { return Ext(c.Xn) + c.Xp; });
-        c.Capacitance = storeDouble([&] { return Ext(c.Eps) / c.WBias * c.Area; });
-        c.Capacitance = storeDouble([&] { return Ext(c.Capacitance) * physics::kFToPf; });
-        c.Xp = storeDouble([&] { return Ext(c.Xp) * physics::kMToNm; });
-        c.Xn = storeDouble([&] { return Ext(c.Xn) * physics::kMToNm; });
-        c.WBias = storeDouble([&] { return Ext(c.WBias) * physics::kMToNm; });
-        c.BiasBendPx = storePx([&] { return (Ext(c.Vbi) - c.Va) * 100; });
-        c.BiasWidthPx = storePx([&] { return Ext(0.1L) * c.WBias; });
+        c.WBias = toDouble(Ext(c.Xn) + c.Xp);
+        c.Capacitance = toDouble(Ext(c.Eps) / c.WBias * c.Area);
+        c.Capacitance = toDouble(Ext(c.Capacitance) * physics::kFToPf);
+        c.Xp = toDouble(Ext(c.Xp) * physics::kMToNm);
+        c.Xn = toDouble(Ext(c.Xn) * physics::kMToNm);
+        c.WBias = toDouble(Ext(c.WBias) * physics::kMToNm);
+        c.BiasBendPx = truncPx((Ext(c.Vbi) - c.Va) * 100);
+        c.BiasWidthPx = truncPx(Ext(0.1L) * c.WBias);
     });
 
     // 20-23: the biased picture, its n-side edge and junction.
@@ -92,16 +90,16 @@ void RunPn(PnCalculation& c, RunHost& window)
     DrawPnDepletionEdge(canvas, c.BiasWidthPx);
     canvas.setPenColor(colors::Aqua);
     host.stage(c, [&] {
-        c.BiasJunctionPx = storePx([&] { return Ext(0.1L) * c.Xp; });
+        c.BiasJunctionPx = truncPx(Ext(0.1L) * c.Xp);
         c.JunctionPx = c.BiasJunctionPx;
     });
     DrawPnJunctionLine(canvas, c);
 
     // 24
-    host.showNumber(8, c.WBias);
-    host.showNumber(9, c.Capacitance);
-    host.showNumber(12, c.Xp);
-    host.showNumber(13, c.Xn);
+    host.showNumber(pn::kWBiasEdit, c.WBias);
+    host.showNumber(pn::kCapacitanceEdit, c.Capacitance);
+    host.showNumber(pn::kXpBiasEdit, c.Xp);
+    host.showNumber(pn::kXnBiasEdit, c.Xn);
 }
 
 } // namespace kav

@@ -44,7 +44,7 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    clearDiagram(700, {ui.Edit7, ui.Edit8, ui.Edit9, ui.Edit10, ui.Edit11, ui.Edit12, ui.Edit13});
+    clearDiagram(700, kav::pn::kResultEdits);
 }
 
 void TForm1::RadioButton2Click()

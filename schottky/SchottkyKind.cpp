@@ -7,23 +7,23 @@ namespace kav {
 namespace {
 
 constexpr KindType kTypes[] = {
-    {"n", "n-type", kNTypeRadio},
-    {"p", "p-type", kPTypeRadio},
+    {"n", "n-type", schottky::kNTypeRadio},
+    {"p", "p-type", schottky::kPTypeRadio},
 };
 
 constexpr KindInput kInputs[] = {
-    {"area", 1, "0.1", "mm2", "electrode area", InputRole::Area, nullptr},
-    {"vbi", 2, "0.6", "V", "diffusion potential", InputRole::Plain, nullptr},
-    {"epsr", 3, "11.8", "", "relative permittivity", InputRole::RelativePermittivity, nullptr},
-    {"nd", 4, "1e16", "cm-3", "donor density", InputRole::Plain, "n"},
-    {"va", 5, "0.5", "V", "applied voltage, positive = forward", InputRole::AppliedVoltage, nullptr},
-    {"na", 6, "1e16", "cm-3", "acceptor density", InputRole::Plain, "p"},
+    {"area", schottky::kAreaEdit, "0.1", "mm2", "electrode area", InputRole::Area, nullptr},
+    {"vbi", schottky::kVbiEdit, "0.6", "V", "diffusion potential", InputRole::Plain, nullptr},
+    {"epsr", schottky::kEpsREdit, "11.8", "", "relative permittivity", InputRole::RelativePermittivity, nullptr},
+    {"nd", schottky::kNdEdit, "1e16", "cm-3", "donor density", InputRole::Plain, "n"},
+    {"va", schottky::kVaEdit, "0.5", "V", "applied voltage, positive = forward", InputRole::AppliedVoltage, nullptr},
+    {"na", schottky::kNaEdit, "1e16", "cm-3", "acceptor density", InputRole::Plain, "p"},
 };
 
 constexpr KindResult kResults[] = {
-    {"w0_nm", 7, "depletion width, equilibrium", "nm", ResultRole::Plain},
-    {"wbias_nm", 8, "depletion width, applied voltage", "nm", ResultRole::BiasWidth},
-    {"capacitance_pF", 9, "capacitance, applied voltage", "pF", ResultRole::BiasCapacitance},
+    {"w0_nm", schottky::kW0Edit, "depletion width, equilibrium", "nm", ResultRole::Plain},
+    {"wbias_nm", schottky::kWBiasEdit, "depletion width, applied voltage", "nm", ResultRole::BiasWidth},
+    {"capacitance_pF", schottky::kCapacitanceEdit, "capacitance, applied voltage", "pF", ResultRole::BiasCapacitance},
 };
 
 constexpr PixelField kPixels[] = {

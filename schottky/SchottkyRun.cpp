@@ -14,12 +14,12 @@ namespace {
 // Equilibrium stage with density N: multiplies by Vbi before dividing.
 void equilibriumStage(SchottkyCalculation& c, StagedHost& host, double N)
 {
-    const double a0 = storeDouble([&] { return Ext(2) * c.Eps * c.Vbi / (Ext(c.ElemCharge) * N); });
+    const double a0 = toDouble(Ext(2) * c.Eps * c.Vbi / (Ext(c.ElemCharge) * N));
     c.W0 = toDouble(squareRoot(a0, host));
-    c.W0 = storeDouble([&] { return Ext(c.W0) * physics::kMToNm; });
-    host.showNumber(7, c.W0);
-    c.Width0Px = storePx([&] { return Ext(0.2L) * c.W0; });
-    c.Bend0Px = storePx([&] { return Ext(c.Vbi) * 50; });
+    c.W0 = toDouble(Ext(c.W0) * physics::kMToNm);
+    host.showNumber(schottky::kW0Edit, c.W0);
+    c.Width0Px = truncPx(Ext(0.2L) * c.W0);
+    c.Bend0Px = truncPx(Ext(c.Vbi) * 50);
     c.WidthPx = c.Width0Px;
     c.BendPx = c.Bend0Px;
 }
@@ -27,15 +27,15 @@ void equilibriumStage(SchottkyCalculation& c, StagedHost& host, double N)
 // Bias stage with density N: divides first, then multiplies by Vbi - Va.
 void biasStage(SchottkyCalculation& c, StagedHost& host, double N)
 {
-    const double a = storeDouble([&] { return Ext(2) * c.Eps / (Ext(c.ElemCharge) * N) * (Ext(c.Vbi) - c.Va); });
+    const double a = toDouble(Ext(2) * c.Eps / (Ext(c.ElemCharge) * N) * (Ext(c.Vbi) - c.Va));
     c.WBias = toDouble(squareRoot(a, host));
-    c.Capacitance = storeDouble([&] { return Ext(c.Eps) / c.WBias * c.Area; });
-    c.WBias = storeDouble([&] { return Ext(c.WBias) * physics::kMToNm; });
-    c.Capacitance = storeDouble([&] { return Ext(c.Capacitance) * physics::kFToPf; });
-    host.showNumber(8, c.WBias);
-    host.showNumber(9, c.Capacitance);
-    c.WidthPx = storePx([&] { return Ext(0.2L) * c.WBias; });
-    c.BendPx = storePx([&] { return (Ext(c.Vbi) - c.Va) * 50; });
+    c.Capacitance = toDouble(Ext(c.Eps) / c.WBias * c.Area);
+    c.WBias = toDouble(Ext(c.WBias) * physics::kMToNm);
+    c.Capacitance = toDouble(Ext(c.Capacitance) * physics::kFToPf);
+    host.showNumber(schottky::kWBiasEdit, c.WBias);
+    host.showNumber(schottky::kCapacitanceEdit, c.Capacitance);
+    c.WidthPx = truncPx(Ext(0.2L) * c.WBias);
+    c.BendPx = truncPx((Ext(c.Vbi) - c.Va) * 50);
 }
 
 // Red only for a forward voltage; zero draws blue.
@@ -55,8 +55,8 @@ struct Branch {
     void (*band)(Canvas&, const SchottkyCalculation&);
 };
 
-constexpr Branch kNType{&SchottkyCalculation::Nd, 4, false, DrawSchottkyFrameN, DrawSchottkyBandN};
-constexpr Branch kPType{&SchottkyCalculation::Na, 6, true, DrawSchottkyFrameP, DrawSchottkyBandP};
+constexpr Branch kNType{&SchottkyCalculation::Nd, schottky::kNdEdit, false, DrawSchottkyFrameN, DrawSchottkyBandN};
+constexpr Branch kPType{&SchottkyCalculation::Na, schottky::kNaEdit, true, DrawSchottkyFrameP, DrawSchottkyBandP};
 
 void runBranch(SchottkyCalculation& c, StagedHost& host, Canvas& canvas, const Branch& b)
 {
@@ -89,10 +89,10 @@ void RunSchottky(SchottkyCalculation& c, RunHost& window)
     Canvas& canvas = host.canvas();
 
     host.stage(c, [&] {
-        steps::constantsAndArea(c, host);
-        c.EpsR = host.readNumber(3);
-        c.Vbi = host.readNumber(2);
-        c.Va = host.readNumber(5);
+        steps::constantsAndArea(c, host, schottky::kAreaEdit);
+        c.EpsR = host.readNumber(schottky::kEpsREdit);
+        c.Vbi = host.readNumber(schottky::kVbiEdit);
+        c.Va = host.readNumber(schottky::kVaEdit);
         steps::permittivity(c);
     });
 
@@ -101,9 +101,9 @@ void RunSchottky(SchottkyCalculation& c, RunHost& window)
         return;
     }
 
-    if (host.isRadioChecked(kNTypeRadio))
+    if (host.isRadioChecked(schottky::kNTypeRadio))
         runBranch(c, host, canvas, kNType);
-    if (host.isRadioChecked(kPTypeRadio))
+    if (host.isRadioChecked(schottky::kPTypeRadio))
         runBranch(c, host, canvas, kPType);
 }
 

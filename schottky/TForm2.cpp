@@ -40,7 +40,7 @@ void TForm2::Button1Click()
 void TForm2::Button2Click()
 {
     // Only left of x = 600: a diagram reaching further keeps that part.
-    clearDiagram(600, {ui.Edit7, ui.Edit8, ui.Edit9});
+    clearDiagram(600, kav::schottky::kResultEdits);
 }
 
 void TForm2::RadioButton3Click()

@@ -192,8 +192,8 @@ void WindowSoak::run(QWidget* form, bool pn)
     for (int i = 1; i <= edits; ++i)
         host.edits[i] = edit(form, i)->text().toStdString();
     if (!pn) {
-        host.radios[kav::kNTypeRadio] = control<QRadioButton>(form, "RadioButton3")->isChecked();
-        host.radios[kav::kPTypeRadio] = control<QRadioButton>(form, "RadioButton4")->isChecked();
+        host.radios[kav::schottky::kNTypeRadio] = control<QRadioButton>(form, "RadioButton3")->isChecked();
+        host.radios[kav::schottky::kPTypeRadio] = control<QRadioButton>(form, "RadioButton4")->isChecked();
     }
     std::string error, errorKind;
     kav::fpu::resetEnvironment();
@@ -230,7 +230,7 @@ void WindowSoak::run(QWidget* form, bool pn)
     ++counts_.runs;
     if (pn)
         ++counts_.pnRuns;
-    else if (host.radios[kav::kNTypeRadio])
+    else if (host.radios[kav::schottky::kNTypeRadio])
         ++counts_.nRuns;
     else
         ++counts_.pRuns;
@@ -240,9 +240,9 @@ void WindowSoak::run(QWidget* form, bool pn)
     std::string inputs;
     for (int i = 1; i <= 6; ++i)
         inputs += (i > 1 ? ", " : "") + shown(host.edits[i]);
-    const std::string where = std::string(pn                              ? "pn"
-                                          : host.radios[kav::kNTypeRadio] ? "Schottky n"
-                                                                          : "Schottky p")
+    const std::string where = std::string(pn                                        ? "pn"
+                                          : host.radios[kav::schottky::kNTypeRadio] ? "Schottky n"
+                                                                                    : "Schottky p")
                               + " window, inputs " + inputs + ": ";
 
     for (int i = 1; i <= edits; ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "soak/RandomTexts.h"
-#include "tests/gui/RecordingDialogs.h"
+#include "gui/RecordingDialogs.h"
 
 #include <cstdint>
 #include <map>

@@ -216,34 +216,35 @@ TEST(environment, reset_restores_extended_precision_after_a_fault)
 
 namespace {
 
-// Whole expressions evaluated with one flag test at their store.
-TEST(deferred_expressions, report_the_first_fault_of_the_expression)
+// Whole expressions outside a stage: each operation is tested as it runs,
+// so the first fault of the expression is the one raised.
+TEST(expressions, report_the_first_fault_of_the_expression)
 {
     const double z = zero();
-    EXPECT_THROW(storeDouble([&] { return Ext(1.0) / z * z; }), EZeroDivide); // inf * 0 comes later
-    EXPECT_THROW(storeDouble([&] { return Ext(z) / z + 1.0; }), EInvalidOp);
-    EXPECT_THROW(storeDouble([&] { return Ext(1e300) * 1e300; }), EOverflow); // fits extended, not double
-    EXPECT_THROW(storePx([&] { return Ext(1e300) * 1e300; }), EInvalidOp);    // beyond 2^63
-    EXPECT_THROW(storePx([&] { return Ext(1.0) / z; }), EZeroDivide);
-    EXPECT_EQ(storeDouble([&] { return Ext(1e-300) * 1e-300; }), 0.0);
-    EXPECT_EQ(storePx([&] { return Ext(0.6) * 100; }), 59);
+    EXPECT_THROW(toDouble(Ext(1.0) / z * z), EZeroDivide); // inf * 0 comes later
+    EXPECT_THROW(toDouble(Ext(z) / z + 1.0), EInvalidOp);
+    EXPECT_THROW(toDouble(Ext(1e300) * 1e300), EOverflow); // fits extended, not double
+    EXPECT_THROW(truncPx(Ext(1e300) * 1e300), EInvalidOp); // beyond 2^63
+    EXPECT_THROW(truncPx(Ext(1.0) / z), EZeroDivide);
+    EXPECT_EQ(toDouble(Ext(1e-300) * 1e-300), 0.0);
+    EXPECT_EQ(truncPx(Ext(0.6) * 100), 59);
 }
 
-TEST(deferred_expressions, fault_in_a_loop_and_after_a_fault)
+TEST(expressions, fault_in_a_loop_and_after_a_fault)
 {
     int caught = 0;
     double d = 7.0;
     for (int i = 0; i < 5; ++i) {
         try {
-            storeDouble([&] { return Ext(d) / zero(); });
+            toDouble(Ext(d) / zero());
         } catch (const EZeroDivide&) {
             ++caught;
         }
     }
     EXPECT_EQ(caught, 5);
-    // Checks are back on for plain operations after a deferred expression.
+    // The unit is clean for the operations after a fault.
     EXPECT_THROW(Ext(1.0) / zero(), EZeroDivide);
-    EXPECT_EQ(storeDouble([&] { return Ext(d) / 2.0; }), 3.5);
+    EXPECT_EQ(toDouble(Ext(d) / 2.0), 3.5);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "common/Exceptions.h"
 #include "common/RecordingHost.h"
 #include "pn/PnRun.h"
+#include "tests/StrokeScript.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <map>
 
 using namespace kav;
+using namespace kav::pn;
 
 namespace {
 
@@ -18,14 +20,15 @@ struct PnInputs {
 RecordingHost makeHost(const PnInputs& in)
 {
     RecordingHost h;
-    h.edits = {{1, in.area}, {2, in.epsr}, {3, in.vbi}, {4, in.nd}, {5, in.na}, {6, in.va}};
+    h.edits = {{kAreaEdit, in.area}, {kEpsREdit, in.epsr}, {kVbiEdit, in.vbi},
+               {kNdEdit, in.nd},     {kNaEdit, in.na},     {kVaEdit, in.va}};
     return h;
 }
 
 // No result field was written.
 bool resultsUntouched(const RecordingHost& h)
 {
-    for (int e : {7, 8, 9, 10, 11, 12, 13})
+    for (int e : kResultEdits)
         if (h.edits.count(e))
             return false;
     return true;
@@ -36,13 +39,13 @@ TEST(pn_run, default_inputs_give_worked_example)
     RecordingHost h = makeHost({});
     PnCalculation c;
     RunPn(c, h);
-    EXPECT_EQ(h.text(7), "885.089458649652");
-    EXPECT_EQ(h.text(10), "0.884205253396256");
-    EXPECT_EQ(h.text(11), "884.205253396256");
-    EXPECT_EQ(h.text(8), "361.336258401306");
-    EXPECT_EQ(h.text(9), "28.9141201777669");
-    EXPECT_EQ(h.text(12), "0.360975283118188");
-    EXPECT_EQ(h.text(13), "360.975283118188");
+    EXPECT_EQ(h.text(kW0Edit), "885.089458649652");
+    EXPECT_EQ(h.text(kXp0Edit), "0.884205253396256");
+    EXPECT_EQ(h.text(kXn0Edit), "884.205253396256");
+    EXPECT_EQ(h.text(kWBiasEdit), "361.336258401306");
+    EXPECT_EQ(h.text(kCapacitanceEdit), "28.9141201777669");
+    EXPECT_EQ(h.text(kXpBiasEdit), "0.360975283118188");
+    EXPECT_EQ(h.text(kXnBiasEdit), "360.975283118188");
     EXPECT_EQ(c.BiasBendPx, 9);
     EXPECT_EQ(c.BiasWidthPx, 36);
     EXPECT_EQ(c.BiasJunctionPx, 0);
@@ -50,7 +53,7 @@ TEST(pn_run, default_inputs_give_worked_example)
     EXPECT_EQ(c.WidthPx, 36);
     EXPECT_EQ(c.JunctionPx, 0);
     EXPECT_TRUE(h.messages.empty());
-    EXPECT_EQ(h.editsRead, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(h.editsRead, (std::vector<int>{kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit, kNaEdit, kVaEdit}));
 }
 
 TEST(pn_run, default_inputs_draw_the_eleven_row_table)
@@ -108,7 +111,7 @@ TEST(pn_run, default_inputs_draw_the_eleven_row_table)
         "style dot",
         "line 300,50 300,400",
     };
-    EXPECT_EQ(h.recorder.script(), expected);
+    EXPECT_EQ(strokeScript(h.recorder), expected);
 }
 
 struct EdgeCase {
@@ -117,6 +120,7 @@ struct EdgeCase {
     const char* w0;
     const char* wbias;
     const char* capacitance;
+    const char* xpBias; // nullptr: not checked
     std::int32_t biasBend, biasWidth;
     const char* biasColor;
 };
@@ -124,12 +128,13 @@ struct EdgeCase {
 TEST(pn_run, applied_voltage_edges)
 {
     const EdgeCase cases[] = {
-        {"just below Vbi", {.va = "0.59"}, "885.089458649652", nullptr, nullptr, 1, 11, "color 255,0,0"},
+        {"just below Vbi", {.va = "0.59"}, "885.089458649652", nullptr, nullptr, nullptr, 1, 11, "color 255,0,0"},
         {"zero bias draws red",
          {.va = "0"},
          "885.089458649652",
          "885.089458649652",
          "11.80414013284",
+         nullptr,
          59,
          88,
          "color 255,0,0"},
@@ -138,6 +143,7 @@ TEST(pn_run, applied_voltage_edges)
          "885.089458649652",
          "2703.99296071301",
          "3.86381183375753",
+         "2.70129166904397",
          559,
          270,
          "color 0,0,255"},
@@ -147,26 +153,21 @@ TEST(pn_run, applied_voltage_edges)
         RecordingHost h = makeHost(k.in);
         PnCalculation c;
         RunPn(c, h);
-        EXPECT_EQ(h.text(7), k.w0);
+        EXPECT_EQ(h.text(kW0Edit), k.w0);
         if (k.wbias) {
-            EXPECT_EQ(h.text(8), k.wbias);
+            EXPECT_EQ(h.text(kWBiasEdit), k.wbias);
         }
         if (k.capacitance) {
-            EXPECT_EQ(h.text(9), k.capacitance);
+            EXPECT_EQ(h.text(kCapacitanceEdit), k.capacitance);
+        }
+        if (k.xpBias) {
+            EXPECT_EQ(h.text(kXpBiasEdit), k.xpBias);
         }
         EXPECT_EQ(c.BiasBendPx, k.biasBend);
         EXPECT_EQ(c.BiasWidthPx, k.biasWidth);
-        const auto script = h.recorder.script();
+        const auto script = strokeScript(h.recorder);
         EXPECT_EQ(std::count(script.begin(), script.end(), k.biasColor), 1);
     }
-}
-
-TEST(pn_run, reverse_bias_p_side_width)
-{
-    RecordingHost h = makeHost({.va = "-5"});
-    PnCalculation c;
-    RunPn(c, h);
-    EXPECT_EQ(h.text(12), "2.70129166904397");
 }
 
 TEST(pn_run, equal_densities_separate_the_junction_lines)
@@ -174,13 +175,13 @@ TEST(pn_run, equal_densities_separate_the_junction_lines)
     RecordingHost h = makeHost({.nd = "1e16", .na = "1e16", .va = "0.3"});
     PnCalculation c;
     RunPn(c, h);
-    EXPECT_EQ(h.text(7), "395.626275432679");
-    EXPECT_EQ(h.text(10), "197.81313771634");
-    EXPECT_EQ(h.text(11), "197.81313771634");
+    EXPECT_EQ(h.text(kW0Edit), "395.626275432679");
+    EXPECT_EQ(h.text(kXp0Edit), "197.81313771634");
+    EXPECT_EQ(h.text(kXn0Edit), "197.81313771634");
     EXPECT_EQ(c.BiasBendPx, 29);
     EXPECT_EQ(c.BiasWidthPx, 27);
     EXPECT_EQ(c.BiasJunctionPx, 13);
-    const auto s = h.recorder.script();
+    const auto s = strokeScript(h.recorder);
     // Equilibrium: B = 59, X = 39, J = 19; biased: B = 29, X = 27, J = 13.
     const std::vector<std::string> tail = {
         "style dot",
@@ -231,110 +232,17 @@ TEST(pn_run, voltage_not_below_vbi_is_refused)
     }
 }
 
-TEST(pn_run, bad_text_ends_the_run_at_its_field)
-{
-    RecordingHost h = makeHost({.vbi = "abc"});
-    PnCalculation c;
-    c.Vbi = 7;
-    try {
-        RunPn(c, h);
-        FAIL();
-    } catch (const EConvertError& e) {
-        EXPECT_EQ(e.message(), "'abc' は浮動小数点数ではありません");
-    }
-    EXPECT_EQ(c.Eps0, 8.854e-12);
-    EXPECT_EQ(c.ElemCharge, 1.602e-19);
-    EXPECT_EQ(c.Area, 1e-7);
-    EXPECT_EQ(c.EpsR, 11.8);
-    EXPECT_EQ(c.Vbi, 7); // not reached
-    EXPECT_EQ(c.Nd, 0);
-    EXPECT_EQ(h.editsRead, (std::vector<int>{1, 2, 3}));
-    EXPECT_TRUE(resultsUntouched(h));
-    EXPECT_TRUE(h.recorder.ops().empty());
-}
-
-TEST(pn_run, too_large_a_number_overflows_when_stored)
-{
-    RecordingHost h = makeHost({.area = "1e400"});
-    PnCalculation c;
-    c.Area = 5;
-    EXPECT_THROW(RunPn(c, h), EOverflow);
-    EXPECT_EQ(c.Area, 5);
-    EXPECT_EQ(c.Eps0, 8.854e-12);
-    EXPECT_TRUE(h.recorder.ops().empty());
-}
-
-TEST(pn_run, zero_densities_fault_before_any_result)
-{
-    struct Case {
-        PnInputs in;
-        bool zeroDivide;
-    } cases[] = {
-        {{.na = "0"}, true},
-        {{.nd = "0"}, true},
-        {{.nd = "0", .na = "0"}, false},
-    };
-    for (const auto& k : cases) {
-        RecordingHost h = makeHost(k.in);
-        PnCalculation c;
-        if (k.zeroDivide) {
-            EXPECT_THROW(RunPn(c, h), EZeroDivide);
-        } else {
-            EXPECT_THROW(RunPn(c, h), EInvalidOp);
-        }
-        EXPECT_TRUE(resultsUntouched(h));
-        EXPECT_TRUE(h.recorder.ops().empty());
-        EXPECT_EQ(c.Xp, 0);
-    }
-}
-
-TEST(pn_run, zero_permittivity_draws_equilibrium_then_faults_in_capacitance)
-{
-    RecordingHost h = makeHost({.epsr = "0"});
-    h.edits[8] = "old";
-    PnCalculation c;
-    EXPECT_THROW(RunPn(c, h), EInvalidOp);
-    EXPECT_EQ(h.text(7), "0");
-    EXPECT_EQ(h.text(10), "0");
-    EXPECT_EQ(h.text(11), "0");
-    EXPECT_EQ(h.text(8), "old");
-    EXPECT_FALSE(h.edits.count(9));
-    const auto s = h.recorder.script();
-    ASSERT_FALSE(s.empty());
-    // The last thing drawn is the green junction line.
-    EXPECT_EQ(std::vector<std::string>(s.end() - 3, s.end()),
-              (std::vector<std::string>{"color 0,128,0", "style dot", "line 300,50 300,400"}));
-    EXPECT_EQ(c.WidthPx, 0);
-    EXPECT_EQ(c.BendPx, 59);
-}
-
-TEST(pn_run, negative_density_reports_two_domain_errors_then_faults)
-{
-    RecordingHost h = makeHost({.nd = "-1e15"});
-    PnCalculation c;
-    EXPECT_THROW(RunPn(c, h), EInvalidOp);
-    ASSERT_EQ(h.messages.size(), 2u);
-    EXPECT_EQ(h.messages[0].kind, "sqrt_domain_error");
-    EXPECT_EQ(h.messages[0].text, "sqrt: DOMAIN error");
-    EXPECT_EQ(h.messages[1].text, "sqrt: DOMAIN error");
-    EXPECT_EQ(h.text(7), "NAN");
-    EXPECT_EQ(h.text(10), "NAN");
-    EXPECT_EQ(h.text(11), "NAN");
-    EXPECT_TRUE(h.recorder.ops().empty());
-    EXPECT_EQ(c.BendPx, 59); // set just before the width's conversion failed
-}
-
 TEST(pn_run, later_run_overwrites_only_what_it_reaches)
 {
     RecordingHost h = makeHost({});
     PnCalculation c;
     RunPn(c, h);
-    h.edits[6] = "0.6";
+    h.edits[kVaEdit] = "0.6";
     h.recorder.clear();
     RunPn(c, h);
     EXPECT_EQ(c.Va, 0.6);
     EXPECT_EQ(c.BiasWidthPx, 36); // from the first Run
-    EXPECT_EQ(h.text(8), "361.336258401306");
+    EXPECT_EQ(h.text(kWBiasEdit), "361.336258401306");
 }
 
 } // namespace
@@ -378,9 +286,9 @@ std::vector<std::string> untouchedFields(const PnCalculation& c)
     return out;
 }
 
-// A fault inside a stage ends the Run at its operation: fields stored
-// before it keep their new values, later ones their old ones; texts, boxes
-// and drawing up to it are shown once, nothing after it.
+// A fault or an error inside a stage ends the Run at its operation: fields
+// stored before it keep their new values, later ones their old ones; texts,
+// boxes and drawing up to it are shown once, nothing after it.
 TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
 {
     struct Case {
@@ -388,69 +296,123 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
         PnInputs in;
         const char* message;
         std::vector<std::string> untouched; // sorted: doubles, then pixels
-        std::vector<std::string> texts;     // Edit7 .. Edit13
+        std::vector<std::string> texts;     // kResultEdits, in order
         std::size_t boxes;                  // square-root boxes
         std::vector<int> read;
-        std::size_t drawn; // script lines
+        std::size_t drawn;                                  // script lines
+        std::vector<std::pair<const char*, double>> values; // fields the Run reached, as it left them
     };
     const std::vector<std::string> old7(7, "old");
+    const std::vector<int> all = {kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit, kNaEdit, kVaEdit};
+    const std::vector<std::string> pixels
+        = {"BendPx", "BiasBendPx", "BiasJunctionPx", "BiasWidthPx", "JunctionPx", "WidthPx"};
+    const auto with = [](std::vector<std::string> doubles, const std::vector<std::string>& more) {
+        doubles.insert(doubles.end(), more.begin(), more.end());
+        return doubles;
+    };
     const Case cases[] = {
+        {"an area too large for a double",
+         {.area = "1e400"},
+         "浮動小数点数のオーバーフロー",
+         with({"Area", "Capacitance", "Eps", "EpsR", "Na", "Nd", "Va", "Vbi", "W0", "WBias", "Xn", "Xp"}, pixels),
+         old7,
+         0,
+         {kAreaEdit},
+         0,
+         {{"Eps0", 8.854e-12}, {"ElemCharge", 1.602e-19}}},
+        {"a text that is not a number",
+         {.vbi = "abc"},
+         "'abc' は浮動小数点数ではありません",
+         with({"Capacitance", "Eps", "Na", "Nd", "Va", "Vbi", "W0", "WBias", "Xn", "Xp"}, pixels),
+         old7,
+         0,
+         {kAreaEdit, kEpsREdit, kVbiEdit},
+         0,
+         {{"Eps0", 8.854e-12}, {"ElemCharge", 1.602e-19}, {"Area", 1e-7}, {"EpsR", 11.8}}},
         {"a density too large for a double",
          {.na = "1e400"},
          "浮動小数点数のオーバーフロー",
-         {"Capacitance", "Eps", "Na", "Va", "W0", "WBias", "Xn", "Xp", "BendPx", "BiasBendPx", "BiasJunctionPx",
-          "BiasWidthPx", "JunctionPx", "WidthPx"},
+         with({"Capacitance", "Eps", "Na", "Va", "W0", "WBias", "Xn", "Xp"}, pixels),
          old7,
          0,
-         {1, 2, 3, 4, 5},
-         0},
+         {kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit, kNaEdit},
+         0,
+         {}},
         {"a density that overflows in m^-3",
          {.nd = "1e303"},
          "浮動小数点数のオーバーフロー",
-         {"Capacitance", "Eps", "Na", "Va", "W0", "WBias", "Xn", "Xp", "BendPx", "BiasBendPx", "BiasJunctionPx",
-          "BiasWidthPx", "JunctionPx", "WidthPx"},
+         with({"Capacitance", "Eps", "Na", "Va", "W0", "WBias", "Xn", "Xp"}, pixels),
          old7,
          0,
-         {1, 2, 3, 4},
-         0},
+         {kAreaEdit, kEpsREdit, kVbiEdit, kNdEdit},
+         0,
+         {}},
         {"Na = 0",
          {.na = "0"},
          "0 による浮動小数点数除算",
-         {"Capacitance", "W0", "WBias", "Xn", "Xp", "BendPx", "BiasBendPx", "BiasJunctionPx", "BiasWidthPx",
-          "JunctionPx", "WidthPx"},
+         with({"Capacitance", "W0", "WBias", "Xn", "Xp"}, pixels),
          old7,
          0,
-         {1, 2, 3, 4, 5, 6},
-         0},
-        {"EpsR = 0",
+         all,
+         0,
+         {}},
+        {"Nd = 0: the p side's width stored, then the n side's division",
+         {.nd = "0"},
+         "0 による浮動小数点数除算",
+         with({"Capacitance", "W0", "WBias", "Xn"}, pixels),
+         old7,
+         0,
+         all,
+         0,
+         {{"Xp", 0}}},
+        {"Na = Nd = 0",
+         {.nd = "0", .na = "0"},
+         "不正な浮動小数点数演算命令",
+         with({"Capacitance", "W0", "WBias", "Xn", "Xp"}, pixels),
+         old7,
+         0,
+         all,
+         0,
+         {}},
+        {"EpsR = 0: the equilibrium drawn, then the capacitance",
          {.epsr = "0"},
          "不正な浮動小数点数演算命令",
          {"Capacitance", "BiasBendPx", "BiasJunctionPx", "BiasWidthPx"},
          {"0", "old", "old", "0", "0", "old", "old"},
          0,
-         {1, 2, 3, 4, 5, 6},
-         25},
-        {"a negative density",
+         all,
+         25,
+         {{"WidthPx", 0}, {"BendPx", 59}}},
+        {"a negative density: two square-root boxes, then the fault",
          {.nd = "-1e15"},
          "不正な浮動小数点数演算命令",
          {"Capacitance", "WBias", "BiasBendPx", "BiasJunctionPx", "BiasWidthPx", "JunctionPx", "WidthPx"},
          {"NAN", "old", "old", "NAN", "NAN", "old", "old"},
          2,
-         {1, 2, 3, 4, 5, 6},
-         0},
+         all,
+         0,
+         {{"BendPx", 59}}}, // set just before the width's conversion failed
+        // After the biased widths were stored in metres and the capacitance
+        // in farads, before they are rescaled.
         {"a capacitance that overflows in pF",
          {.area = "1e308"},
          "浮動小数点数のオーバーフロー",
          {"BiasBendPx", "BiasJunctionPx", "BiasWidthPx"},
          {"885.089458649652", "old", "old", "0.884205253396256", "884.205253396256", "old", "old"},
          0,
-         {1, 2, 3, 4, 5, 6},
-         25},
+         all,
+         25,
+         {{"Xp", 3.6097528311818821e-10},
+          {"Xn", 3.6097528311818818e-07},
+          {"WBias", 3.6133625840130638e-07},
+          {"Capacitance", 2.8914120177766876e+298},
+          {"W0", 885.08945864965187},
+          {"Nd", 1e21}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         RecordingHost h = makeHost(k.in);
-        for (int e = 7; e <= 13; ++e)
+        for (int e : kResultEdits)
             h.edits[e] = "old";
         PnCalculation c;
         for (const auto& [name, field] : kDoubleFields)
@@ -464,35 +426,31 @@ TEST(pn_run, a_fault_inside_a_stage_keeps_exactly_what_came_before_it)
             EXPECT_EQ(e.message(), k.message);
         }
         EXPECT_EQ(untouchedFields(c), k.untouched);
+        for (const auto& [name, value] : k.values) {
+            if (kDoubleFields.count(name)) {
+                EXPECT_EQ(c.*kDoubleFields.at(name), value) << name;
+            } else {
+                EXPECT_EQ(c.*kPixelFields.at(name), value) << name;
+            }
+        }
         std::vector<std::string> texts;
-        for (int e = 7; e <= 13; ++e)
+        for (int e : kResultEdits)
             texts.push_back(h.text(e));
         EXPECT_EQ(texts, k.texts);
         EXPECT_EQ(h.messages.size(), k.boxes);
-        for (const auto& m : h.messages)
+        for (const auto& m : h.messages) {
+            EXPECT_EQ(m.kind, "sqrt_domain_error");
             EXPECT_EQ(m.text, "sqrt: DOMAIN error");
+        }
         EXPECT_EQ(h.editsRead, k.read);
-        const auto s = h.recorder.script();
+        const auto s = strokeScript(h.recorder);
         EXPECT_EQ(s.size(), k.drawn);
         if (k.drawn) {
-            EXPECT_EQ(s.back(), "line 300,50 300,400"); // the green junction line
+            // The last thing drawn is the green junction line.
+            EXPECT_EQ(std::vector<std::string>(s.end() - 3, s.end()),
+                      (std::vector<std::string>{"color 0,128,0", "style dot", "line 300,50 300,400"}));
         }
     }
-}
-
-// The overflow of the capacitance in pF comes after the biased widths were
-// stored in metres and the capacitance in farads, before they are rescaled.
-TEST(pn_run, overflow_in_the_bias_stage_leaves_its_earlier_fields_in_metres)
-{
-    RecordingHost h = makeHost({.area = "1e308"});
-    PnCalculation c;
-    EXPECT_THROW(RunPn(c, h), EOverflow);
-    EXPECT_EQ(c.Xp, 3.6097528311818821e-10);
-    EXPECT_EQ(c.Xn, 3.6097528311818818e-07);
-    EXPECT_EQ(c.WBias, 3.6133625840130638e-07);
-    EXPECT_EQ(c.Capacitance, 2.8914120177766876e+298);
-    EXPECT_EQ(c.W0, 885.08945864965187);
-    EXPECT_EQ(c.Nd, 1e21);
 }
 
 } // namespace

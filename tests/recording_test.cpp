@@ -4,6 +4,7 @@
 #include "common/RecordingCanvas.h"
 #include "common/RecordingHost.h"
 #include "pn/PnRun.h"
+#include "tests/StrokeScript.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST(recording_canvas, keeps_copies_of_borrowed_texts)
 {
     RecordingCanvas c;
     drawSome(c);
-    EXPECT_EQ(c.script(), kDrawn);
+    EXPECT_EQ(strokeScript(c), kDrawn);
     ASSERT_EQ(c.ops().size(), 9u);
     EXPECT_EQ(c.ops()[4].kind, DrawOp::Kind::TextOut);
     EXPECT_EQ(c.ops()[4].text, "ΦＳ＞ΦＭ");
@@ -92,7 +93,7 @@ TEST(recording_canvas, texts_survive_growth_copies_and_moves)
     RecordingHost other = h;
     h.recorder.clear();
     h.recorder.textOut(1, 1, "Ev");
-    EXPECT_EQ(other.recorder.script(), std::vector<std::string>{"text 1,1 Ec"});
+    EXPECT_EQ(strokeScript(other.recorder), std::vector<std::string>{"text 1,1 Ec"});
 }
 
 TEST(recording_canvas, recording_again_after_clear_allocates_nothing)
@@ -103,7 +104,7 @@ TEST(recording_canvas, recording_again_after_clear_allocates_nothing)
     const long before = g_allocations;
     drawSome(c);
     EXPECT_EQ(g_allocations - before, 0);
-    EXPECT_EQ(c.script(), kDrawn);
+    EXPECT_EQ(strokeScript(c), kDrawn);
 }
 
 // Passes every operation on to a recording canvas, counting the
@@ -166,14 +167,14 @@ TEST(recording_canvas, a_run_draws_without_allocating)
     host.edits = {{1, "0.1"}, {2, "11.8"}, {3, "0.6"}, {4, "1e15"}, {5, "1e18"}, {6, "0.5"}};
     PnCalculation c;
     RunPn(c, host);
-    const auto first = canvas.script();
+    const auto first = strokeScript(canvas);
     canvas.clear();
     host.counting.allocations = 0;
     host.counting.operations = 0;
     RunPn(c, host);
     EXPECT_EQ(host.counting.operations, 59);
     EXPECT_EQ(host.counting.allocations, 0);
-    EXPECT_EQ(canvas.script(), first);
+    EXPECT_EQ(strokeScript(canvas), first);
 }
 
 } // namespace

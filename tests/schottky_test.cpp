@@ -2,10 +2,12 @@
 #include "common/Extended.h"
 #include "common/RecordingHost.h"
 #include "schottky/SchottkyRun.h"
+#include "tests/StrokeScript.h"
 
 #include <gtest/gtest.h>
 
 using namespace kav;
+using namespace kav::schottky;
 
 namespace {
 
@@ -17,7 +19,8 @@ struct SchottkyInputs {
 RecordingHost makeHost(const SchottkyInputs& in)
 {
     RecordingHost h;
-    h.edits = {{1, in.area}, {2, in.vbi}, {3, in.epsr}, {4, in.nd}, {5, in.va}, {6, in.na}};
+    h.edits = {{kAreaEdit, in.area}, {kVbiEdit, in.vbi}, {kEpsREdit, in.epsr},
+               {kNdEdit, in.nd},     {kVaEdit, in.va},   {kNaEdit, in.na}};
     h.radios = {{kNTypeRadio, in.type == 'n'}, {kPTypeRadio, in.type == 'p'}};
     return h;
 }
@@ -43,15 +46,16 @@ TEST(schottky_run, default_inputs_give_worked_example_for_both_types)
         RecordingHost h = makeHost({.type = type});
         SchottkyCalculation c;
         RunSchottky(c, h);
-        EXPECT_EQ(h.text(7), "279.750022174024");
-        EXPECT_EQ(h.text(8), "114.207468309773");
-        EXPECT_EQ(h.text(9), "91.4801821161283");
+        EXPECT_EQ(h.text(kW0Edit), "279.750022174024");
+        EXPECT_EQ(h.text(kWBiasEdit), "114.207468309773");
+        EXPECT_EQ(h.text(kCapacitanceEdit), "91.4801821161283");
         EXPECT_EQ(c.Width0Px, 55);
         EXPECT_EQ(c.Bend0Px, 29);
         EXPECT_EQ(c.WidthPx, 22);
         EXPECT_EQ(c.BendPx, 4);
         EXPECT_TRUE(h.messages.empty());
-        EXPECT_EQ(h.editsRead, (std::vector<int>{1, 3, 2, 5, type == 'n' ? 4 : 6}));
+        EXPECT_EQ(h.editsRead,
+                  (std::vector<int>{kAreaEdit, kEpsREdit, kVbiEdit, kVaEdit, type == 'n' ? kNdEdit : kNaEdit}));
     }
 }
 
@@ -72,7 +76,7 @@ TEST(schottky_run, n_type_draws_the_22_row_sequence)
         headings("N型半導体", "ΦＳ＞ΦＭ"),
         {"style dot", "line 322,50 322,400"},
     });
-    EXPECT_EQ(h.recorder.script(), expected);
+    EXPECT_EQ(strokeScript(h.recorder), expected);
 }
 
 TEST(schottky_run, p_type_draws_its_sequence)
@@ -92,7 +96,7 @@ TEST(schottky_run, p_type_draws_its_sequence)
         headings("P型半導体", "ΦＭ＞ΦＳ"),
         {"style dot", "line 322,50 322,400"},
     });
-    EXPECT_EQ(h.recorder.script(), expected);
+    EXPECT_EQ(strokeScript(h.recorder), expected);
 }
 
 TEST(schottky_run, applied_voltage_edges)
@@ -114,12 +118,12 @@ TEST(schottky_run, applied_voltage_edges)
         SchottkyCalculation c;
         RunSchottky(c, h);
         if (k.wbias) {
-            EXPECT_EQ(h.text(8), k.wbias);
-            EXPECT_EQ(h.text(9), k.capacitance);
+            EXPECT_EQ(h.text(kWBiasEdit), k.wbias);
+            EXPECT_EQ(h.text(kCapacitanceEdit), k.capacitance);
         }
         EXPECT_EQ(c.WidthPx, k.width);
         EXPECT_EQ(c.BendPx, k.bend);
-        const auto s = h.recorder.script();
+        const auto s = strokeScript(h.recorder);
         EXPECT_EQ(std::count(s.begin(), s.end(), k.color), 1);
     }
 }
@@ -132,7 +136,7 @@ TEST(schottky_run, guard_wins_over_a_bad_density_text)
         RunSchottky(c, h);
         ASSERT_EQ(h.messages.size(), 1u);
         EXPECT_EQ(h.messages[0].kind, "cannot_compute");
-        EXPECT_EQ(h.editsRead, (std::vector<int>{1, 3, 2, 5}));
+        EXPECT_EQ(h.editsRead, (std::vector<int>{kAreaEdit, kEpsREdit, kVbiEdit, kVaEdit}));
         EXPECT_TRUE(h.recorder.ops().empty());
         EXPECT_EQ(c.Eps, toDouble(Ext(11.8) * 8.854e-12));
     }
@@ -167,7 +171,7 @@ TEST(schottky_run, zero_density_faults_in_the_equilibrium_division)
         SchottkyCalculation c;
         EXPECT_THROW(RunSchottky(c, h), EZeroDivide);
         EXPECT_TRUE(h.recorder.ops().empty()); // n-type draws nothing yet
-        EXPECT_FALSE(h.edits.count(7));
+        EXPECT_FALSE(h.edits.count(kW0Edit));
     }
     {
         RecordingHost h = makeHost({.type = 'p', .na = "0"});
@@ -176,7 +180,7 @@ TEST(schottky_run, zero_density_faults_in_the_equilibrium_division)
         const std::vector<std::string> frame
             = {"color 0,0,0",     "style solid", "line 220,300 300,300", "line 300,200 300,400",
                "text 200,295 Ef", "style dot",   "line 300,200 300,50"};
-        EXPECT_EQ(h.recorder.script(), frame); // p-type has drawn its frame
+        EXPECT_EQ(strokeScript(h.recorder), frame); // p-type has drawn its frame
     }
     {
         RecordingHost h = makeHost({.epsr = "0", .nd = "0"});
@@ -188,14 +192,14 @@ TEST(schottky_run, zero_density_faults_in_the_equilibrium_division)
 TEST(schottky_run, zero_permittivity_draws_equilibrium_then_faults_in_capacitance)
 {
     RecordingHost h = makeHost({.epsr = "0"});
-    h.edits[8] = "old8";
-    h.edits[9] = "old9";
+    h.edits[kWBiasEdit] = "old8";
+    h.edits[kCapacitanceEdit] = "old9";
     SchottkyCalculation c;
     EXPECT_THROW(RunSchottky(c, h), EInvalidOp);
-    EXPECT_EQ(h.text(7), "0");
-    EXPECT_EQ(h.text(8), "old8");
-    EXPECT_EQ(h.text(9), "old9");
-    const auto s = h.recorder.script();
+    EXPECT_EQ(h.text(kW0Edit), "0");
+    EXPECT_EQ(h.text(kWBiasEdit), "old8");
+    EXPECT_EQ(h.text(kCapacitanceEdit), "old9");
+    const auto s = strokeScript(h.recorder);
     EXPECT_EQ(s.back(), "line 300,50 300,400"); // the equilibrium edge line on the interface
     EXPECT_EQ(std::count(s.begin(), s.end(), "color 255,0,0"), 0);
 }
@@ -208,7 +212,7 @@ TEST(schottky_run, negative_radicand_reports_and_ends_before_the_picture)
         EXPECT_THROW(RunSchottky(c, h), EInvalidOp);
         ASSERT_EQ(h.messages.size(), 1u);
         EXPECT_EQ(h.messages[0].text, "sqrt: DOMAIN error");
-        EXPECT_EQ(h.text(7), "NAN");
+        EXPECT_EQ(h.text(kW0Edit), "NAN");
         EXPECT_TRUE(h.recorder.ops().empty());
     }
     {
@@ -219,11 +223,11 @@ TEST(schottky_run, negative_radicand_reports_and_ends_before_the_picture)
         SchottkyCalculation c;
         EXPECT_THROW(RunSchottky(c, h), EInvalidOp);
         ASSERT_EQ(h.messages.size(), 1u);
-        EXPECT_EQ(h.text(7), "279.750022174024");
-        EXPECT_EQ(h.text(8), "NAN");
-        EXPECT_EQ(h.text(9), "NAN");
+        EXPECT_EQ(h.text(kW0Edit), "279.750022174024");
+        EXPECT_EQ(h.text(kWBiasEdit), "NAN");
+        EXPECT_EQ(h.text(kCapacitanceEdit), "NAN");
         EXPECT_EQ(c.Bend0Px, -29);
-        const auto s = h.recorder.script();
+        const auto s = strokeScript(h.recorder);
         EXPECT_EQ(std::count(s.begin(), s.end(), "color 0,0,255"), 0);
         EXPECT_EQ(s.back(), "line 355,50 355,400");
     }
@@ -236,7 +240,7 @@ TEST(schottky_run, wide_layer_runs_flat_lines_leftward)
     SchottkyCalculation c;
     RunSchottky(c, h);
     ASSERT_GT(c.Width0Px, 220);
-    const auto s = h.recorder.script();
+    const auto s = strokeScript(h.recorder);
     const std::string flat = "line " + std::to_string(300 + c.Width0Px) + ",129 500,129";
     EXPECT_EQ(std::count(s.begin(), s.end(), flat), 2); // Va = 0: both pictures coincide
 }
@@ -258,14 +262,14 @@ TEST(schottky_run, overflow_inside_a_stage_keeps_exactly_what_came_before_it)
         EXPECT_THROW(RunSchottky(c, h), EOverflow);
         EXPECT_EQ(c.Na, 1e303); // read, not yet in m^-3
         EXPECT_EQ(c.W0, 7);
-        EXPECT_EQ(h.editsRead, (std::vector<int>{1, 3, 2, 5, 6}));
+        EXPECT_EQ(h.editsRead, (std::vector<int>{kAreaEdit, kEpsREdit, kVbiEdit, kVaEdit, kNaEdit}));
         EXPECT_TRUE(h.recorder.ops().empty());
     }
     {
         // The capacitance in pF: WBias already in nm, the capacitance in F,
         // Edit7 and the equilibrium picture shown, the bias texts not.
         RecordingHost h = makeHost({.type = 'p', .area = "1e308"});
-        h.edits[8] = "old8";
+        h.edits[kWBiasEdit] = "old8";
         SchottkyCalculation c;
         c.BendPx = 7;
         EXPECT_THROW(RunSchottky(c, h), EOverflow);
@@ -273,10 +277,10 @@ TEST(schottky_run, overflow_inside_a_stage_keeps_exactly_what_came_before_it)
         EXPECT_EQ(c.Capacitance, 9.1480182116128303e+298);
         EXPECT_EQ(c.WidthPx, 55); // still the equilibrium offsets
         EXPECT_EQ(c.BendPx, 29);
-        EXPECT_EQ(h.text(7), "279.750022174024");
-        EXPECT_EQ(h.text(8), "old8");
-        EXPECT_FALSE(h.edits.count(9));
-        const auto s = h.recorder.script();
+        EXPECT_EQ(h.text(kW0Edit), "279.750022174024");
+        EXPECT_EQ(h.text(kWBiasEdit), "old8");
+        EXPECT_FALSE(h.edits.count(kCapacitanceEdit));
+        const auto s = strokeScript(h.recorder);
         EXPECT_EQ(s.size(), 23u);
         EXPECT_EQ(s.back(), "line 355,50 355,400");
     }
@@ -287,7 +291,7 @@ TEST(schottky_run, overflow_inside_a_stage_keeps_exactly_what_came_before_it)
         EXPECT_THROW(RunSchottky(c, h), EOverflow);
         EXPECT_EQ(c.Eps0, 8.854e-12);
         EXPECT_EQ(c.Area, 0);
-        EXPECT_EQ(h.editsRead, std::vector<int>{1});
+        EXPECT_EQ(h.editsRead, std::vector<int>{kAreaEdit});
     }
 }
 

@@ -52,11 +52,11 @@ void faultInTheMiddle(F&& bExpr, RecordingHost& h, Record& r)
 {
     StagedHost host(h);
     host.stage(r, [&] {
-        r.a = storeDouble([&] { return Ext(1.5) * 2; });
+        r.a = toDouble(Ext(1.5) * 2);
         host.showNumber(7, r.a);
         r.d = toDouble(squareRoot(-1.0, host));
-        r.b = storeDouble(bExpr);
-        r.c = storeDouble([&] { return Ext(r.a) + 1; });
+        r.b = toDouble(bExpr());
+        r.c = toDouble(Ext(r.a) + 1);
         host.showNumber(8, r.c);
     });
 }
@@ -92,7 +92,7 @@ TEST(stage, a_fault_is_raised_where_it_happened_with_the_state_before_it)
         EXPECT_EQ(seen(h), (std::vector<std::string>{"sqrt_domain_error: sqrt: DOMAIN error", "Edit7 = 3"}));
         // The unit is clean for what comes next.
         EXPECT_FALSE(fpu::faultPending());
-        EXPECT_EQ(storeDouble([&] { return Ext(6.0) / 3; }), 2.0);
+        EXPECT_EQ(toDouble(Ext(6.0) / 3), 2.0);
     }
 }
 
@@ -106,7 +106,7 @@ TEST(stage, a_clean_stage_shows_what_it_held_in_order_after_its_test)
         host.showNumber(9, 0.25);
         r.a = toDouble(squareRoot(-4.0, host));
         host.showNumber(7, r.a);
-        r.px = storePx([&] { return Ext(0.6) * 100; });
+        r.px = truncPx(Ext(0.6) * 100);
         duringTheStage = seen(h); // nothing yet
     });
     EXPECT_TRUE(duringTheStage.empty());
@@ -127,7 +127,7 @@ TEST(stage, dropped_reused_and_overwritten_results_still_fault)
     Record r;
     EXPECT_THROW(host.stage(r,
                             [&] {
-                                r.a = storeDouble([&] { return Ext(2.0) / z; });
+                                r.a = toDouble(Ext(2.0) / z);
                                 r.a = 5;
                             }),
                  EZeroDivide);
@@ -135,7 +135,7 @@ TEST(stage, dropped_reused_and_overwritten_results_still_fault)
 
     EXPECT_THROW(host.stage(r,
                             [&] {
-                                r.a = storeDouble([&] { return Ext(1e300) * 1e300; }); // overflows only when stored
+                                r.a = toDouble(Ext(1e300) * 1e300); // overflows only when stored
                                 r.a = 5;
                             }),
                  EOverflow);
@@ -143,7 +143,7 @@ TEST(stage, dropped_reused_and_overwritten_results_still_fault)
 
     EXPECT_THROW(host.stage(r,
                             [&] {
-                                const double unused = storeDouble([&] { return Ext(2.0) / z; });
+                                const double unused = toDouble(Ext(2.0) / z);
                                 (void)unused;
                                 r.b = 1;
                             }),
@@ -152,7 +152,7 @@ TEST(stage, dropped_reused_and_overwritten_results_still_fault)
 
     EXPECT_THROW(host.stage(r,
                             [&] {
-                                const double unused = storeDouble([&] { return Ext(1e300) * 1e300; });
+                                const double unused = toDouble(Ext(1e300) * 1e300);
                                 (void)unused;
                                 r.b = 1;
                             }),
@@ -162,7 +162,7 @@ TEST(stage, dropped_reused_and_overwritten_results_still_fault)
     int caught = 0;
     for (int i = 0; i < 2; ++i) {
         try {
-            host.stage(r, [&] { r.c = storeDouble([&] { return Ext(3.0) / z; }); });
+            host.stage(r, [&] { r.c = toDouble(Ext(3.0) / z); });
         } catch (const EZeroDivide&) {
             ++caught;
         }
@@ -180,7 +180,7 @@ TEST(stage, every_stage_of_a_loop_faults)
     for (int i = 0; i < 5; ++i) {
         try {
             host.stage(r, [&] {
-                r.a = storeDouble([&] { return Ext(numerator) / zero(); });
+                r.a = toDouble(Ext(numerator) / zero());
                 r.px = truncPx(Ext(r.a) * 0.0); // inf * 0 would be invalid: never reached
             });
         } catch (const EZeroDivide&) {
@@ -189,7 +189,7 @@ TEST(stage, every_stage_of_a_loop_faults)
     }
     EXPECT_EQ(caught, 5);
     // A NaN converted to pixels in a stage: invalid operation.
-    EXPECT_THROW(host.stage(r, [&] { r.px = storePx([&] { return Ext(std::nan("")) * 2; }); }), EInvalidOp);
+    EXPECT_THROW(host.stage(r, [&] { r.px = truncPx(Ext(std::nan("")) * 2); }), EInvalidOp);
 }
 
 // Flags left by other code before a stage are not the stage's faults.
@@ -202,7 +202,7 @@ TEST(stage, stale_flags_do_not_fault_and_nothing_is_shown_twice)
     StagedHost host(h);
     Record r;
     host.stage(r, [&] {
-        r.a = storeDouble([&] { return Ext(1.0) / 4; });
+        r.a = toDouble(Ext(1.0) / 4);
         host.showNumber(7, r.a);
     });
     EXPECT_EQ(r.a, 0.25);

@@ -7,25 +7,6 @@ namespace kav::calc {
 
 namespace {
 
-enum Command : unsigned { kRunCommand = 1, kSweepCommand = 2 };
-
-// What a parse has seen besides the values it stores.
-struct Seen {
-    bool json = false;
-    bool format = false;
-    bool noDrawing = false;
-};
-
-// An option other than the inputs and the type of a kind: its name, whether
-// it takes a value, the commands that take it, and what it does (an error
-// text, or empty).
-struct Option {
-    const char* name;
-    bool takesValue;
-    unsigned commands;
-    std::string (*apply)(CommandLine& cl, Seen& seen, const std::string& value);
-};
-
 bool endsWith(std::string text, std::string_view suffix)
 {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -35,7 +16,7 @@ bool endsWith(std::string text, std::string_view suffix)
 
 // --png FILE, --svg FILE: the band diagram into a file.
 template <PictureFormat format>
-std::string addPicture(CommandLine& cl, Seen&, const std::string& value)
+std::string addPicture(CommandLine& cl, OptionsSeen&, const std::string& value)
 {
     if (value.empty())
         return std::string(format == PictureFormat::Svg ? "--svg" : "--png") + " takes a file name";
@@ -43,56 +24,75 @@ std::string addPicture(CommandLine& cl, Seen&, const std::string& value)
     return "";
 }
 
-const Option kOptions[] = {
-    {"format", true, kRunCommand | kSweepCommand,
-     [](CommandLine& cl, Seen& seen, const std::string& value) -> std::string {
-         const Writer* w = findWriter(value);
-         if (w == nullptr)
-             return "--format takes table, json or csv, not '" + value + "'";
-         cl.format = w->format;
-         seen.format = true;
-         return "";
-     }},
-    {"json", false, kRunCommand | kSweepCommand,
-     [](CommandLine& cl, Seen& seen, const std::string&) -> std::string {
-         cl.format = Format::Json;
-         seen.json = true;
-         return "";
-     }},
-    {"no-drawing", false, kRunCommand,
-     [](CommandLine& cl, Seen& seen, const std::string&) -> std::string {
-         cl.output.drawing = false;
-         seen.noDrawing = true;
-         return "";
-     }},
-    {"fit", false, kSweepCommand,
-     [](CommandLine& cl, Seen&, const std::string&) -> std::string {
-         cl.fit = true;
-         return "";
-     }},
-    {"fit-range", true, kSweepCommand,
-     [](CommandLine& cl, Seen&, const std::string& value) -> std::string {
-         cl.fitRange = parseFitRange(value);
-         cl.fit = true;
-         return "";
-     }},
-    {"png", true, kRunCommand, &addPicture<PictureFormat::Png>},
-    {"svg", true, kRunCommand, &addPicture<PictureFormat::Svg>},
-    {"plot", true, kSweepCommand,
-     [](CommandLine& cl, Seen&, const std::string& value) -> std::string {
-         if (!endsWith(value, ".svg") && !endsWith(value, ".png"))
-             return "--plot takes a file name ending in .svg or .png, not '" + value + "'";
-         cl.plotFile = value;
-         return "";
-     }},
-};
+// "table, json or csv": the formats of the writers.
+std::string formatNames()
+{
+    std::vector<std::string_view> names;
+    for (const Writer& w : writers())
+        names.emplace_back(w.name);
+    return alternatives(names);
+}
+
+// --- The options ---
+
+constexpr Option kFormat{"format", true, nullptr, nullptr,
+                         [](CommandLine& cl, OptionsSeen& seen, const std::string& value) -> std::string {
+                             const Writer* w = findWriter(value);
+                             if (w == nullptr)
+                                 return "--format takes " + formatNames() + ", not '" + value + "'";
+                             cl.format = w->format;
+                             seen.format = true;
+                             return "";
+                         }};
+constexpr Option kJson{"json", false, nullptr, nullptr,
+                       [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
+                           cl.format = Format::Json;
+                           seen.json = true;
+                           return "";
+                       }};
+constexpr Option kNoDrawing{"no-drawing", false, nullptr, nullptr,
+                            [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
+                                cl.output.drawing = false;
+                                seen.noDrawing = true;
+                                return "";
+                            }};
+constexpr Option kPng{"png", true, nullptr, nullptr, &addPicture<PictureFormat::Png>};
+constexpr Option kSvg{"svg", true, nullptr, nullptr, &addPicture<PictureFormat::Svg>};
+constexpr Option kFit{"fit", false, "--fit",
+                      "least-squares line of 1/C^2 against Va over the computed\n"
+                      "points with Va <= 0: its intercept on the voltage axis (the\n"
+                      "diffusion potential), the density of the lightly doped side\n"
+                      "N = 2 / (q eps A^2 |slope|) in cm-3, and R^2 (in CSV as\n"
+                      "comment lines starting with \"#\")",
+                      [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
+                          cl.fit = true;
+                          return "";
+                      }};
+constexpr Option kFitRange{"fit-range", true, "--fit-range A:B", "the fit over A <= Va <= B instead (implies --fit)",
+                           [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                               cl.fitRange = parseFitRange(value);
+                               cl.fit = true;
+                               return "";
+                           }};
+constexpr Option kPlot{"plot", true, "--plot FILE", "C-V and 1/C^2-V plots with the fitted line, as SVG or PNG",
+                       [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                           if (!endsWith(value, ".svg") && !endsWith(value, ".png"))
+                               return "--plot takes a file name ending in .svg or .png, not '" + value + "'";
+                           cl.plotFile = value;
+                           return "";
+                       }};
+
+constexpr const Option* kRunOptions[] = {&kFormat, &kJson, &kNoDrawing, &kPng, &kSvg};
+constexpr const Option* kSweepOptions[] = {&kFit, &kFitRange, &kFormat, &kJson, &kPlot};
+
+// --- Reading ---
 
 bool isHelp(const std::string& arg)
 {
     return arg == "--help" || arg == "-h";
 }
 
-CommandLine usageError(std::string error)
+CommandLine usageErrorLine(std::string error)
 {
     CommandLine cl;
     cl.action = CommandLine::Action::UsageError;
@@ -107,21 +107,23 @@ CommandLine help()
     return cl;
 }
 
-const Option* findOption(std::string_view name, unsigned command)
+const Option* findOption(const Command& command, std::string_view name)
 {
-    for (const Option& o : kOptions)
-        if (name == o.name && (o.commands & command) != 0)
-            return &o;
+    for (const Option* o : command.options)
+        if (name == o->name)
+            return o;
     return nullptr;
 }
 
 // The options of one Run or sweep, after the subcommand (and the kind).
-CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, unsigned command,
-                         const std::string& subcommand)
+// A sweep's applied voltage is a range; `subcommand` names the subcommand
+// in error messages.
+CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, const Command& command,
+                         const std::string& subcommand, bool voltageRange)
 {
     const DiodeKind& kind = *cl.request.kind;
     const KindInput* voltage = voltageInput(kind);
-    Seen seen;
+    OptionsSeen seen;
     std::set<std::string> given;
     std::vector<const KindInput*> inputsGiven;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -129,7 +131,7 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, unsi
         if (isHelp(arg))
             return help();
         if (arg.rfind("--", 0) != 0)
-            return usageError("unexpected argument '" + arg + "'");
+            return usageErrorLine("unexpected argument '" + arg + "'");
 
         std::string name = arg.substr(2);
         std::string value;
@@ -141,20 +143,20 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, unsi
         }
         const KindInput* input = kind.findInput(name);
         const bool isType = name == "type" && !kind.types.empty();
-        const Option* option = input || isType ? nullptr : findOption(name, command);
+        const Option* option = input || isType ? nullptr : findOption(command, name);
         if (!input && !isType && !option)
-            return usageError("unknown option '--" + name + "' for " + subcommand);
+            return usageErrorLine("unknown option '--" + name + "' for " + subcommand);
         if (!given.insert(name).second)
-            return usageError("option '--" + name + "' given more than once");
+            return usageErrorLine("option '--" + name + "' given more than once");
 
         if (option && !option->takesValue) {
             if (hasValue)
-                return usageError("option '--" + name + "' takes no value");
+                return usageErrorLine("option '--" + name + "' takes no value");
         } else if (!hasValue) {
             // No value starts with "--": such an argument is the next option,
             // so this one lacks its value.
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-                return usageError("option '--" + name + "' needs a value");
+                return usageErrorLine("option '--" + name + "' needs a value");
             value = args[++i];
         }
 
@@ -162,149 +164,158 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, unsi
             if (isType) {
                 cl.request.type = kind.findType(value);
                 if (!cl.request.type)
-                    return usageError("--type takes " + typeNames(kind) + ", not '" + value + "'");
-            } else if (input && command == kSweepCommand && input == voltage) {
+                    return usageErrorLine("--type takes " + typeNames(kind) + ", not '" + value + "'");
+            } else if (input && voltageRange && input == voltage) {
                 cl.range = parseVoltageRange(value);
             } else if (input) {
-                cl.request.inputs[name] = value;
+                cl.request.set(name, value);
                 inputsGiven.push_back(input);
             } else if (std::string error = option->apply(cl, seen, value); !error.empty()) {
-                return usageError(error);
+                return usageErrorLine(error);
             }
         } catch (const SweepError& e) {
-            return usageError(e.what());
+            return usageErrorLine(e.what());
         }
     }
 
     if (seen.json && seen.format)
-        return usageError("give --format or --json, not both");
-    if (command == kSweepCommand) {
+        return usageErrorLine("give --format or --json, not both");
+    if (voltageRange) {
         if (voltage == nullptr || cl.range.values.empty())
-            return usageError("sweep needs --" + std::string(voltage ? voltage->name : "va") + " FROM:TO:STEP");
+            return usageErrorLine("sweep needs --" + std::string(voltage ? voltage->name : "va") + " FROM:TO:STEP");
         if (!seen.json && !seen.format)
             cl.format = Format::Csv;
     }
     if (seen.noDrawing && cl.format != Format::Json)
-        return usageError("--no-drawing applies to JSON output only");
-    const KindType* type = chosenType(cl.request);
+        return usageErrorLine("--no-drawing applies to JSON output only");
     for (const KindInput* input : inputsGiven) {
-        if (!kind.reads(*input, type))
-            return usageError("option '--" + std::string(input->name) + "' belongs to " + input->type + "-type (--type "
-                              + input->type + "), not to " + type->name + "-type");
+        if (!kind.reads(*input, cl.request.type))
+            return usageErrorLine("option '--" + std::string(input->name) + "' belongs to " + input->type
+                                  + "-type (--type " + input->type + "), not to " + cl.request.type->name + "-type");
     }
+    cl.action = CommandLine::Action::Command;
     return cl;
 }
 
-// "  --area T   junction area, mm2 (default 0.1)" for every input of a kind.
-std::string inputLines(const DiodeKind& kind)
+// pn [options], schottky [options]: one Run of the kind named.
+CommandLine parseRun(const Command& command, std::span<const std::string> args)
+{
+    CommandLine cl;
+    cl.request = Request(*findKind(args[0]));
+    return parseOptions(std::move(cl), args.subspan(1), command, args[0], false);
+}
+
+// sweep KIND [options]
+CommandLine parseSweep(const Command& command, std::span<const std::string> args)
+{
+    if (args.size() < 2)
+        return usageErrorLine("sweep needs a kind: " + kindNames());
+    if (isHelp(args[1]))
+        return help();
+    const DiodeKind* kind = findKind(args[1]);
+    if (!kind)
+        return usageErrorLine("unknown kind '" + args[1] + "' for sweep (" + kindNames() + ")");
+    CommandLine cl;
+    cl.request = Request(*kind);
+    return parseOptions(std::move(cl), args.subspan(2), command, "sweep " + args[1], true);
+}
+
+// batch, without arguments.
+CommandLine parseBatch(const Command&, std::span<const std::string> args)
+{
+    for (const std::string& arg : args.subspan(1)) {
+        if (isHelp(arg))
+            return help();
+        return usageErrorLine("batch takes no arguments, got '" + arg + "'");
+    }
+    CommandLine cl;
+    cl.action = CommandLine::Action::Command;
+    return cl;
+}
+
+// --- The help ---
+
+constexpr std::size_t kTextWidth = 76;
+
+// `text` as lines of at most kTextWidth characters, broken at spaces.
+std::string wrapped(const std::string& text)
+{
+    std::string out, line;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (!line.empty() && line.size() + 1 + word.size() > kTextWidth) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        start = end + 1;
+    }
+    return out + line + "\n";
+}
+
+// "  NAME   help" with the help from column `column` on, each further line
+// of the help indented to it.
+std::string listed(const std::string& name, const std::string& help, std::size_t column)
+{
+    std::string line = "  " + name;
+    line.resize(std::max(line.size() + 2, column), ' ');
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = help.find('\n', start);
+        out += (start == 0 ? line : std::string(column, ' ')) + help.substr(start, end - start) + "\n";
+        if (end == std::string::npos)
+            return out;
+        start = end + 1;
+    }
+}
+
+// The options of a subcommand that its help lists.
+std::string optionList(std::span<const Option* const> options)
+{
+    std::string out;
+    for (const Option* o : options)
+        if (o->help)
+            out += listed(o->shown, o->help, 17);
+    return out;
+}
+
+// The inputs of a kind: "  --area T    junction area, mm2 (default 0.1)".
+std::string inputList(const DiodeKind& kind)
 {
     std::string out;
     for (const KindInput& input : kind.inputs) {
-        std::string line = "  --" + std::string(input.name) + " T";
-        line.resize(std::max<std::size_t>(line.size() + 2, 14), ' ');
-        line += input.meaning;
+        std::string help = input.meaning;
         if (*input.unit)
-            line += std::string(", ") + input.unit;
-        line += std::string(" (default ") + input.defaultText;
+            help += std::string(", ") + input.unit;
+        help += std::string(" (default ") + input.defaultText;
         if (input.type)
-            line += std::string("; read for ") + input.type + "-type only";
-        out += line + ")\n";
+            help += std::string("; read for ") + input.type + "-type only";
+        out += listed("--" + std::string(input.name) + " T", help + ")", 14);
     }
     return out;
 }
 
-} // namespace
-
-CommandLine parseCommandLine(std::span<const std::string> args)
+// The types of a kind as its usage line shows them: " [--type n|p]".
+std::string typeChoice(const DiodeKind& kind)
 {
-    if (args.empty())
-        return usageError("no subcommand given");
-    const std::string& sub = args[0];
-    if (isHelp(sub))
-        return help();
-    if (sub == "--version") {
-        CommandLine cl;
-        cl.action = CommandLine::Action::Version;
-        return cl;
-    }
-
-    CommandLine cl;
-    if (sub == "batch") {
-        for (const std::string& arg : args.subspan(1)) {
-            if (isHelp(arg))
-                return help();
-            return usageError("batch takes no arguments, got '" + arg + "'");
-        }
-        cl.action = CommandLine::Action::Batch;
-        return cl;
-    }
-    if (sub == "sweep") {
-        if (args.size() < 2)
-            return usageError("sweep needs a kind: " + kindNames());
-        if (isHelp(args[1]))
-            return help();
-        cl.request.kind = findKind(args[1]);
-        if (!cl.request.kind)
-            return usageError("unknown kind '" + args[1] + "' for sweep (" + kindNames() + ")");
-        cl.action = CommandLine::Action::Sweep;
-        return parseOptions(std::move(cl), args.subspan(2), kSweepCommand, "sweep " + args[1]);
-    }
-    cl.request.kind = findKind(sub);
-    if (!cl.request.kind)
-        return usageError("unknown subcommand '" + sub + "'");
-    cl.action = CommandLine::Action::Run;
-    return parseOptions(std::move(cl), args.subspan(1), kRunCommand, sub);
+    std::string types;
+    for (const KindType& t : kind.types)
+        types += (types.empty() ? " [--type " : "|") + std::string(t.name);
+    return types.empty() ? types : types + "]";
 }
 
-std::string usageText()
+std::string runHelp()
 {
-    // One "Usage:" line and "or:" lines: the layout help2man makes the man
-    // page's synopsis from.
-    std::string synopsis, sweeps;
-    const auto usageLine = [&synopsis](const std::string& line) {
-        synopsis += (synopsis.empty() ? "Usage: " : "  or:  ") + line + "\n";
-    };
-    for (const DiodeKind* kind : diodeKinds()) {
-        std::string types;
-        for (const KindType& t : kind->types)
-            types += (types.empty() ? " [--type " : "|") + std::string(t.name);
-        if (!types.empty())
-            types += "]";
-        usageLine("kavrelon-calc " + std::string(kind->name) + types
-                  + " [inputs] [--format table|json|csv] [--no-drawing] [--png FILE] [--svg FILE]");
-        sweeps += "\n" + std::string(kind->title) + " (" + kind->name;
-        if (!kind->types.empty())
-            sweeps += "; --type " + typeNames(*kind) + ", default " + kind->types[0].name;
-        sweeps += "):\n" + inputLines(*kind);
-    }
-    usageLine("kavrelon-calc sweep KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B] "
-              "[--format csv|json|table] [--plot FILE.svg|FILE.png]");
-    usageLine("kavrelon-calc batch < requests.jsonl");
-    usageLine("kavrelon-calc --help | --version");
-    return synopsis + R"(
-Runs the calculation of an analysis window once, without the window, and
-prints its results; or runs it once per applied voltage (sweep); or answers
-JSON requests line by line (batch).
-
-Each T is the text of an input field, exactly as typed into the window and
-read by the same number-entry rule (a text that is not a number ends the Run
-with the window's error). The decimal separator is always '.', whatever the
-locale. An option left out takes the window's default text. An input that
-the chosen type does not read is a usage error.
-)" + sweeps + R"(
-Options may come in any order, as "--name T" or "--name=T"; "--va -5" works,
-and a text starting with "--" needs the form "--name=T". Giving an option
-twice is a usage error.
-
-Output (--format, default table; --json is --format json):
-  table  the result texts with labels and units (nm, pF), the pixel fields,
-         the status and any message box
-  json   one JSON object: {"kind", ["type",] "status": "ok"|"rejected"|"error",
-         "results", "pixels", "messages": [{"kind", "text"}], "drawing":
-         [operations in order]}; --no-drawing leaves "drawing" out
-  csv    a header row and one row: the inputs as typed (empty where the
-         type does not read them), status, the result texts, message
---png FILE and --svg FILE also write the band diagram as the window draws it
+    std::string formats;
+    for (const Writer& w : writers())
+        formats += listed(w.name, w.help, 9);
+    return "Output (--format, default table; --json is --format json):\n" + formats
+           + R"(--png FILE and --svg FILE also write the band diagram as the window draws it
 (its drawing surface: the client area's size, clipped by the controls of a
 freshly opened window with the legend shown, the window's colours, line
 styles and font), as PNG or as SVG with one path per line; a refused Run
@@ -312,25 +323,28 @@ gives the blank surface. Both may be given.
 Each message box and error also goes to standard error as one line,
 "kavrelon-calc: KEY: TEXT", KEY one of cannot_compute, sqrt_domain_error,
 not_a_number, division_by_zero, invalid_operation, overflow, error.
+)";
+}
 
-sweep runs one Run per applied voltage FROM, FROM+STEP, ... up to TO (TO
+std::string sweepHelp()
+{
+    return R"(sweep runs one Run per applied voltage FROM, FROM+STEP, ... up to TO (TO
 included when the steps reach it; STEP may be negative), made by decimal
-arithmetic on the texts, at most 100000 points. A refused or failed voltage
+arithmetic on the texts, at most )"
+           + std::to_string(kMaxSweepPoints) + R"( points. A refused or failed voltage
 is a row with its status, and the sweep goes on. Columns: va_V, the width
 under the applied voltage (and of each side where the kind has two), the
 capacitance in pF, 1/C^2 in F^-2, status, message. Output: csv (default),
 json or table.
-  --fit          least-squares line of 1/C^2 against Va over the computed
-                 points with Va <= 0: its intercept on the voltage axis (the
-                 diffusion potential), the density of the lightly doped side
-                 N = 2 / (q eps A^2 |slope|) in cm-3, and R^2 (in CSV as
-                 comment lines starting with "#")
-  --fit-range A:B  the fit over A <= Va <= B instead (implies --fit)
-  --plot FILE    C-V and 1/C^2-V plots with the fitted line, as SVG or PNG
-For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to
+)" + optionList(kSweepOptions)
+           + R"(For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to
 the lighter doping only when the other side is much more heavily doped.
+)";
+}
 
-batch reads JSON Lines from standard input, one request per line:
+std::string batchHelp()
+{
+    return R"(batch reads JSON Lines from standard input, one request per line:
   {"kind": "pn", "inputs": {"area": "0.1", "va": "-5"}}
   {"kind": "schottky", "type": "p", "inputs": {"na": "1e17"}}
 ("type" defaults to "n", missing inputs take their defaults, input values
@@ -339,13 +353,119 @@ and writes one JSON object per input line, in order. A line
 that is not a valid request, an empty line included, gives
   {"status": "invalid_request", "error": "..."}
 and the batch goes on.
-
-Exit status: 0 computed, 3 rejected (applied voltage not below the diffusion
-potential), 4 error (the Run ended with an error), 2 usage error, 1 output
-cannot be written. A sweep exits 4 if any voltage failed, else 3 if any was
-refused, else 0; 5 if the fit was asked for and could not be made. batch
-exits 0 unless its input cannot be read or its output cannot be written (1).
 )";
+}
+
+std::string exitStatusHelp()
+{
+    const auto n = [](ExitStatus s) { return std::to_string(code(s)); };
+    return wrapped("Exit status: " + n(ExitStatus::Computed) + " computed, " + n(ExitStatus::Rejected)
+                   + " rejected (applied voltage not below the diffusion potential), " + n(ExitStatus::Error)
+                   + " error (the Run ended with an error), " + n(ExitStatus::Usage) + " usage error, "
+                   + n(ExitStatus::CannotWrite) + " output cannot be written. A sweep exits " + n(ExitStatus::Error)
+                   + " if any voltage failed, else " + n(ExitStatus::Rejected) + " if any was refused, else "
+                   + n(ExitStatus::Computed) + "; " + n(ExitStatus::FitFailed)
+                   + " if the fit was asked for and could not be made. batch exits " + n(ExitStatus::Computed)
+                   + " unless its input cannot be read or its output cannot be written (" + n(ExitStatus::CannotWrite)
+                   + ").");
+}
+
+// --- The table ---
+
+const Command kCommands[] = {
+    {nullptr, "[inputs] [--format table|json|csv] [--no-drawing] [--png FILE] [--svg FILE]",
+     "runs the calculation of an analysis window once, without the window, and prints its results", kRunOptions,
+     parseRun, runHelp, runCommand},
+    {"sweep",
+     "KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B] [--format csv|json|table] [--plot FILE.svg|FILE.png]",
+     "runs it once per applied voltage (sweep)", kSweepOptions, parseSweep, sweepHelp, sweepCommand},
+    {"batch",
+     "< requests.jsonl",
+     "answers JSON requests line by line (batch)",
+     {},
+     parseBatch,
+     batchHelp,
+     batchCommand},
+};
+
+} // namespace
+
+std::span<const Command> commands()
+{
+    return kCommands;
+}
+
+const Command* findCommand(std::string_view name)
+{
+    for (const Command& c : kCommands)
+        if (c.name ? name == c.name : findKind(name) != nullptr)
+            return &c;
+    return nullptr;
+}
+
+CommandLine parseCommandLine(std::span<const std::string> args)
+{
+    if (args.empty())
+        return usageErrorLine("no subcommand given");
+    const std::string& sub = args[0];
+    if (isHelp(sub))
+        return help();
+    if (sub == "--version") {
+        CommandLine cl;
+        cl.action = CommandLine::Action::Version;
+        return cl;
+    }
+    const Command* command = findCommand(sub);
+    if (!command)
+        return usageErrorLine("unknown subcommand '" + sub + "'");
+    CommandLine cl = command->parse(*command, args);
+    if (cl.action == CommandLine::Action::Command)
+        cl.command = command;
+    return cl;
+}
+
+std::string usageText()
+{
+    // One "Usage:" line and "or:" lines: the layout help2man makes the man
+    // page's synopsis from.
+    std::string synopsis, summary;
+    const auto usageLine = [&synopsis](const std::string& line) {
+        synopsis += (synopsis.empty() ? "Usage: " : "  or:  ") + line + "\n";
+    };
+    for (const Command& c : kCommands) {
+        if (c.name) {
+            usageLine("kavrelon-calc " + std::string(c.name) + " " + c.synopsis);
+        } else {
+            for (const DiodeKind* kind : diodeKinds())
+                usageLine("kavrelon-calc " + std::string(kind->name) + typeChoice(*kind) + " " + c.synopsis);
+        }
+        summary += (summary.empty() ? "" : "; or ") + std::string(c.summary);
+    }
+    usageLine("kavrelon-calc --help | --version");
+    summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
+
+    std::string inputs = R"(Each T is the text of an input field, exactly as typed into the window and
+read by the same number-entry rule (a text that is not a number ends the Run
+with the window's error). The decimal separator is always '.', whatever the
+locale. An option left out takes the window's default text. An input that
+the chosen type does not read is a usage error.
+)";
+    for (const DiodeKind* kind : diodeKinds()) {
+        inputs += "\n" + std::string(kind->title) + " (" + kind->name;
+        if (!kind->types.empty())
+            inputs += "; --type " + typeNames(*kind) + ", default " + kind->types[0].name;
+        inputs += "):\n" + inputList(*kind);
+    }
+    inputs += R"(
+Options may come in any order, as "--name T" or "--name=T"; "--va -5" works,
+and a text starting with "--" needs the form "--name=T". Giving an option
+twice is a usage error.
+)";
+
+    std::string text = synopsis + "\n" + wrapped(summary + ".") + "\n" + inputs;
+    for (const Command& c : kCommands)
+        text += "\n" + c.help();
+    return text + "\n" + exitStatusHelp();
 }
 
 } // namespace kav::calc

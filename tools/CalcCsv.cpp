@@ -38,7 +38,7 @@ std::string csvField(std::string_view text)
     return out + "\"";
 }
 
-std::string messagesText(const RunResult& result)
+std::string messagesText(const Result& result)
 {
     std::string text;
     for (const RunMessage& m : result.messages)
@@ -46,22 +46,23 @@ std::string messagesText(const RunResult& result)
     return text;
 }
 
-std::string runCsv(const RunResult& r, const OutputOptions&)
+std::string runCsv(const Request& request, const Result& r, const OutputOptions&)
 {
+    const DiodeKind& kind = *request.kind;
     std::vector<std::string> header, row;
-    if (!r.kind->types.empty()) {
+    if (!kind.types.empty()) {
         header.push_back("type");
-        row.push_back(r.type->name);
+        row.push_back(request.type->name);
     }
-    for (std::size_t i = 0; i < r.kind->inputs.size(); ++i) {
-        header.push_back(r.kind->inputs[i].name);
+    for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
+        header.push_back(kind.inputs[i].name);
         // An input the chosen type never reads stays empty.
-        row.push_back(r.kind->reads(r.kind->inputs[i], r.type) ? r.inputs[i] : "");
+        row.push_back(kind.reads(kind.inputs[i], request.type) ? request.texts[i] : "");
     }
     header.push_back("status");
     row.push_back(statusName(r.status));
-    for (std::size_t i = 0; i < r.kind->results.size(); ++i) {
-        header.push_back(r.kind->results[i].key);
+    for (std::size_t i = 0; i < kind.results.size(); ++i) {
+        header.push_back(kind.results[i].key);
         row.push_back(r.results[i].value_or(""));
     }
     header.push_back("message");
@@ -84,10 +85,10 @@ std::vector<std::string> sweepRow(const SweepPoint& p, const std::vector<std::si
 {
     std::vector<std::string> row{decimalText(p.va)};
     for (std::size_t c : columns)
-        row.push_back(p.run.results[c].value_or(""));
+        row.push_back(p.result.results[c].value_or(""));
     row.push_back(std::isnan(p.invC2) ? "" : textFromNumber(p.invC2));
-    row.push_back(statusName(p.run.status));
-    row.push_back(messagesText(p.run));
+    row.push_back(statusName(p.result.status));
+    row.push_back(messagesText(p.result));
     return row;
 }
 

@@ -28,12 +28,12 @@ PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
 {
     PlotData data;
     data.title = sweep.request.kind->title;
-    if (const KindType* type = chosenType(sweep.request))
+    if (const KindType* type = sweep.request.type)
         data.title += std::string(", ") + type->label;
     for (const SweepPoint& p : sweep.points) {
-        if (p.run.status == Status::Ok && std::isfinite(p.invC2))
-            data.points.push_back(
-                {std::strtod(decimalText(p.va).c_str(), nullptr), p.run.value(ResultRole::BiasCapacitance), p.invC2});
+        if (p.result.status == Status::Ok && std::isfinite(p.invC2))
+            data.points.push_back({std::strtod(decimalText(p.va).c_str(), nullptr),
+                                   p.result.value(*sweep.request.kind, ResultRole::BiasCapacitance), p.invC2});
     }
     if (fit && fit->error.empty() && !data.points.empty()) {
         // The line over the computed voltages, drawn on to the voltage axis.
@@ -52,9 +52,9 @@ PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
     return data;
 }
 
-PictureData pictureData(const RunResult& result)
+PictureData pictureData(const Request& request, const Result& result)
 {
-    return PictureData{result.kind->name, result.strokes};
+    return PictureData{request.kind->name, result.strokes};
 }
 
 std::string imageModulePath()

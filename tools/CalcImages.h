@@ -18,7 +18,7 @@
 namespace kav::calc {
 
 PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit);
-PictureData pictureData(const RunResult& result);
+PictureData pictureData(const Request& request, const Result& result);
 
 // Where the module is looked for: beside the running program, then in
 // ../lib/kavrelon/ from it. Empty if it is in neither.

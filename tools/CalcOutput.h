@@ -1,7 +1,8 @@
 #pragma once
 
-// The output formats of kavrelon-calc side by side: each turns a typed Run
-// result, or a sweep with its fit, into the text written to standard output.
+// The output formats of kavrelon-calc side by side: each turns a Run (its
+// request and result), or a sweep with its fit, into the text written to
+// standard output.
 // A new format is one more row of writers(); an image of a Run or a sweep is
 // a file writer beside them (CalcImages.h).
 
@@ -25,9 +26,9 @@ struct OutputOptions {
 // One Run: a table of labelled results, one JSON object on one line, or a
 // CSV header row and one row of the inputs as typed, the status, the result
 // texts and the messages.
-std::string runTable(const RunResult& result, const OutputOptions& options);
-std::string runJson(const RunResult& result, const OutputOptions& options);
-std::string runCsv(const RunResult& result, const OutputOptions& options);
+std::string runTable(const Request& request, const Result& result, const OutputOptions& options);
+std::string runJson(const Request& request, const Result& result, const OutputOptions& options);
+std::string runCsv(const Request& request, const Result& result, const OutputOptions& options);
 
 // A sweep: one row per voltage (Va, the widths, the capacitance, 1/C²,
 // status, message), and the fit when one was asked for.
@@ -38,7 +39,8 @@ std::string sweepCsv(const Sweep& sweep, const std::optional<Fit>& fit);
 struct Writer {
     Format format;
     const char* name; // as given to --format
-    std::string (*run)(const RunResult&, const OutputOptions&);
+    const char* help; // what it writes, for the help
+    std::string (*run)(const Request&, const Result&, const OutputOptions&);
     std::string (*sweep)(const Sweep&, const std::optional<Fit>&);
 };
 std::span<const Writer> writers();
@@ -58,6 +60,6 @@ std::string sweepCsvHeader(const DiodeKind& kind);
 std::string csvField(std::string_view text);
 
 // The messages of a Run in one field: "key: text", joined by "; ".
-std::string messagesText(const RunResult& result);
+std::string messagesText(const Result& result);
 
 } // namespace kav::calc

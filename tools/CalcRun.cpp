@@ -4,7 +4,6 @@
 #include "common/Extended.h"
 #include "common/Messages.h"
 #include "common/NumberText.h"
-#include "common/RecordingHost.h"
 #include "common/Utf8.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
@@ -59,35 +58,46 @@ const DiodeKind* findKind(std::string_view name)
     return nullptr;
 }
 
-namespace {
-
-// "a", "a or b", "a, b or c".
-template <class List, class Name>
-std::string alternatives(const List& list, Name name)
+std::string alternatives(std::span<const std::string_view> names)
 {
     std::string text;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        text += std::string(i == 0 ? "" : i + 1 == list.size() ? " or " : ", ") + name(list[i]);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text.append(i == 0 ? "" : i + 1 == names.size() ? " or " : ", ").append(names[i]);
     return text;
 }
 
-} // namespace
-
 std::string kindNames()
 {
-    return alternatives(diodeKinds(), [](const DiodeKind* k) { return k->name; });
+    std::vector<std::string_view> names;
+    for (const DiodeKind* kind : diodeKinds())
+        names.emplace_back(kind->name);
+    return alternatives(names);
 }
 
 std::string typeNames(const DiodeKind& kind)
 {
-    return alternatives(kind.types, [](const KindType& t) { return t.name; });
+    std::vector<std::string_view> names;
+    for (const KindType& type : kind.types)
+        names.emplace_back(type.name);
+    return alternatives(names);
 }
 
-const KindType* chosenType(const Request& request)
+void Request::reset(const DiodeKind& k)
 {
-    if (request.type)
-        return request.type;
-    return request.kind->types.empty() ? nullptr : &request.kind->types[0];
+    kind = &k;
+    type = k.types.empty() ? nullptr : &k.types[0];
+    texts.resize(k.inputs.size());
+    for (std::size_t i = 0; i < k.inputs.size(); ++i)
+        texts[i].assign(k.inputs[i].defaultText);
+}
+
+bool Request::set(std::string_view name, std::string_view text)
+{
+    const KindInput* input = kind->findInput(name);
+    if (input == nullptr)
+        return false;
+    texts[static_cast<std::size_t>(input - kind->inputs.data())].assign(text);
+    return true;
 }
 
 const char* statusName(Status status)
@@ -103,77 +113,49 @@ const char* statusName(Status status)
     return "error";
 }
 
-int exitCode(Status status)
+ExitStatus exitStatus(Status status)
 {
     switch (status) {
     case Status::Ok:
-        return 0;
+        return ExitStatus::Computed;
     case Status::Rejected:
-        return 3;
+        return ExitStatus::Rejected;
     case Status::Error:
-        return 4;
+        return ExitStatus::Error;
     }
-    return 4;
+    return ExitStatus::Error;
 }
 
-int RunResult::resultIndex(ResultRole role) const
+double Result::value(const DiodeKind& kind, ResultRole role) const
 {
-    for (std::size_t i = 0; i < kind->results.size(); ++i)
-        if (kind->results[i].role == role)
-            return static_cast<int>(i);
-    return -1;
+    for (std::size_t i = 0; i < kind.results.size(); ++i)
+        if (kind.results[i].role == role)
+            return numberOf(results[i]);
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
-double RunResult::value(ResultRole role) const
+void Runner::run(const Request& request, Result& r, bool strokes)
 {
-    const int i = resultIndex(role);
-    return i < 0 ? std::numeric_limits<double>::quiet_NaN() : numberOf(results[static_cast<std::size_t>(i)]);
-}
-
-void setRequest(RunResult& r, const Request& request)
-{
-    r.kind = request.kind;
-    r.type = chosenType(request);
-    r.inputs.resize(r.kind->inputs.size());
-    for (std::size_t i = 0; i < r.kind->inputs.size(); ++i) {
-        const KindInput& input = r.kind->inputs[i];
-        const auto it = request.inputs.find(input.name);
-        r.inputs[i].assign(it != request.inputs.end() ? std::string_view(it->second) : input.defaultText);
-    }
-}
-
-RunResult run(const Request& request, bool strokes)
-{
-    RunResult r;
-    setRequest(r, request);
-    runInPlace(r, strokes);
-    return r;
-}
-
-void runInPlace(RunResult& r, bool strokes)
-{
+    const DiodeKind& kind = *request.kind;
     r.status = Status::Ok;
     r.messages.clear();
     r.pixels.clear();
-    // One host per thread, emptied before each Run: its storage stays, so a
-    // batch of Runs allocates none for the recording.
-    thread_local RecordingHost host;
-    host.reset();
+    host_.reset();
     std::optional<RunMessage> error;
     try {
         // Every Run starts from the program's x87 environment, whatever an
         // earlier Run left.
         fpu::resetEnvironment();
-        r.kind->run(r.inputs, r.type, host, r.pixels);
+        kind.run(request.texts, request.type, host_, r.pixels);
     } catch (const Exception& e) {
         error = RunMessage{"error", errorKey(e), errorDialogText(e.message())};
     } catch (const std::exception& e) {
         error = RunMessage{"error", errorKey(e), errorDialogText(e.what())};
     }
-    if (r.pixels.size() != r.kind->pixels.size())
-        r.pixels.assign(r.kind->pixels.size(), 0); // the Run never started
+    if (r.pixels.size() != kind.pixels.size())
+        r.pixels.assign(kind.pixels.size(), 0); // the Run never started
 
-    for (RecordingHost::Message& m : host.messages) {
+    for (RecordingHost::Message& m : host_.messages) {
         if (m.kind == "cannot_compute")
             r.status = Status::Rejected;
         r.messages.push_back(RunMessage{m.kind, m.kind, std::move(m.text)});
@@ -186,9 +168,9 @@ void runInPlace(RunResult& r, bool strokes)
     // An emptied host holds no result box, so every one present was written
     // by the Run. Texts are assigned over those of an earlier Run, keeping
     // their storage.
-    r.results.resize(r.kind->results.size());
-    for (std::size_t i = 0; i < r.kind->results.size(); ++i) {
-        const std::string* text = host.edits.find(r.kind->results[i].edit);
+    r.results.resize(kind.results.size());
+    for (std::size_t i = 0; i < kind.results.size(); ++i) {
+        const std::string* text = host_.edits.find(kind.results[i].edit);
         if (text == nullptr)
             r.results[i].reset();
         else if (r.results[i])
@@ -197,12 +179,20 @@ void runInPlace(RunResult& r, bool strokes)
             r.results[i].emplace(*text);
     }
     if (strokes)
-        mergeStrokes(host.recorder.ops(), r.strokes);
+        mergeStrokes(host_.recorder.ops(), r.strokes);
     else
         r.strokes.clear();
 }
 
-std::vector<std::string> diagnosticLines(const RunResult& result)
+Result run(const Request& request, bool strokes)
+{
+    Runner runner;
+    Result result;
+    runner.run(request, result, strokes);
+    return result;
+}
+
+std::vector<std::string> diagnosticLines(const Result& result)
 {
     std::vector<std::string> lines;
     for (const RunMessage& m : result.messages)

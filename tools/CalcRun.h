@@ -1,15 +1,17 @@
 #pragma once
 
-// One Run of an analysis window without the window, as a typed result: the
-// inputs as the Run read them, the status, the result texts and their
-// values, the pixel fields, the message boxes and the drawing strokes. The
-// output writers (CalcOutput.h) turn it into text.
+// One Run of an analysis window without the window: a Request says what to
+// run (the kind, its type and the text of every input), a Result what came
+// out (the status, the result texts, the pixel fields, the message boxes and
+// the drawing strokes). The output writers (CalcOutput.h) turn the two into
+// text.
 
 #include "common/DiodeKind.h"
+#include "common/RecordingHost.h"
 #include "common/Stroke.h"
+#include "tools/ExitStatus.h"
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,23 +23,35 @@ namespace kav::calc {
 // Every kind the tool knows, in the order of its help text.
 std::span<const DiodeKind* const> diodeKinds();
 const DiodeKind* findKind(std::string_view name); // nullptr if unknown
+// "a", "a or b", "a, b or c": choices in an error message.
+std::string alternatives(std::span<const std::string_view> names);
 // "pn or schottky", for error messages.
 std::string kindNames();
 // "n or p": the types of a kind, for error messages.
 std::string typeNames(const DiodeKind& kind);
 
 struct Request {
-    const DiodeKind* kind = diodeKinds()[0];
-    const KindType* type = nullptr;            // nullptr: the kind's first type, if it has any
-    std::map<std::string, std::string> inputs; // by input name; missing ones take their default
-};
+    const DiodeKind* kind = nullptr;
+    const KindType* type = nullptr; // one of the kind's types; nullptr for a kind without any
+    std::vector<std::string> texts; // the text of every input, in the kind's order
 
-// The type a request runs with: its own, else the kind's first, else none.
-const KindType* chosenType(const Request& request);
+    Request() = default;
+    // The kind with its first type (if it has types) and every input's
+    // default text: a window as it opens.
+    explicit Request(const DiodeKind& kind) { reset(kind); }
+    // The same over what the request held; the storage of its texts serves
+    // again.
+    void reset(const DiodeKind& kind);
+
+    // Sets the text of the input named `name`; false if the kind has none.
+    bool set(std::string_view name, std::string_view text);
+
+    friend bool operator==(const Request&, const Request&) = default;
+};
 
 enum class Status { Ok, Rejected, Error };
 const char* statusName(Status status); // "ok", "rejected", "error"
-int exitCode(Status status);           // 0, 3, 4
+ExitStatus exitStatus(Status status);  // Computed, Rejected, Error
 
 struct RunMessage {
     // The box: "cannot_compute", "sqrt_domain_error", or "error" for the
@@ -50,10 +64,7 @@ struct RunMessage {
     std::string text; // the program's own text, as the box shows it
 };
 
-struct RunResult {
-    const DiodeKind* kind = nullptr;
-    const KindType* type = nullptr;
-    std::vector<std::string> inputs; // the text of every input, in the kind's order
+struct Result {
     Status status = Status::Ok;
     // Per result of the kind, in its order: the text the Run wrote (none if
     // it never got there).
@@ -62,31 +73,33 @@ struct RunResult {
     std::vector<RunMessage> messages; // in the order they came
     std::vector<Stroke> strokes;
 
-    // The first result with this role; -1 if the kind has none.
-    int resultIndex(ResultRole role) const;
-    // That result's text read back as a number: NaN if none or "NAN".
-    double value(ResultRole role) const;
+    // The text of the kind's first result with this role read back as a
+    // number: NaN if there is none, it was not written or it is "NAN".
+    double value(const DiodeKind& kind, ResultRole role) const;
 };
 
-// Runs the request on a fresh calculation record and a fresh recording host.
-// Never throws for anything the Run raises: an exception ends the Run and
-// becomes status Error with its message. Without `strokes` the drawing is
-// not kept (a sweep keeps thousands of Runs and draws none of them).
-RunResult run(const Request& request, bool strokes = true);
+// Runs requests one after another. Its recording host is kept from one Run
+// to the next and emptied before each, so that Runs after the first
+// allocate nothing for the recording.
+class Runner {
+public:
+    // Runs `request` into `result`, replacing all it held; its storage is
+    // reused, so a result run into again and again hardly allocates. Never
+    // throws for anything the Run raises: an exception ends the Run and
+    // becomes status Error with its message. Without `strokes` the drawing
+    // is not kept (a sweep makes thousands of Runs and draws none of them).
+    void run(const Request& request, Result& result, bool strokes = true);
 
-// Names the Run of `request` in `result`: the kind, the type as chosenType
-// gives it and the text of every input in the kind's order (its default
-// where the request gives none), written over what `result` held.
-void setRequest(RunResult& result, const Request& request);
+private:
+    RecordingHost host_;
+};
 
-// The Run that `result` names (kind, type, inputs) into `result`; everything
-// else in it is replaced. Its storage is reused, so a result run again and
-// again hardly allocates.
-void runInPlace(RunResult& result, bool strokes = true);
+// One Run with a runner and a result of its own.
+Result run(const Request& request, bool strokes = true);
 
 // One line per message, "key: text", made safe for a terminal: what goes to
 // standard error besides the output.
-std::vector<std::string> diagnosticLines(const RunResult& result);
+std::vector<std::string> diagnosticLines(const Result& result);
 
 // `text` made safe for a terminal: control characters (C0, DEL, C1) and
 // bytes that are not UTF-8 become \xNN or \u{NNNN}; everything else, Japanese

@@ -241,9 +241,9 @@ Status Sweep::worst() const
 {
     Status worst = Status::Ok;
     for (const SweepPoint& p : points) {
-        if (p.run.status == Status::Error)
+        if (p.result.status == Status::Error)
             return Status::Error;
-        if (p.run.status == Status::Rejected)
+        if (p.result.status == Status::Rejected)
             worst = Status::Rejected;
     }
     return worst;
@@ -254,18 +254,22 @@ Sweep runSweep(const Request& request, const VoltageRange& range)
     Sweep sweep;
     sweep.request = request;
     sweep.range = range;
-    const KindInput* va = voltageInput(*request.kind);
+    const DiodeKind& kind = *request.kind;
+    const auto va = static_cast<std::size_t>(voltageInput(kind) - kind.inputs.data());
     Request point = request;
+    Runner runner;
     sweep.points.reserve(range.values.size());
     for (std::size_t i = 0; i < range.values.size(); ++i) {
-        point.inputs[va->name] = range.texts[i];
-        SweepPoint p{range.values[i], run(point, false), std::numeric_limits<double>::quiet_NaN()};
-        const long double c = p.run.value(ResultRole::BiasCapacitance);
-        if (p.run.status == Status::Ok && std::isfinite(c) && c != 0) {
+        point.texts[va] = range.texts[i];
+        SweepPoint& p = sweep.points.emplace_back();
+        p.va = range.values[i];
+        runner.run(point, p.result, false);
+        p.invC2 = std::numeric_limits<double>::quiet_NaN();
+        const long double c = p.result.value(kind, ResultRole::BiasCapacitance);
+        if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
             const long double farads = c * 1e-12L;
             p.invC2 = static_cast<double>(1 / (farads * farads));
         }
-        sweep.points.push_back(std::move(p));
     }
     return sweep;
 }
@@ -289,7 +293,7 @@ Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
     std::vector<long double> x, y;
     for (const SweepPoint& p : sweep.points) {
         const bool inside = range ? compare(p.va, range->from) >= 0 && compare(p.va, range->to) <= 0 : p.va.digits <= 0;
-        if (inside && p.run.status == Status::Ok && std::isfinite(p.invC2)) {
+        if (inside && p.result.status == Status::Ok && std::isfinite(p.invC2)) {
             x.push_back(number(decimalText(p.va)));
             y.push_back(p.invC2);
         }
@@ -328,13 +332,14 @@ Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
 
     // The permittivity and the area as the Run stores them.
     long double eps = 0, area = 0;
-    const RunResult& first = sweep.points.front().run;
-    for (std::size_t i = 0; i < first.kind->inputs.size(); ++i) {
-        const KindInput& input = first.kind->inputs[i];
+    const Request& request = sweep.request;
+    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i) {
+        const KindInput& input = request.kind->inputs[i];
         if (input.role == InputRole::RelativePermittivity)
-            eps = static_cast<double>(number(first.inputs[i]) * static_cast<long double>(physics::kEps0));
+            eps = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kEps0));
         else if (input.role == InputRole::Area)
-            area = static_cast<double>(number(first.inputs[i]) * static_cast<long double>(physics::kSquareMmToSquareM));
+            area
+                = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kSquareMmToSquareM));
     }
 
     fit.slope = static_cast<double>(slope);

@@ -58,7 +58,7 @@ std::vector<std::size_t> sweepColumns(const DiodeKind& kind);
 
 struct SweepPoint {
     Decimal va;
-    RunResult run;
+    Result result;
     double invC2 = 0; // 1/C² in F⁻² from the capacitance text; NaN unless computed
 };
 

@@ -33,23 +33,24 @@ std::string numberText(double value)
 
 } // namespace
 
-std::string runTable(const RunResult& r, const OutputOptions&)
+std::string runTable(const Request& request, const Result& r, const OutputOptions&)
 {
-    std::string out = title(*r.kind, r.type) + ": " + statusName(r.status) + "\n";
+    const DiodeKind& kind = *request.kind;
+    std::string out = title(kind, request.type) + ": " + statusName(r.status) + "\n";
 
     std::size_t width = 0;
-    for (const KindResult& f : r.kind->results)
+    for (const KindResult& f : kind.results)
         width = std::max(width, std::string_view(f.label).size());
-    for (std::size_t i = 0; i < r.kind->results.size(); ++i) {
-        const KindResult& f = r.kind->results[i];
+    for (std::size_t i = 0; i < kind.results.size(); ++i) {
+        const KindResult& f = kind.results[i];
         out += padded("  " + std::string(f.label), width + 4);
         out += r.results[i] ? *r.results[i] + " " + f.unit : "(not computed)";
         out += "\n";
     }
 
     out += "  pixels:";
-    for (std::size_t i = 0; i < r.kind->pixels.size(); ++i)
-        out += (i == 0 ? " " : ", ") + std::string(r.kind->pixels[i].name) + " " + std::to_string(r.pixels[i]);
+    for (std::size_t i = 0; i < kind.pixels.size(); ++i)
+        out += (i == 0 ? " " : ", ") + std::string(kind.pixels[i].name) + " " + std::to_string(r.pixels[i]);
     out += "\n";
 
     for (const RunMessage& m : r.messages)
@@ -77,7 +78,7 @@ std::string sweepTable(const Sweep& sweep, const std::optional<Fit>& fit)
         }
     }
 
-    std::string out = title(kind, chosenType(sweep.request));
+    std::string out = title(kind, sweep.request.type);
     out += ": Va " + terminalSafe(sweep.range.text) + " (" + std::to_string(sweep.points.size()) + " points)\n";
     for (const auto& row : rows) {
         std::string line = " ";

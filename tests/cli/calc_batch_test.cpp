@@ -1,8 +1,10 @@
+#include "tools/BatchPipe.h"
 #include "tools/CalcBatch.h"
 #include "tools/CalcJson.h"
 
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
+#include "tests/cli/JsonReference.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +77,23 @@ private:
     int fds_[2] = {-1, -1};
 };
 
+// The answer of a batch to one line.
+std::string answerLine(std::string_view line)
+{
+    Batch batch;
+    TextBuffer out;
+    batch.answer(line, out);
+    return out.str();
+}
+
+// The line the tool writes for a Run.
+std::string runLine(const Request& request, const Result& result, bool drawing = true)
+{
+    TextBuffer out;
+    appendRunJson(out, request, result, drawing);
+    return out.str();
+}
+
 const std::string kPn = R"({"kind": "pn", "inputs": {"va": "-5"}})";
 const std::string kSchottky = R"({"kind": "schottky", "type": "p"})";
 
@@ -88,18 +107,18 @@ TEST(calc_batch_pipe, every_answer_arrives_before_the_tool_waits)
     auto batch = std::async(std::launch::async, [&] { return runBatch(requests.readEnd(), answers.writeEnd()); });
 
     requests.write(kPn + "\n");
-    EXPECT_EQ(answers.readLines(1), batchLine(kPn) + "\n");
+    EXPECT_EQ(answers.readLines(1), answerLine(kPn) + "\n");
 
     // Half a line is no request yet; the rest of it is.
     requests.write(kSchottky.substr(0, 10));
     EXPECT_TRUE(answers.quiet(200));
     requests.write(kSchottky.substr(10) + "\n\n");
-    EXPECT_EQ(answers.readLines(2), batchLine(kSchottky) + "\n" + batchLine("") + "\n");
+    EXPECT_EQ(answers.readLines(2), answerLine(kSchottky) + "\n" + answerLine("") + "\n");
 
     // A last line without its newline is answered at the end of the input.
     requests.write("{\"kind\": \"pn\"}");
     requests.closeWrite();
-    EXPECT_EQ(answers.readLines(1), batchLine("{\"kind\": \"pn\"}") + "\n");
+    EXPECT_EQ(answers.readLines(1), answerLine("{\"kind\": \"pn\"}") + "\n");
     EXPECT_EQ(batch.get(), BatchEnd::Done);
     answers.closeWrite();
     EXPECT_EQ(answers.readLines(1, 1000), "");
@@ -113,7 +132,7 @@ TEST(calc_batch_pipe, a_long_input_is_answered_line_by_line_in_order)
     for (int i = 0; i < 400; ++i) {
         const std::string line = i % 3 ? kPn : i % 2 ? kSchottky : "not json";
         input += line + "\n";
-        expected += batchLine(line) + "\n";
+        expected += answerLine(line) + "\n";
     }
     Pipe requests, answers;
     auto batch = std::async(std::launch::async, [&] { return runBatch(requests.readEnd(), answers.writeEnd()); });
@@ -159,19 +178,18 @@ TEST(calc_run_json, direct_writer_matches_the_document)
     int statuses[3] = {};
     for (int i = 0; i < 3000; ++i) {
         const DiodeKind& kind = i % 2 ? pnKind() : schottkyKind();
-        Request request{&kind, kind.types.empty() ? nullptr : &kind.types[(i / 2) % kind.types.size()], {}};
+        Request request(kind);
+        if (!kind.types.empty())
+            request.type = &kind.types[(i / 2) % kind.types.size()];
         for (const KindInput& input : kind.inputs)
             if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
-                request.inputs[input.name] = randomText();
+                request.set(input.name, randomText());
         if (i % 10 == 0)
-            request.inputs["va"] = "5"; // beyond the diffusion potential: refused
-        const RunResult r = run(request);
+            request.set("va", "5"); // beyond the diffusion potential: refused
+        const Result r = run(request);
         ++statuses[static_cast<int>(r.status)];
-        for (const bool drawing : {true, false}) {
-            std::string direct = "prefix";
-            appendRunJson(direct, r, drawing);
-            ASSERT_EQ(direct, "prefix" + dumpLine(runObject(r, drawing)));
-        }
+        for (const bool drawing : {true, false})
+            ASSERT_EQ(runLine(request, r, drawing), reference::dumpLine(reference::runObject(request, r, drawing)));
     }
     // Each status came up often enough to count.
     for (const int count : statuses)
@@ -188,34 +206,37 @@ TEST(calc_run_json, direct_writer_escapes_like_the_library)
            // not UTF-8: overlong forms, surrogates, past U+10FFFF, cut short, stray bytes
            "\xc0\xaf", "\xe0\x80\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf5\x80", "\xe3\x81", "a\xe3\x81\"",
            "\xff\xfe", "\x80", "\xe3\x81\xe3\x81\x82", "x\xf0\x9f\x98", "\xc2"};
+    const Request request(pnKind());
     for (const std::string& text : texts) {
-        RunResult r;
-        r.kind = &pnKind();
+        Result r;
         r.results.assign(pnKind().results.size(), std::nullopt);
         r.results[0] = text;
         r.pixels.assign(pnKind().pixels.size(), -2147483647 - 1);
         r.messages.push_back({"error", "error", text});
         r.strokes.push_back(Stroke{Stroke::Kind::Text, {}, PenStyle::Solid, 1, 2, 0, 0, text});
-        std::string direct;
-        appendRunJson(direct, r);
-        EXPECT_EQ(direct, dumpLine(runObject(r))) << testing::PrintToString(text);
+        EXPECT_EQ(runLine(request, r), reference::dumpLine(reference::runObject(request, r)))
+            << testing::PrintToString(text);
+        // And so in a line that is not a valid request, which quotes what it
+        // was sent.
+        TextBuffer invalid;
+        appendInvalidRequestJson(invalid, text);
+        EXPECT_EQ(invalid.str(), reference::dumpLine(reference::Json{{"status", "invalid_request"}, {"error", text}}))
+            << testing::PrintToString(text);
     }
 }
 
 // The fast reader of requests takes the usual lines, and wherever it gives
 // a request the library's parser gives the same one: lines built from
 // pieces of valid and broken requests, in random order.
-TEST(calc_batch_requests, simple_reader_agrees_with_the_library)
+TEST(calc_batch_requests, usual_reader_agrees_with_the_library)
 {
     for (const char* line : {R"({"kind": "pn"})", R"( {"kind":"pn","inputs":{"va":"-5","na":"1e18"}} )",
                              R"({"inputs": {"na": "1e17"}, "type": "p", "kind": "schottky"})",
                              "{\"kind\":\t\"schottky\",\"inputs\":{}}\r"}) {
-        const std::optional<Request> simple = parseSimpleRequest(line);
-        ASSERT_TRUE(simple) << line;
-        const Request library = parseRequestWithLibrary(line);
-        EXPECT_EQ(simple->kind, library.kind);
-        EXPECT_EQ(simple->type, library.type);
-        EXPECT_EQ(simple->inputs, library.inputs);
+        const std::optional<Request> usual = readUsualRequest(line);
+        ASSERT_TRUE(usual) << line;
+        EXPECT_EQ(*usual, readRequestWithLibrary(line)) << line;
+        EXPECT_EQ(*usual, readRequest(line)) << line;
     }
 
     // Requests of members drawn from small pools, some then damaged by one
@@ -231,7 +252,7 @@ TEST(calc_batch_requests, simple_reader_agrees_with_the_library)
         return pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(rng)];
     };
     const auto space = [&rng] { return std::string(std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? " " : ""); };
-    int simpleCount = 0;
+    int usualCount = 0;
     for (int i = 0; i < 100000; ++i) {
         std::string line = space() + "{";
         for (int m = std::uniform_int_distribution<int>(1, 3)(rng); m > 0; --m) {
@@ -250,17 +271,15 @@ TEST(calc_batch_requests, simple_reader_agrees_with_the_library)
         line += "}" + std::string(space());
         if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
             line.insert(std::uniform_int_distribution<std::size_t>(0, line.size())(rng), pick(damage));
-        const std::optional<Request> simple = parseSimpleRequest(line);
-        if (!simple)
+        const std::optional<Request> usual = readUsualRequest(line);
+        if (!usual)
             continue;
-        ++simpleCount;
+        ++usualCount;
         Request library;
-        ASSERT_NO_THROW(library = parseRequestWithLibrary(line)) << line;
-        ASSERT_EQ(simple->kind, library.kind) << line;
-        ASSERT_EQ(simple->type, library.type) << line;
-        ASSERT_EQ(simple->inputs, library.inputs) << line;
+        ASSERT_NO_THROW(library = readRequestWithLibrary(line)) << line;
+        ASSERT_EQ(*usual, library) << line;
     }
-    EXPECT_GT(simpleCount, 1000);
+    EXPECT_GT(usualCount, 1000);
 }
 
 // Batch lines reuse one result from line to line: whatever came before, a
@@ -281,9 +300,13 @@ TEST(calc_batch_requests, answers_do_not_depend_on_earlier_lines)
         R"({"kind": "schottky", "type": "p", "inputs": {"nd": "1e17"}})",
     };
     std::mt19937 rng(11);
+    Batch batch;
     for (int i = 0; i < 300; ++i) {
         const std::string& line = lines[std::uniform_int_distribution<std::size_t>(0, std::size(lines) - 1)(rng)];
-        ASSERT_TRUE(parseSimpleRequest(line)) << line;
-        ASSERT_EQ(batchLine(line), dumpLine(runObject(run(parseRequestWithLibrary(line))))) << line;
+        ASSERT_TRUE(readUsualRequest(line)) << line;
+        TextBuffer out;
+        batch.answer(line, out);
+        const Request request = readRequestWithLibrary(line);
+        ASSERT_EQ(out.str(), reference::dumpLine(reference::runObject(request, run(request)))) << line;
     }
 }

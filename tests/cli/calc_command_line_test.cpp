@@ -2,6 +2,7 @@
 
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
+#include "tests/cli/RequestOf.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,10 @@ std::string joined(const std::vector<std::string>& args)
 }
 
 using Inputs = std::map<std::string, std::string>;
+
+const Command* const kRun = findCommand("pn");
+const Command* const kSweep = findCommand("sweep");
+const Command* const kBatch = findCommand("batch");
 
 } // namespace
 
@@ -60,11 +65,12 @@ TEST(calc_command_line, runs_take_their_options_in_any_order)
     };
     for (const Case& c : cases) {
         const CommandLine cl = parse(c.args);
-        ASSERT_EQ(cl.action, CommandLine::Action::Run) << joined(c.args) << " " << cl.error;
+        ASSERT_EQ(cl.action, CommandLine::Action::Command) << joined(c.args) << " " << cl.error;
+        EXPECT_EQ(cl.command, kRun) << joined(c.args);
         EXPECT_EQ(cl.request.kind, c.kind) << joined(c.args);
-        const KindType* type = chosenType(cl.request);
+        const KindType* type = cl.request.type;
         EXPECT_EQ(std::string(type ? type->name : ""), std::string(c.type ? c.type : "")) << joined(c.args);
-        EXPECT_EQ(cl.request.inputs, c.inputs) << joined(c.args);
+        EXPECT_EQ(cl.request, requestOf(*c.kind, c.type, c.inputs)) << joined(c.args);
         EXPECT_EQ(cl.format == Format::Json, c.json) << joined(c.args);
     }
 }
@@ -74,7 +80,8 @@ TEST(calc_command_line, help_and_batch)
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {"--help"}, {"-h"}, {"pn", "--va", "1", "--help"}, {"schottky", "-h", "--bogus"}, {"batch", "--help"}})
         EXPECT_EQ(parse(args).action, CommandLine::Action::Help) << joined(args);
-    EXPECT_EQ(parse({"batch"}).action, CommandLine::Action::Batch);
+    EXPECT_EQ(parse({"batch"}).action, CommandLine::Action::Command);
+    EXPECT_EQ(parse({"batch"}).command, kBatch);
     EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
 }
 
@@ -137,7 +144,8 @@ TEST(calc_command_line, mistakes_are_usage_errors)
 
 TEST(calc_table, shows_labels_units_pixels_and_messages)
 {
-    EXPECT_EQ(runTable(run(Request{}), {}),
+    const Request pn(pnKind());
+    EXPECT_EQ(runTable(pn, run(pn), {}),
               "pn junction: ok\n"
               "  total depletion width, equilibrium       885.089458649652 nm\n"
               "  p-side depletion width, equilibrium      0.884205253396256 nm\n"
@@ -148,13 +156,13 @@ TEST(calc_table, shows_labels_units_pixels_and_messages)
               "  n-side depletion width, applied voltage  360.975283118188 nm\n"
               "  pixels: BendPx 9, WidthPx 36, BiasBendPx 9, BiasWidthPx 36, JunctionPx 0, BiasJunctionPx 0\n");
 
-    const Request p{&schottkyKind(), schottkyKind().findType("p"), {{"va", "1"}}};
-    EXPECT_EQ(runTable(run(p), {}), "Schottky junction, p-type: rejected\n"
-                                    "  depletion width, equilibrium      (not computed)\n"
-                                    "  depletion width, applied voltage  (not computed)\n"
-                                    "  capacitance, applied voltage      (not computed)\n"
-                                    "  pixels: Width0Px 0, Bend0Px 0, WidthPx 0, BendPx 0\n"
-                                    "  message (cannot_compute): プログラム上計算できません\n");
+    const Request p = requestOf(schottkyKind(), "p", {{"va", "1"}});
+    EXPECT_EQ(runTable(p, run(p), {}), "Schottky junction, p-type: rejected\n"
+                                       "  depletion width, equilibrium      (not computed)\n"
+                                       "  depletion width, applied voltage  (not computed)\n"
+                                       "  capacitance, applied voltage      (not computed)\n"
+                                       "  pixels: Width0Px 0, Bend0Px 0, WidthPx 0, BendPx 0\n"
+                                       "  message (cannot_compute): プログラム上計算できません\n");
 }
 
 // Typed texts come back in error messages; in the table they must not reach
@@ -185,8 +193,8 @@ TEST(calc_table, control_characters_from_input_are_escaped)
     for (const Case& c : cases)
         EXPECT_EQ(terminalSafe(c.text), c.shown) << c.shown;
 
-    const Request bad{&pnKind(), nullptr, {{"nd", "\x1b]0;title\x07"}}};
-    const std::string table = runTable(run(bad), {});
+    const Request bad = requestOf(pnKind(), nullptr, {{"nd", "\x1b]0;title\x07"}});
+    const std::string table = runTable(bad, run(bad), {});
     EXPECT_EQ(table.find('\x1b'), std::string::npos);
     EXPECT_NE(table.find("message (error): '\\x1B]0;title\\x07' は浮動小数点数ではありません."), std::string::npos)
         << table;
@@ -225,31 +233,33 @@ TEST(calc_command_line, formats_and_sweeps)
 {
     struct Case {
         std::vector<std::string> args;
-        CommandLine::Action action;
+        const Command* command;
         Format format;
         bool drawing;
     };
     const Case cases[] = {
-        {{"pn", "--format", "csv"}, CommandLine::Action::Run, Format::Csv, true},
-        {{"pn", "--format=table"}, CommandLine::Action::Run, Format::Table, true},
-        {{"schottky", "--format", "json", "--no-drawing"}, CommandLine::Action::Run, Format::Json, false},
-        {{"pn", "--no-drawing", "--json"}, CommandLine::Action::Run, Format::Json, false},
-        {{"sweep", "pn", "--va", "-5:0:0.5"}, CommandLine::Action::Sweep, Format::Csv, true},
-        {{"sweep", "schottky", "--json", "--va=1:-1:-1"}, CommandLine::Action::Sweep, Format::Json, true},
-        {{"sweep", "pn", "--format", "table", "--va", "0:0:1"}, CommandLine::Action::Sweep, Format::Table, true},
+        {{"pn", "--format", "csv"}, kRun, Format::Csv, true},
+        {{"pn", "--format=table"}, kRun, Format::Table, true},
+        {{"schottky", "--format", "json", "--no-drawing"}, kRun, Format::Json, false},
+        {{"pn", "--no-drawing", "--json"}, kRun, Format::Json, false},
+        {{"sweep", "pn", "--va", "-5:0:0.5"}, kSweep, Format::Csv, true},
+        {{"sweep", "schottky", "--json", "--va=1:-1:-1"}, kSweep, Format::Json, true},
+        {{"sweep", "pn", "--format", "table", "--va", "0:0:1"}, kSweep, Format::Table, true},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parse(c.args);
-        ASSERT_EQ(cl.action, c.action) << joined(c.args) << " " << cl.error;
+        ASSERT_EQ(cl.action, CommandLine::Action::Command) << joined(c.args) << " " << cl.error;
+        EXPECT_EQ(cl.command, c.command) << joined(c.args);
         EXPECT_EQ(cl.format, c.format) << joined(c.args);
         EXPECT_EQ(cl.output.drawing, c.drawing) << joined(c.args);
     }
 
     const CommandLine s = parse({"sweep", "schottky", "--type", "p", "--na", "1e17", "--va", "-1:0:0.5", "--fit-range",
                                  "-1:-0.5", "--plot", "cv.SVG", "--area", "0.2"});
-    ASSERT_EQ(s.action, CommandLine::Action::Sweep) << s.error;
-    EXPECT_EQ(s.request.kind, &schottkyKind());
-    EXPECT_EQ(s.request.inputs, (Inputs{{"na", "1e17"}, {"area", "0.2"}})); // the voltage is the range
+    ASSERT_EQ(s.action, CommandLine::Action::Command) << s.error;
+    EXPECT_EQ(s.command, kSweep);
+    // The voltage is the range; the request keeps its default text.
+    EXPECT_EQ(s.request, requestOf(schottkyKind(), "p", {{"na", "1e17"}, {"area", "0.2"}}));
     EXPECT_EQ(s.range.texts, (std::vector<std::string>{"-1", "-0.5", "0"}));
     EXPECT_TRUE(s.fit);
     ASSERT_TRUE(s.fitRange.has_value());

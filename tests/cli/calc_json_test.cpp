@@ -1,41 +1,67 @@
 #include "tools/CalcJson.h"
 
+#include "tests/cli/RequestOf.h"
+#include "tools/CalcBatch.h"
+
 #include "common/RecordingCanvas.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 
 using namespace kav;
 using namespace kav::calc;
 
 namespace {
 
-Request pn(std::map<std::string, std::string> inputs = {})
+using Json = nlohmann::ordered_json;
+
+Request pn(const std::map<std::string, std::string>& inputs = {})
 {
-    return Request{&pnKind(), nullptr, std::move(inputs)};
+    return requestOf(pnKind(), nullptr, inputs);
 }
 
-Request schottky(const char* type, std::map<std::string, std::string> inputs = {})
+Request schottky(const char* type, const std::map<std::string, std::string>& inputs = {})
 {
-    return Request{&schottkyKind(), schottkyKind().findType(type), std::move(inputs)};
+    return requestOf(schottkyKind(), type, inputs);
+}
+
+// The answer of a batch to one line.
+std::string answerLine(std::string_view line)
+{
+    Batch batch;
+    TextBuffer out;
+    batch.answer(line, out);
+    return out.str();
 }
 
 constexpr const char* N = "n";
 constexpr const char* P = "p";
 
-// A Run and its JSON object, as the tool writes them.
+// The line the tool writes for a Run.
+std::string runLine(const Request& request, const Result& result, bool drawing = true)
+{
+    TextBuffer out;
+    appendRunJson(out, request, result, drawing);
+    return out.str();
+}
+
+// A Run, its line and that line read back.
 struct Outcome {
     Status status;
+    std::string line;
     Json json;
 };
 
 Outcome runOutcome(const Request& request)
 {
-    const RunResult r = run(request);
-    return Outcome{r.status, runObject(r)};
+    const Result r = run(request);
+    const std::string line = runLine(request, r);
+    return Outcome{r.status, line, Json::parse(line)};
 }
 
 } // namespace
@@ -85,7 +111,13 @@ TEST(calc_drawing_json, operations_convert_in_order)
     for (const Case& c : cases) {
         RecordingCanvas canvas;
         c.draw(canvas);
-        EXPECT_EQ(drawingJson(mergeStrokes(canvas.ops())).dump(), c.expected) << c.what;
+        Result r;
+        r.results.resize(pnKind().results.size());
+        r.pixels.resize(pnKind().pixels.size());
+        r.strokes = mergeStrokes(canvas.ops());
+        const std::string line = runLine(Request(pnKind()), r);
+        EXPECT_EQ(Json::parse(line).at("drawing").dump(), c.expected) << c.what;
+        EXPECT_NE(line.find(std::string("\"drawing\":") + c.expected + "}"), std::string::npos) << line;
     }
 }
 
@@ -188,25 +220,24 @@ TEST(calc_run, each_input_name_fills_its_own_edit_box)
 TEST(calc_run, object_members_and_exit_codes)
 {
     const Outcome p = runOutcome(pn());
-    EXPECT_EQ(dumpLine(p.json).substr(0, 46), R"({"kind":"pn","status":"ok","results":{"w0_nm":)");
+    EXPECT_EQ(p.line.substr(0, 46), R"({"kind":"pn","status":"ok","results":{"w0_nm":)");
     std::vector<std::string> keys;
     for (const auto& [key, value] : p.json.items())
         keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"kind", "status", "results", "pixels", "messages", "drawing"}));
 
     const Outcome s = runOutcome(schottky(P));
-    EXPECT_EQ(dumpLine(s.json).substr(0, 46), R"({"kind":"schottky","type":"p","status":"ok","r)");
+    EXPECT_EQ(s.line.substr(0, 46), R"({"kind":"schottky","type":"p","status":"ok","r)");
 
-    EXPECT_EQ(exitCode(Status::Ok), 0);
-    EXPECT_EQ(exitCode(Status::Rejected), 3);
-    EXPECT_EQ(exitCode(Status::Error), 4);
+    EXPECT_EQ(code(exitStatus(Status::Ok)), 0);
+    EXPECT_EQ(code(exitStatus(Status::Rejected)), 3);
+    EXPECT_EQ(code(exitStatus(Status::Error)), 4);
 }
 
 TEST(calc_run, text_that_is_not_utf8_is_replaced_in_the_json_line)
 {
     const Outcome o = runOutcome(pn({{"nd", "1\xff"}}));
-    std::string line;
-    ASSERT_NO_THROW(line = dumpLine(o.json));
+    const std::string& line = o.line;
     EXPECT_NE(line.find("{\"kind\":\"error\",\"text\":\"'1\xEF\xBF\xBD' は浮動小数点数ではありません.\"}"),
               std::string::npos)
         << line;
@@ -214,19 +245,31 @@ TEST(calc_run, text_that_is_not_utf8_is_replaced_in_the_json_line)
 
 TEST(calc_batch, valid_requests_parse_to_their_run)
 {
-    const Request r = parseRequest(R"({"inputs": {"na": "1e17", "va": " -5 "}, "type": "p", "kind": "schottky"})");
-    EXPECT_EQ(r.kind, &schottkyKind());
-    EXPECT_EQ(r.type, schottkyKind().findType("p"));
-    EXPECT_EQ(r.inputs, (std::map<std::string, std::string>{{"na", "1e17"}, {"va", " -5 "}}));
+    const Request r = readRequest(R"({"inputs": {"na": "1e17", "va": " -5 "}, "type": "p", "kind": "schottky"})");
+    EXPECT_EQ(r, schottky(P, {{"na", "1e17"}, {"va", " -5 "}}));
+    EXPECT_EQ(r.texts, (std::vector<std::string>{"0.1", "0.6", "11.8", "1e16", " -5 ", "1e17"}));
 
-    const Request d = parseRequest("{\"kind\": \"schottky\"}\r");
-    EXPECT_EQ(chosenType(d), &schottkyKind().types[0]);
-    EXPECT_TRUE(d.inputs.empty());
+    EXPECT_EQ(readRequest("{\"kind\": \"schottky\"}\r"), Request(schottkyKind()));
+    EXPECT_EQ(readRequest("{\"kind\": \"schottky\"}\r").type, &schottkyKind().types[0]);
+    EXPECT_EQ(readRequest(R"({"kind": "pn", "inputs": {}})"), Request(pnKind()));
+    // Through the library's reader: an escape in a name.
+    EXPECT_EQ(readRequest(R"({"kind": "pn", "inputs": {"v\u0061": "-5"}})"), pn({{"va", "-5"}}));
 
-    const Request e = parseRequest(R"({"kind": "pn", "inputs": {}})");
-    EXPECT_EQ(e.kind, &pnKind());
+    // Read into a request kept from line to line: nothing of the last line
+    // stays, and a line that is no request leaves it as it was.
+    Request kept = pn({{"va", "-5"}, {"na", "1e17"}});
+    readRequest(R"({"kind": "schottky", "type": "p", "inputs": {"na": "1e18"}})", kept);
+    EXPECT_EQ(kept, schottky(P, {{"na", "1e18"}}));
+    readRequest(R"({"kind": "pn", "inputs": {"nd": "2e15"}})", kept);
+    EXPECT_EQ(kept, pn({{"nd", "2e15"}}));
+    for (const char* bad :
+         {R"({"kind": "pn", "inputs": {"Va": "1"}})", R"({"kind": "pn", "inputs": {"va": "1", "va": "2"}})",
+          R"({"kind": "schottky", "type": "x"})", "{"}) {
+        EXPECT_THROW(readRequest(bad, kept), RequestError) << bad;
+        EXPECT_EQ(kept, pn({{"nd", "2e15"}})) << bad;
+    }
 
-    EXPECT_EQ(batchLine(R"({"kind": "pn", "inputs": {"va": "0.6"}})"),
+    EXPECT_EQ(answerLine(R"({"kind": "pn", "inputs": {"va": "0.6"}})"),
               R"({"kind":"pn","status":"rejected","results":{},)"
               R"("pixels":{"BendPx":0,"WidthPx":0,"BiasBendPx":0,"BiasWidthPx":0,"JunctionPx":0,"BiasJunctionPx":0},)"
               R"("messages":[{"kind":"cannot_compute","text":"プログラム上計算できません"}],"drawing":[]})");
@@ -245,6 +288,13 @@ TEST(calc_batch, invalid_requests_say_what_is_wrong)
         {R"({"inputs": {}})", "\"kind\" is missing"},
         {R"({"kind": "PN"})", "unknown kind \"PN\" (pn or schottky)"},
         {R"({"kind": 1})", "unknown kind 1 (pn or schottky)"},
+        {R"({"kind": true})", "unknown kind true (pn or schottky)"},
+        {R"({"kind": 18446744073709551615})", "unknown kind 18446744073709551615 (pn or schottky)"},
+        {R"({"kind": -9223372036854775808})", "unknown kind -9223372036854775808 (pn or schottky)"},
+        {R"({"kind": -12345678901234567890})", "unknown kind -1.2345678901234567e+19 (pn or schottky)"},
+        {R"({"kind": 1e5})", "unknown kind 100000.0 (pn or schottky)"},
+        {R"({"kind": -0.0})", "unknown kind -0.0 (pn or schottky)"},
+        {R"({"kind": 1.5e-300})", "unknown kind 1.5e-300 (pn or schottky)"},
         {R"({"kind": "pn", "type": "n"})", "unknown member \"type\" for pn"},
         {R"({"kind": "pn", "input": {"va": "1"}})", "unknown member \"input\" for pn"},
         {R"({"kind": "schottky", "type": "N"})", "unknown type \"N\" (n or p)"},
@@ -266,7 +316,7 @@ TEST(calc_batch, invalid_requests_say_what_is_wrong)
     };
     for (const Case& c : cases) {
         const Json expected{{"status", "invalid_request"}, {"error", c.error}};
-        EXPECT_EQ(batchLine(c.line), expected.dump()) << c.line;
+        EXPECT_EQ(answerLine(c.line), expected.dump()) << c.line;
     }
 }
 
@@ -279,12 +329,12 @@ TEST(calc_batch, hostile_lines_get_one_bounded_answer)
     const std::string longName = R"({"kind": "pn", "inputs": {")" + std::string(5000, 'y') + R"(": "1"}})";
     const std::string longNumber = "1" + std::string(100000, '0') + "e400";
     for (const std::string& line : {deep, longKind, longName, longNumber}) {
-        const std::string out = batchLine(line);
+        const std::string out = answerLine(line);
         EXPECT_LT(out.size(), 200u) << out;
         EXPECT_EQ(nlohmann::json::parse(out).at("status"), "invalid_request") << out;
     }
-    EXPECT_EQ(nlohmann::json::parse(batchLine(deep)).at("error"), "nested deeper than 8 levels");
-    EXPECT_EQ(nlohmann::json::parse(batchLine(longKind)).at("error"),
+    EXPECT_EQ(nlohmann::json::parse(answerLine(deep)).at("error"), "nested deeper than 8 levels");
+    EXPECT_EQ(nlohmann::json::parse(answerLine(longKind)).at("error"),
               "unknown kind \"" + std::string(64, 'x') + "...\" (pn or schottky)");
     // A cut never splits a character.
     std::string kana, cut = "xx";
@@ -292,14 +342,14 @@ TEST(calc_batch, hostile_lines_get_one_bounded_answer)
         kana += "あ";
     for (int i = 0; i < 20; ++i)
         cut += "あ";
-    EXPECT_EQ(nlohmann::json::parse(batchLine(R"({"kind": "xx)" + kana + R"("})")).at("error"),
+    EXPECT_EQ(nlohmann::json::parse(answerLine(R"({"kind": "xx)" + kana + R"("})")).at("error"),
               "unknown kind \"" + cut + "...\" (pn or schottky)");
 }
 
 TEST(calc_batch, lines_that_are_not_one_json_value_are_invalid)
 {
     for (const char* line : {"{\"kind\": \"pn\"", R"({"kind": "pn"} {"kind": "pn"})", "pn", "{\"kind\": \"pn\xff\"}"}) {
-        const nlohmann::json j = nlohmann::json::parse(batchLine(line));
+        const nlohmann::json j = nlohmann::json::parse(answerLine(line));
         EXPECT_EQ(j.at("status"), "invalid_request") << line;
         EXPECT_EQ(j.at("error").get<std::string>().rfind("not JSON: parse error at line 1, column ", 0), 0u) << j;
     }

@@ -1,9 +1,10 @@
 #include "tools/CalcOutput.h"
 
-#include "tools/CalcJson.h"
-
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
+#include "tests/cli/JsonReference.h"
+#include "tests/cli/RequestOf.h"
+#include "tools/CalcJson.h"
 
 #include <gtest/gtest.h>
 
@@ -60,16 +61,17 @@ std::vector<Row> readCsv(const std::string& text)
 
 TEST(calc_csv, header_and_one_row_per_run)
 {
+    const Request pn(pnKind());
     EXPECT_EQ(
-        runCsv(run(Request{}), {}),
+        runCsv(pn, run(pn), {}),
         "area,epsr,vbi,nd,na,va,status,w0_nm,xp0_nm,xn0_nm,wbias_nm,capacitance_pF,xp_bias_nm,xn_bias_nm,message\n"
         "0.1,11.8,0.6,1e15,1e18,0.5,ok,885.089458649652,0.884205253396256,884.205253396256,361.336258401306,"
         "28.9141201777669,0.360975283118188,360.975283118188,\n");
     // The density the type does not read stays empty; a refusal has its
     // message and no results.
-    EXPECT_EQ(runCsv(run(Request{&schottkyKind(), schottkyKind().findType("p"), {{"va", "1"}}}), {}),
-              "type,area,vbi,epsr,nd,va,na,status,w0_nm,wbias_nm,capacitance_pF,message\n"
-              "p,0.1,0.6,11.8,,1,1e16,rejected,,,,cannot_compute: プログラム上計算できません\n");
+    const Request p = requestOf(schottkyKind(), "p", {{"va", "1"}});
+    EXPECT_EQ(runCsv(p, run(p), {}), "type,area,vbi,epsr,nd,va,na,status,w0_nm,wbias_nm,capacitance_pF,message\n"
+                                     "p,0.1,0.6,11.8,,1,1e16,rejected,,,,cannot_compute: プログラム上計算できません\n");
     EXPECT_EQ(sweepCsvHeader(pnKind()),
               "va_V,wbias_nm,xp_bias_nm,xn_bias_nm,capacitance_pF,inv_c2_per_F2,status,message\n");
 }
@@ -78,9 +80,8 @@ TEST(calc_csv, header_and_one_row_per_run)
 TEST(calc_csv, a_row_reads_back_as_typed)
 {
     const std::string nasty = "1,5 \"x\"\n2";
-    const Request request{&pnKind(), nullptr, {{"area", " 0.1 "}, {"nd", nasty}, {"va", "-5"}}};
-    const RunResult r = run(request);
-    const std::vector<Row> rows = readCsv(runCsv(r, {}));
+    const Request request = requestOf(pnKind(), nullptr, {{"area", " 0.1 "}, {"nd", nasty}, {"va", "-5"}});
+    const std::vector<Row> rows = readCsv(runCsv(request, run(request), {}));
     ASSERT_EQ(rows.size(), 2u);
     ASSERT_EQ(rows[0].size(), rows[1].size());
     std::map<std::string, std::string> row;
@@ -102,8 +103,7 @@ TEST(calc_csv, a_row_reads_back_as_typed)
 
 TEST(calc_csv, sweep_rows_and_the_fit_as_comment_lines)
 {
-    const Request pn{&pnKind(), nullptr, {}};
-    const Sweep s = runSweep(pn, parseVoltageRange("-1:0.6:0.8"));
+    const Sweep s = runSweep(Request(pnKind()), parseVoltageRange("-1:0.6:0.8"));
     EXPECT_EQ(sweepCsv(s, fitSweep(s, std::nullopt)),
               "va_V,wbias_nm,xp_bias_nm,xn_bias_nm,capacitance_pF,inv_c2_per_F2,status,message\n"
               "-1,1445.34503360523,1.44390113247275,1443.90113247275,7.22853004444172,1.91381528622487E22,ok,\n"
@@ -126,16 +126,17 @@ TEST(calc_writers, one_per_format)
     EXPECT_EQ(findWriter("xml"), nullptr);
     EXPECT_EQ(&writerFor(Format::Csv), findWriter("csv"));
 
-    const RunResult r = run(Request{});
-    EXPECT_EQ(runJson(r, {false}).find("\"drawing\""), std::string::npos);
-    EXPECT_NE(runJson(r, {true}).find("\"drawing\":[[\"color\",[0,0,0]]"), std::string::npos);
+    const Request pn(pnKind());
+    const Result r = run(pn);
+    EXPECT_EQ(runJson(pn, r, {false}).find("\"drawing\""), std::string::npos);
+    EXPECT_NE(runJson(pn, r, {true}).find("\"drawing\":[[\"color\",[0,0,0]]"), std::string::npos);
 }
 
 TEST(calc_json, sweep_object_holds_inputs_points_and_fit)
 {
-    const Request p{&schottkyKind(), schottkyKind().findType("p"), {{"na", "2e17"}}};
+    const Request p = requestOf(schottkyKind(), "p", {{"na", "2e17"}});
     const Sweep s = runSweep(p, parseVoltageRange("-1:1:1"));
-    const Json j = nlohmann::ordered_json::parse(sweepJson(s, fitSweep(s, std::nullopt)));
+    const reference::Json j = reference::Json::parse(sweepJson(s, fitSweep(s, std::nullopt)));
     EXPECT_EQ(j.at("kind"), "schottky");
     EXPECT_EQ(j.at("type"), "p");
     // The inputs the p-type Run reads, the voltage as the typed range.
@@ -147,10 +148,40 @@ TEST(calc_json, sweep_object_holds_inputs_points_and_fit)
     EXPECT_EQ(j.at("points")[2].dump(),
               R"({"va":"1","status":"rejected","results":{},"inv_c2_per_F2":null,)"
               R"("messages":[{"kind":"cannot_compute","text":"プログラム上計算できません"}]})");
-    const Json& fit = j.at("fit");
+    const reference::Json& fit = j.at("fit");
     EXPECT_EQ(fit.at("range"), "Va <= 0");
     EXPECT_EQ(fit.at("points"), 2);
     EXPECT_NEAR(fit.at("density_cm3").get<double>(), 2e17, 2e17 * 1e-12);
     EXPECT_NEAR(fit.at("intercept_V").get<double>(), 0.6, 1e-12);
     EXPECT_FALSE(fit.contains("error"));
+}
+
+// Sweeps of every kind and type, with fits made, failed and over a range,
+// written by the tool's writer: byte for byte the library's text of the same
+// document, the numbers (1/C², the fit) included.
+TEST(calc_json, sweep_writer_matches_the_document)
+{
+    struct Case {
+        const char* kind;
+        const char* type;
+        std::map<std::string, std::string> inputs;
+        const char* range;
+        std::optional<FitRange> fitRange;
+        bool fit;
+    };
+    const Case cases[] = {
+        {"pn", nullptr, {}, "-5:0.6:0.05", std::nullopt, true},
+        {"pn", nullptr, {{"nd", "1e16"}, {"na", "1e16"}, {"area", "0.37"}}, "-3:0:0.001", std::nullopt, true},
+        {"pn", nullptr, {{"nd", "1e15x"}}, "-1:0:0.5", std::nullopt, true},
+        {"schottky", "n", {{"nd", "2e16"}}, "1:-10:-0.37", parseFitRange("-3:-1"), true},
+        {"schottky", "p", {{"na", "3.3e17"}, {"epsr", "12.9"}, {"vbi", "0.81"}}, "-2:1:0.125", std::nullopt, true},
+        {"schottky", "p", {{"na", "1e17"}}, "0.1:0.3:0.1", std::nullopt, true},
+        {"schottky", "n", {{"vbi", "\"0.6\""}}, "-1:0:1", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        const Request request = requestOf(*findKind(c.kind), c.type, c.inputs);
+        const Sweep s = runSweep(request, parseVoltageRange(c.range));
+        const std::optional<Fit> fit = c.fit ? std::optional<Fit>(fitSweep(s, c.fitRange)) : std::nullopt;
+        EXPECT_EQ(sweepJson(s, fit), reference::dumpLine(reference::sweepObject(s, fit)) + "\n") << c.range;
+    }
 }

@@ -7,11 +7,11 @@
 #include "gui/Dialogs.h"
 #include "gui/Fonts.h"
 #include "gui/QtCanvas.h"
+#include "gui/RecordingDialogs.h"
 #include "pn/PnKind.h"
 #include "pn/TForm1.h"
 #include "schottky/SchottkyKind.h"
 #include "schottky/TForm2.h"
-#include "tests/gui/RecordingDialogs.h"
 #include "tests/gui/RenderedSvg.h"
 
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
+#include "tests/cli/RequestOf.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -35,7 +36,7 @@ std::string tempPath(const std::string& name)
 
 Sweep schottkySweep()
 {
-    return runSweep(Request{&schottkyKind(), schottkyKind().findType("n"), {}}, parseVoltageRange("-5:1:0.25"));
+    return runSweep(requestOf(schottkyKind(), "n"), parseVoltageRange("-5:1:0.25"));
 }
 
 } // namespace
@@ -69,7 +70,7 @@ TEST(calc_plot, png_decodes_with_points_and_fitted_line)
 
 TEST(calc_plot, svg_parses_with_axes_points_and_legend)
 {
-    const Sweep s = runSweep(Request{&pnKind(), nullptr, {}}, parseVoltageRange("-5:1:0.5")); // 0.5 computed
+    const Sweep s = runSweep(requestOf(pnKind()), parseVoltageRange("-5:1:0.5")); // 0.5 computed
     const std::string path = tempPath("cv.svg");
     std::string error;
     ASSERT_TRUE(write(s, fitSweep(s, std::nullopt), path, error)) << error;
@@ -105,7 +106,7 @@ TEST(calc_plot, svg_parses_with_axes_points_and_legend)
 // from the lowest voltage to where it meets the voltage axis.
 TEST(calc_plot, data_holds_the_computed_points_and_the_line)
 {
-    const Sweep s = runSweep(Request{&pnKind(), nullptr, {}}, parseVoltageRange("-1:1:0.5"));
+    const Sweep s = runSweep(requestOf(pnKind()), parseVoltageRange("-1:1:0.5"));
     const PlotData d = plotData(s, fitSweep(s, std::nullopt));
     EXPECT_EQ(d.title, "pn junction");
     ASSERT_EQ(d.points.size(), 4u); // 1 is refused
@@ -117,8 +118,7 @@ TEST(calc_plot, data_holds_the_computed_points_and_the_line)
     EXPECT_NEAR(d.lineTo, 0.6, 1e-12);
     EXPECT_NEAR(d.intercept + d.slope * d.lineTo, 0, 1e-12 * d.intercept);
 
-    const Sweep p
-        = runSweep(Request{&schottkyKind(), schottkyKind().findType("p"), {}}, parseVoltageRange("0.5:0.7:0.1"));
+    const Sweep p = runSweep(requestOf(schottkyKind(), "p"), parseVoltageRange("0.5:0.7:0.1"));
     const PlotData q = plotData(p, fitSweep(p, std::nullopt)); // the fit needs two points
     EXPECT_EQ(q.title, "Schottky junction, p-type");
     EXPECT_EQ(q.points.size(), 1u);
@@ -143,7 +143,8 @@ TEST(calc_plot, a_file_that_cannot_be_written_is_an_error)
 // the module's absence said once.
 TEST(calc_plot, pictures_that_cannot_be_written_are_listed)
 {
-    const PictureData data = pictureData(run(Request{&pnKind(), nullptr, {}}));
+    const Request pn = requestOf(pnKind());
+    const PictureData data = pictureData(pn, run(pn));
     const std::string png = tempPath("band.png");
     const std::vector<PictureFile> files{{PictureFormat::Png, png},
                                          {PictureFormat::Svg, "/nonexistent-folder/band.svg"}};

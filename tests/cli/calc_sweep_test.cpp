@@ -3,6 +3,7 @@
 #include "common/Physics.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
+#include "tests/cli/RequestOf.h"
 
 #include <gtest/gtest.h>
 
@@ -109,30 +110,30 @@ TEST(calc_sweep, bad_ranges_say_what_is_wrong)
 
 TEST(calc_sweep, a_refused_point_is_a_row_and_the_sweep_goes_on)
 {
-    const Request pn{&pnKind(), nullptr, {{"vbi", "0.6"}}};
+    const Request pn = requestOf(pnKind(), nullptr, {{"vbi", "0.6"}});
     const Sweep s = runSweep(pn, parseVoltageRange("0.7:0.5:-0.05"));
     ASSERT_EQ(s.points.size(), 5u);
     const Status expected[] = {Status::Rejected, Status::Rejected, Status::Rejected, Status::Ok, Status::Ok};
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(s.points[i].run.status, expected[i]) << i;
-    EXPECT_EQ(s.points[2].run.inputs[5], "0.6");
-    EXPECT_EQ(s.points[4].run.results[4], "28.9141201777669"); // the window's text for Va = 0.5
+        EXPECT_EQ(s.points[i].result.status, expected[i]) << i;
+    EXPECT_EQ(decimalText(s.points[2].va), "0.6");
+    EXPECT_EQ(s.points[4].result.results[4], "28.9141201777669"); // the window's text for Va = 0.5
     EXPECT_TRUE(std::isnan(s.points[0].invC2));
     EXPECT_EQ(s.worst(), Status::Rejected);
 
     // Each point is the window's Run for that text: Va = -5 as in the
     // worked example, width under the voltage and capacitance.
     const Sweep r = runSweep(pn, parseVoltageRange("-5:-4:1"));
-    EXPECT_EQ(r.points[0].run.results[3], "2703.99296071301");
-    EXPECT_EQ(r.points[0].run.results[4], "3.86381183375753");
+    EXPECT_EQ(r.points[0].result.results[3], "2703.99296071301");
+    EXPECT_EQ(r.points[0].result.results[4], "3.86381183375753");
 
     // An error row likewise: every point fails in the capacitance.
-    const Sweep e = runSweep(Request{&pnKind(), nullptr, {{"epsr", "0"}}}, parseVoltageRange("-1:0:0.5"));
+    const Sweep e = runSweep(requestOf(pnKind(), nullptr, {{"epsr", "0"}}), parseVoltageRange("-1:0:0.5"));
     ASSERT_EQ(e.points.size(), 3u);
     for (const SweepPoint& p : e.points) {
-        EXPECT_EQ(p.run.status, Status::Error);
-        ASSERT_FALSE(p.run.messages.empty());
-        EXPECT_EQ(p.run.messages.back().key, "invalid_operation");
+        EXPECT_EQ(p.result.status, Status::Error);
+        ASSERT_FALSE(p.result.messages.empty());
+        EXPECT_EQ(p.result.messages.back().key, "invalid_operation");
     }
     EXPECT_EQ(e.worst(), Status::Error);
 }
@@ -164,20 +165,18 @@ TEST(calc_fit, recovers_the_diffusion_potential_and_the_density)
         double typedDensity;   // the lighter doping as typed
         double typedTolerance; // how close the slope comes to it
     };
-    const KindType* n = schottkyKind().findType("n");
-    const KindType* p = schottkyKind().findType("p");
     const Case cases[] = {
-        {"pn, one-sided (defaults)", Request{&pnKind(), nullptr, {}}, "-5:0.5:0.05", 0.6, 1e15 * 1e18 / (1e18 + 1e15),
-         1e15, 1.1e-3},
+        {"pn, one-sided (defaults)", requestOf(pnKind()), "-5:0.5:0.05", 0.6, 1e15 * 1e18 / (1e18 + 1e15), 1e15,
+         1.1e-3},
         {"pn, strongly one-sided",
-         Request{
-             &pnKind(), nullptr, {{"nd", "2e14"}, {"na", "1e20"}, {"vbi", "0.85"}, {"epsr", "12.9"}, {"area", "0.02"}}},
+         requestOf(pnKind(), nullptr,
+                   {{"nd", "2e14"}, {"na", "1e20"}, {"vbi", "0.85"}, {"epsr", "12.9"}, {"area", "0.02"}}),
          "-10:0:0.25", 0.85, 2e14 * 1e20 / (1e20 + 2e14), 2e14, 3e-6},
-        {"pn, two-sided gives the reduced density", Request{&pnKind(), nullptr, {{"nd", "1e16"}, {"na", "1e16"}}},
+        {"pn, two-sided gives the reduced density", requestOf(pnKind(), nullptr, {{"nd", "1e16"}, {"na", "1e16"}}),
          "-3:0:0.1", 0.6, 5e15, 1e16, 0.51},
-        {"Schottky n-type", Request{&schottkyKind(), n, {{"nd", "3.3e15"}, {"vbi", "0.72"}, {"epsr", "13.1"}}},
+        {"Schottky n-type", requestOf(schottkyKind(), "n", {{"nd", "3.3e15"}, {"vbi", "0.72"}, {"epsr", "13.1"}}),
          "-4:0.6:0.1", 0.72, 3.3e15, 3.3e15, 1e-12},
-        {"Schottky p-type", Request{&schottkyKind(), p, {{"na", "7e17"}, {"vbi", "0.45"}, {"area", "0.25"}}},
+        {"Schottky p-type", requestOf(schottkyKind(), "p", {{"na", "7e17"}, {"vbi", "0.45"}, {"area", "0.25"}}),
          "-2:0:0.01", 0.45, 7e17, 7e17, 1e-12},
     };
     for (const Case& c : cases) {
@@ -195,7 +194,7 @@ TEST(calc_fit, recovers_the_diffusion_potential_and_the_density)
 
 TEST(calc_fit, uses_the_points_in_its_range_and_says_when_it_cannot)
 {
-    const Request pn{&pnKind(), nullptr, {}};
+    const Request pn = requestOf(pnKind());
     const Sweep s = runSweep(pn, parseVoltageRange("-2:1:0.5")); // 0.5 computed, 1 refused
     EXPECT_EQ(fitSweep(s, std::nullopt).points, 5u);             // -2 ... 0
     const Fit inRange = fitSweep(s, parseFitRange("-1:0.5"));

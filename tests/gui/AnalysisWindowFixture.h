@@ -9,7 +9,7 @@
 #include "gui/Dialogs.h"
 #include "gui/Fonts.h"
 #include "gui/QtCanvas.h"
-#include "tests/gui/RecordingDialogs.h"
+#include "gui/RecordingDialogs.h"
 
 #include <QColor>
 #include <QImage>

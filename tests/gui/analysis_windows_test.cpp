@@ -21,6 +21,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
@@ -95,6 +96,8 @@ private slots:
     void diagram_texts_black_under_a_dark_theme_data();
     void diagram_texts_black_under_a_dark_theme();
     void every_window_has_the_program_icon();
+    void menu_items_data();
+    void menu_items();
     void commands_are_announced_as_signals_data();
     void commands_are_announced_as_signals();
     void context_menu_only_on_the_diagram_area_data();
@@ -383,6 +386,36 @@ void AnalysisWindowsTest::every_window_has_the_program_icon()
         QVERIFY2(!w->windowIcon().isNull(), qPrintable(w->objectName()));
         QCOMPARE(w->windowIcon().pixmap(32, 32).toImage(), icon);
     }
+}
+
+void AnalysisWindowsTest::menu_items_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("pn") << "pn";
+    QTest::newRow("Schottky") << "schottky";
+}
+
+// Both windows carry the same main menu: each item by its object name and
+// text, a submenu by its own name.
+void AnalysisWindowsTest::menu_items()
+{
+    QFETCH(QString, window);
+    auto form = makeWindow(window);
+    auto* bar = form->menuBar();
+    QCOMPARE(bar->objectName(), QString("MainMenu1"));
+    QStringList top;
+    for (QAction* a : bar->actions())
+        top << a->text();
+    QCOMPARE(top, (QStringList{"ファイル(&F)", "ヘルプ(&H)"}));
+    auto texts = [&form](const char* menu) {
+        QStringList list;
+        for (QAction* a : form->findChild<QMenu*>(menu)->actions())
+            list << (a->menu() ? a->menu()->objectName() : a->objectName()) + ":" + a->text();
+        return list;
+    };
+    QCOMPARE(texts("File1"), (QStringList{"Exit1:終了(&X)"}));
+    QCOMPARE(texts("Help1"), (QStringList{"Tutorial1:使い方", "About1:バージョン情報", "N1:その他"}));
+    QCOMPARE(texts("N1"), (QStringList{"N2:更新履歴", "N3:著作権等"}));
 }
 
 void AnalysisWindowsTest::commands_are_announced_as_signals_data()

@@ -4,7 +4,7 @@
 // Run must finish with every result written and no message box.
 // The windows are driven by object name only.
 
-#include "tests/gui/RecordingDialogs.h"
+#include "gui/RecordingDialogs.h"
 #include "app/Application.h"
 #include "app/Globals.h"
 #include "app/ProgramWindows.h"

@@ -5,7 +5,7 @@
 // makes them.
 
 #include "gui/Dialogs.h"
-#include "tests/gui/RecordingDialogs.h"
+#include "gui/RecordingDialogs.h"
 #include "app/Globals.h"
 #include "app/ProgramWindows.h"
 #include "app/TAboutBox.h"

@@ -9,7 +9,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -39,7 +38,6 @@ private slots:
 
     void start_state();
     void layout_of_the_controls();
-    void menu_items();
     void run_worked_example_data();
     void run_worked_example();
     void zero_voltage_draws_the_second_picture_blue();
@@ -233,25 +231,6 @@ void SchottkyWindowTest::layout_of_the_controls()
         w = w->nextInFocusChain();
     } while (w != control<QWidget>("RadioButton1"));
     QCOMPARE(chain, order);
-}
-
-void SchottkyWindowTest::menu_items()
-{
-    auto* bar = form->menuBar();
-    QCOMPARE(bar->objectName(), QString("MainMenu1"));
-    QStringList top;
-    for (QAction* a : bar->actions())
-        top << a->text();
-    QCOMPARE(top, (QStringList{"ファイル(&F)", "ヘルプ(&H)"}));
-    auto texts = [](QMenu* menu) {
-        QStringList list;
-        for (QAction* a : menu->actions())
-            list << (a->menu() ? a->menu()->objectName() : a->objectName()) + ":" + a->text();
-        return list;
-    };
-    QCOMPARE(texts(control<QMenu>("File1")), (QStringList{"Exit1:終了(&X)"}));
-    QCOMPARE(texts(control<QMenu>("Help1")), (QStringList{"Tutorial1:使い方", "About1:バージョン情報", "N1:その他"}));
-    QCOMPARE(texts(control<QMenu>("N1")), (QStringList{"N2:更新履歴", "N3:著作権等"}));
 }
 
 void SchottkyWindowTest::run_worked_example_data()

@@ -1,7 +1,8 @@
 #pragma once
 
 // Message boxes and file dialogs recorded instead of shown, for the window
-// tests; the file dialogs answer from a list set beforehand.
+// tests and the soak, which drive the windows without anyone to answer; the
+// file dialogs answer from a list set beforehand.
 
 #include "gui/Dialogs.h"
 
