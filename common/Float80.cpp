@@ -136,7 +136,16 @@ Float80 invalid(unsigned& flags)
     return kDefaultNaN;
 }
 
-Float80 addSigned(Float80 a, Float80 b, bool negateB, unsigned& flags)
+// Two bits for the fraction num / den (0 <= num < den) left below a
+// quotient or root: 0 none, 1 below a half, 2 a half, 3 above a half.
+unsigned fractionBits(U128 twiceNum, U128 den, bool exact)
+{
+    if (exact)
+        return 0;
+    return twiceNum < den ? 1 : twiceNum == den ? 2 : 3;
+}
+
+[[gnu::noinline]] Float80 addGeneral(Float80 a, Float80 b, bool negateB, unsigned& flags)
 {
     Float80 r;
     if (special(a, b, flags, r))
@@ -180,13 +189,106 @@ Float80 addSigned(Float80 a, Float80 b, bool negateB, unsigned& flags)
                        : round(y.negative, exponent, small - big, false, flags);
 }
 
-// Two bits for the fraction num / den (0 <= num < den) left below a
-// quotient or root: 0 none, 1 below a half, 2 a half, 3 above a half.
-unsigned fractionBits(U128 twiceNum, U128 den, bool exact)
+[[gnu::noinline]] Float80 mulGeneral(Float80 a, Float80 b, unsigned& flags)
 {
-    if (exact)
-        return 0;
-    return twiceNum < den ? 1 : twiceNum == den ? 2 : 3;
+    Float80 r;
+    if (special(a, b, flags, r))
+        return r;
+    const bool negative = a.negative() != b.negative();
+    if (a.isInfinity() || b.isInfinity()) {
+        if (a.isZero() || b.isZero())
+            return invalid(flags); // 0 x inf
+        return infinity(negative);
+    }
+    if (a.isZero() || b.isZero())
+        return zero(negative);
+    const Unpacked x = unpack(a), y = unpack(b);
+    return round(negative, x.exponent + y.exponent, U128(x.significand) * y.significand, false, flags);
+}
+
+[[gnu::noinline]] Float80 divGeneral(Float80 a, Float80 b, unsigned& flags)
+{
+    Float80 r;
+    if (special(a, b, flags, r))
+        return r;
+    const bool negative = a.negative() != b.negative();
+    if (a.isInfinity())
+        return b.isInfinity() ? invalid(flags) : infinity(negative); // inf / inf; inf / 0 is inf
+    if (b.isInfinity())
+        return zero(negative);
+    if (b.isZero()) {
+        if (a.isZero())
+            return invalid(flags); // 0 / 0
+        flags |= kZeroDivide;
+        return infinity(negative);
+    }
+    if (a.isZero())
+        return zero(negative);
+    const Unpacked x = unpackNormalized(a), y = unpackNormalized(b);
+    // 2^63 < quotient < 2^65, then two bits for the remainder.
+    const U128 num = U128(x.significand) << 64;
+    const U128 q = num / y.significand;
+    const U128 rest = num - q * y.significand;
+    const U128 sig = (q << 2) | fractionBits(rest << 1, y.significand, rest == 0);
+    return round(negative, x.exponent - y.exponent - 66, sig, false, flags);
+}
+
+// Fast paths: normal operands whose result stays normal take these; any
+// other case (specials, denormals, overflow) the general code above, in
+// functions of its own so that the fast paths stay lean.
+
+[[gnu::always_inline]] constexpr bool isNormal(Float80 x)
+{
+    return static_cast<unsigned>(x.exponent() - 1) < Float80::kMaxExponent - 1 && (x.significand >> 63);
+}
+
+// sig (top bit at bit 127) rounded to 64 bits at biased exponent e >= 1;
+// false if the rounded result overflows.
+[[gnu::always_inline]] inline bool roundNormal(bool negative, int e, U128 sig, Float80& out)
+{
+    auto hi = static_cast<std::uint64_t>(sig >> 64);
+    const auto lo = static_cast<std::uint64_t>(sig);
+    const std::uint64_t half = std::uint64_t(1) << 63;
+    if ((lo > half || (lo == half && (hi & 1))) && ++hi == 0) {
+        hi = Float80::kIntegerBit;
+        ++e;
+    }
+    if (e >= Float80::kMaxExponent)
+        return false;
+    out = make(negative, e, hi);
+    return true;
+}
+
+Float80 addSigned(Float80 a, Float80 b, bool negateB, unsigned& flags)
+{
+    Float80 r;
+    if (isNormal(a) && isNormal(b)) {
+        bool negA = a.negative(), negB = b.negative() != negateB;
+        int ea = a.exponent(), eb = b.exponent();
+        std::uint64_t ma = a.significand, mb = b.significand;
+        if (ea < eb || (ea == eb && ma < mb)) { // |a| >= |b|
+            std::swap(ea, eb);
+            std::swap(ma, mb);
+            std::swap(negA, negB);
+        }
+        const int distance = ea - eb;
+        if (distance >= 66) // |b| below a quarter unit of |a| (and half the unit below a power of two)
+            return make(negA, ea, ma);
+        if (distance <= 62) { // exact sums: a at bits 125..62, b aligned with nothing shifted out
+            const U128 big = U128(ma) << 62, small = U128(mb) << (62 - distance);
+            U128 sum = big + small;
+            if (negA != negB) {
+                sum = big - small;
+                if (sum == 0)
+                    return zero(false);
+            }
+            const int shift = leadingZeros(sum);
+            const int e = ea + 2 - shift;
+            if (e >= 1 && roundNormal(negA, e, sum << shift, r))
+                return r;
+        }
+    }
+    return addGeneral(a, b, negateB, flags);
 }
 
 // The integer square root of v, for 2^126 <= v < 2^128.
@@ -230,45 +332,46 @@ Float80 sub(Float80 a, Float80 b, unsigned& flags)
 Float80 mul(Float80 a, Float80 b, unsigned& flags)
 {
     Float80 r;
-    if (special(a, b, flags, r))
-        return r;
     const bool negative = a.negative() != b.negative();
-    if (a.isInfinity() || b.isInfinity()) {
-        if (a.isZero() || b.isZero())
-            return invalid(flags); // 0 x inf
-        return infinity(negative);
+    if (isNormal(a) && isNormal(b)) {
+        U128 p = U128(a.significand) * b.significand; // 2^126 <= p < 2^128
+        int e = a.exponent() + b.exponent() - Float80::kBias;
+        if (p >> 127)
+            ++e;
+        else
+            p <<= 1;
+        if (e >= 1 && roundNormal(negative, e, p, r))
+            return r;
     }
-    if (a.isZero() || b.isZero())
-        return zero(negative);
-    const Unpacked x = unpack(a), y = unpack(b);
-    return round(negative, x.exponent + y.exponent, U128(x.significand) * y.significand, false, flags);
+    return mulGeneral(a, b, flags);
 }
 
 Float80 div(Float80 a, Float80 b, unsigned& flags)
 {
     Float80 r;
-    if (special(a, b, flags, r))
-        return r;
     const bool negative = a.negative() != b.negative();
-    if (a.isInfinity())
-        return b.isInfinity() ? invalid(flags) : infinity(negative); // inf / inf; inf / 0 is inf
-    if (b.isInfinity())
-        return zero(negative);
-    if (b.isZero()) {
-        if (a.isZero())
-            return invalid(flags); // 0 / 0
-        flags |= kZeroDivide;
-        return infinity(negative);
+    if (isNormal(a) && isNormal(b)) {
+        const U128 num = U128(a.significand) << 64;
+        const U128 q = num / b.significand; // 2^63 < q < 2^65
+        const auto rest = static_cast<std::uint64_t>(num - q * b.significand);
+        int e = a.exponent() - b.exponent() + Float80::kBias;
+        U128 sig;
+        if (q >> 64) { // 65 bits: the last one is the rounding bit, the remainder sticky
+            sig = (q << 63) | (rest != 0);
+        } else { // 64 bits: the remainder against half the divisor decides
+            --e;
+            const U128 twice = U128(rest) << 1;
+            const std::uint64_t half = std::uint64_t(1) << 63;
+            const std::uint64_t below = rest == 0                ? 0
+                                        : twice < b.significand  ? 1
+                                        : twice == b.significand ? half
+                                                                 : half + 1;
+            sig = (q << 64) | below;
+        }
+        if (e >= 1 && roundNormal(negative, e, sig, r))
+            return r;
     }
-    if (a.isZero())
-        return zero(negative);
-    const Unpacked x = unpackNormalized(a), y = unpackNormalized(b);
-    // 2^63 < quotient < 2^65, then two bits for the remainder.
-    const U128 num = U128(x.significand) << 64;
-    const U128 q = num / y.significand;
-    const U128 rest = num - q * y.significand;
-    const U128 sig = (q << 2) | fractionBits(rest << 1, y.significand, rest == 0);
-    return round(negative, x.exponent - y.exponent - 66, sig, false, flags);
+    return divGeneral(a, b, flags);
 }
 
 Float80 sqrt(Float80 a, unsigned& flags)
@@ -347,7 +450,8 @@ double toDouble(Float80 x, unsigned& flags)
     if (x.isNaN()) {
         if (x.isSignalingNaN())
             flags |= kInvalid;
-        const std::uint64_t fraction = ((x.significand >> 11) & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 51);
+        const std::uint64_t fraction
+            = ((x.significand >> 11) & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 51);
         return std::bit_cast<double>(sign | exponentMask | fraction);
     }
     if (x.isInfinity())

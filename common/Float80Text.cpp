@@ -117,25 +117,18 @@ public:
     // `from` is set.
     U128 bitsFrom(int from, bool& lowerBitsSet) const
     {
-        U128 v = 0;
-        for (int i = 127; i >= 0; --i)
-            v = (v << 1) | bit(from + i);
-        lowerBitsSet = false;
-        const auto whole = static_cast<std::size_t>(from / 64);
-        for (std::size_t i = 0; i < whole && i < limbs_.size() && !lowerBitsSet; ++i)
+        const auto w = static_cast<std::size_t>(from / 64);
+        const int b = from % 64;
+        const auto word = [&](std::size_t i) { return i < limbs_.size() ? limbs_[i] : 0; };
+        const auto shifted
+            = [&](std::size_t i) { return b == 0 ? word(i) : (word(i) >> b) | (word(i + 1) << (64 - b)); };
+        lowerBitsSet = b != 0 && (word(w) & ((std::uint64_t(1) << b) - 1)) != 0;
+        for (std::size_t i = 0; i < w && i < limbs_.size() && !lowerBitsSet; ++i)
             lowerBitsSet = limbs_[i] != 0;
-        for (int i = static_cast<int>(whole) * 64; i < from && !lowerBitsSet; ++i)
-            lowerBitsSet = bit(i);
-        return v;
+        return (U128(shifted(w + 1)) << 64) | shifted(w);
     }
 
 private:
-    unsigned bit(int i) const
-    {
-        const auto word = static_cast<std::size_t>(i / 64);
-        return word < limbs_.size() ? (limbs_[word] >> (i % 64)) & 1 : 0;
-    }
-
     void trim()
     {
         while (!limbs_.empty() && limbs_.back() == 0)
@@ -326,7 +319,17 @@ std::uint64_t scaledRounded(std::uint64_t m, int e, int s)
     const int twos = e + s; // m x 5^s x 2^(e + s), or m x 2^(e + s) / 5^-s
     if (twos >= 0)
         a.shiftLeft(twos);
-    else
+    else if (s >= 0) {              // a power of two divides: a shift
+        const int from = -twos - 1; // bits from the rounding bit up
+        if (a.bitLength() - from > 65)
+            return UINT64_MAX;
+        bool below;
+        const U128 h = a.bitsFrom(from, below);
+        auto q = static_cast<std::uint64_t>(h >> 1);
+        if ((h & 1) && (below || (q & 1)))
+            ++q;
+        return q == 0 ? UINT64_MAX : q; // 0: carried beyond 64 bits
+    } else
         b.shiftLeft(-twos);
     const int bits = std::max(1, a.bitLength() - b.bitLength() + 1);
     if (bits > 64)

@@ -46,7 +46,7 @@ inline void clear()
 // The operands are loaded from memory unseen by the optimiser, the flags
 // read once the result exists.
 #define KAV_X87_BINARY(name, op)                                                                                       \
-    inline Result<Float80> name(Float80 a, Float80 b)                                                                 \
+    inline Result<Float80> name(Float80 a, Float80 b)                                                                  \
     {                                                                                                                  \
         long double x = toLong(a), y = toLong(b);                                                                      \
         clear();                                                                                                       \

@@ -137,9 +137,9 @@ Count compareOperations(const Reference& ref, long n, std::uint64_t seed)
             ++c.cases;
             if (!sameValue(s, m) || !sameValue(sd, md) || fs != fm) {
                 if (++c.mismatches <= 10)
-                    c.first += std::string(opName(op)) + " " + hex(a) + ", " + hex(b) + ": soft " + hex(s) + " " + hex(sd)
-                               + " flags " + std::to_string(fs) + ", mpfr " + hex(m) + " " + hex(md) + " flags "
-                               + std::to_string(fm) + "\n";
+                    c.first += std::string(opName(op)) + " " + hex(a) + ", " + hex(b) + ": soft " + hex(s) + " "
+                               + hex(sd) + " flags " + std::to_string(fs) + ", mpfr " + hex(m) + " " + hex(md)
+                               + " flags " + std::to_string(fm) + "\n";
             }
         }
     }
@@ -245,10 +245,10 @@ TEST(float80_against_mpfr, number_entry)
         mpfrref::finish(m.get(), tern, mpfrref::kExtended);
         const bool overflow = mpfr_inf_p(m.get());
         ++c.cases;
-        const bool same = *end == '\0'
-                          && (overflow ? s.outcome == Float80Reading::Outcome::outOfRange
-                                       : s.outcome == Float80Reading::Outcome::number
-                                             && s.value == mpfrref::toFloat80(m.get()));
+        const bool same
+            = *end == '\0'
+              && (overflow ? s.outcome == Float80Reading::Outcome::outOfRange
+                           : s.outcome == Float80Reading::Outcome::number && s.value == mpfrref::toFloat80(m.get()));
         if (!same && ++c.mismatches <= 10)
             c.first += "'" + t.substr(0, 200) + "': soft " + hex(s.value) + ", mpfr " + hex(mpfrref::toFloat80(m.get()))
                        + "\n";

@@ -130,20 +130,43 @@ TEST(float80_against_x87, every_pair_of_special_values)
     const std::uint64_t top = std::uint64_t(1) << 63, quiet = std::uint64_t(1) << 62;
     const auto v = operands::Generator::make;
     const std::vector<Float80> values = {
-        v(false, 0, 0), v(true, 0, 0),                                   // zeros
-        v(false, 0x7fff, top), v(true, 0x7fff, top),                     // infinities
-        v(true, 0x7fff, top | quiet), v(false, 0x7fff, top | quiet),     // the default NaN and its twin
-        v(false, 0x7fff, top | quiet | 1), v(true, 0x7fff, top | quiet | 1), v(false, 0x7fff, top | quiet | 2),
-        v(false, 0x7fff, top | 1), v(true, 0x7fff, top | 1), v(false, 0x7fff, top | 3), // signaling
+        v(false, 0, 0),
+        v(true, 0, 0), // zeros
+        v(false, 0x7fff, top),
+        v(true, 0x7fff, top), // infinities
+        v(true, 0x7fff, top | quiet),
+        v(false, 0x7fff, top | quiet), // the default NaN and its twin
+        v(false, 0x7fff, top | quiet | 1),
+        v(true, 0x7fff, top | quiet | 1),
+        v(false, 0x7fff, top | quiet | 2),
+        v(false, 0x7fff, top | 1),
+        v(true, 0x7fff, top | 1),
+        v(false, 0x7fff, top | 3), // signaling
         v(false, 0x7fff, top | (quiet >> 1)),
-        v(false, 0, 1), v(true, 0, 1), v(false, 0, top - 1),              // denormals
-        v(false, 0, top), v(false, 0, top | 1), v(true, 0, top | 5),      // pseudo-denormals
-        v(false, 1, top), v(false, 1, top | 1), v(true, 1, ~std::uint64_t(0)), // smallest normals
-        v(false, 0x7ffe, ~std::uint64_t(0)), v(true, 0x7ffe, top),        // largest
-        v(false, 16383, top), v(true, 16383, top), v(false, 16384, top | (top >> 1)), // 1, -1, 3
-        v(false, 16383 + 63, top), v(true, 16383 + 63, top), v(false, 16383 + 62, ~std::uint64_t(0)), // 2^63
-        v(false, 16383 + 1023, ~std::uint64_t(0)), v(false, 16383 - 1074, top), // double's ends
-        v(false, 16383, 0), v(false, 1, 0), v(true, 0x7fff, 0), v(false, 0x7fff, quiet), v(false, 0x7fff, 1), // unsupported
+        v(false, 0, 1),
+        v(true, 0, 1),
+        v(false, 0, top - 1), // denormals
+        v(false, 0, top),
+        v(false, 0, top | 1),
+        v(true, 0, top | 5), // pseudo-denormals
+        v(false, 1, top),
+        v(false, 1, top | 1),
+        v(true, 1, ~std::uint64_t(0)), // smallest normals
+        v(false, 0x7ffe, ~std::uint64_t(0)),
+        v(true, 0x7ffe, top), // largest
+        v(false, 16383, top),
+        v(true, 16383, top),
+        v(false, 16384, top | (top >> 1)), // 1, -1, 3
+        v(false, 16383 + 63, top),
+        v(true, 16383 + 63, top),
+        v(false, 16383 + 62, ~std::uint64_t(0)), // 2^63
+        v(false, 16383 + 1023, ~std::uint64_t(0)),
+        v(false, 16383 - 1074, top), // double's ends
+        v(false, 16383, 0),
+        v(false, 1, 0),
+        v(true, 0x7fff, 0),
+        v(false, 0x7fff, quiet),
+        v(false, 0x7fff, 1), // unsupported
     };
     Tally tally("special pairs, every operation");
     for (Op op : kOps)
@@ -218,8 +241,7 @@ TEST(float80_against_x87, conversions_and_comparisons)
 {
     operands::Generator g(0xc0de);
     const long n = operands::count(200000);
-    Tally load("double to extended"), store("extended to double"), trunc("extended to int64"),
-        cmp("comparisons");
+    Tally load("double to extended"), store("extended to double"), trunc("extended to int64"), cmp("comparisons");
     for (long i = 0; i < n; ++i) {
         const double d = g.anyDouble();
         unsigned fl = 0;
@@ -278,8 +300,8 @@ std::string x87Entry(Ext (*convert)(std::string_view), const std::string& text)
 bool strtoldMisrounds(const std::string& text, const std::string& softHex, const std::string& libraryHex)
 {
     const Float80Reading s = float80FromText(text, '.');
-    if (s.outcome != Float80Reading::Outcome::number || s.value.exponent() != 0
-        || !(s.value.significand >> 62 & 1) || !(s.value.significand & 1))
+    if (s.outcome != Float80Reading::Outcome::number || s.value.exponent() != 0 || !(s.value.significand >> 62 & 1)
+        || !(s.value.significand & 1))
         return false;
     Float80 below = s.value;
     --below.significand;
@@ -298,8 +320,8 @@ public:
     explicit EntryTally(const std::string& what) : what_(what), all_(what) {}
     ~EntryTally()
     {
-        std::printf("[ figures  ] %s: %ld misrounded by strtold (MPFR agrees with the software reading)\n", what_.c_str(),
-                    misrounded_);
+        std::printf("[ figures  ] %s: %ld misrounded by strtold (MPFR agrees with the software reading)\n",
+                    what_.c_str(), misrounded_);
     }
 
     void check(const std::string& text)
@@ -308,11 +330,12 @@ public:
         const std::string s = softEntry(text, separator);
         const std::string library = x87Entry(&numberFromTextByLibrary, text);
         const std::string fast = x87Entry(&numberFromText, text);
-        const bool misrounded = s != library && library == fast && separator == '.' && strtoldMisrounds(text, s, library);
+        const bool misrounded
+            = s != library && library == fast && separator == '.' && strtoldMisrounds(text, s, library);
         misrounded_ += misrounded;
         all_.check(misrounded || (s == library && s == fast), [&] {
-            return "'" + text.substr(0, 200) + (text.size() > 200 ? "...'" : "'") + ": soft " + s + ", strtold " + library
-                   + ", x87 path " + fast;
+            return "'" + text.substr(0, 200) + (text.size() > 200 ? "...'" : "'") + ": soft " + s + ", strtold "
+                   + library + ", x87 path " + fast;
         });
     }
 
@@ -325,14 +348,74 @@ private:
 TEST(float80_entry_against_x87_path, chosen_texts)
 {
     const char* texts[] = {
-        "0.6", "11.8", "1e15", "1e18", "0.5", "0.1", "-0", "+0.000", ".", "-.", ".e5", "0e4999", "1e", "1e+", "1e-",
-        "1e27", "1e28", "1e-27", "1e-28", "9e27", "1e45", "1e46", "9999999999999999999", "99999999999999999999",
-        "18446744073709551615", "18446744073709551616", "1234567890123456789e-28", "1234567890123456789e27",
-        "4.9e-324", "1e4931", "1.18973149535723176502e4932", "1.18973149535723176503e4932", "1.2e4932", "1e4933",
-        "3.6e-4951", "3.64519953188247460252e-4951", "1.8225997659412373012e-4951", "1.8225997659412373013e-4951",
-        "1e-4951", "1e-5000", "-1e-400", "1e400", "1e4999", "1e5000", "1e0000000001", "0012.50", "1e-0499",
-        "123456789012345678901234567890", "", " ", "+", "-", "e5", "abc", "\t1", "1\t", "1,5", "1 000", "1.2.3",
-        "0x10", "inf", "nan", "1e1e1", "1e+-3", "--1", "  1  ", "  -5  ", "1.5 x",
+        "0.6",
+        "11.8",
+        "1e15",
+        "1e18",
+        "0.5",
+        "0.1",
+        "-0",
+        "+0.000",
+        ".",
+        "-.",
+        ".e5",
+        "0e4999",
+        "1e",
+        "1e+",
+        "1e-",
+        "1e27",
+        "1e28",
+        "1e-27",
+        "1e-28",
+        "9e27",
+        "1e45",
+        "1e46",
+        "9999999999999999999",
+        "99999999999999999999",
+        "18446744073709551615",
+        "18446744073709551616",
+        "1234567890123456789e-28",
+        "1234567890123456789e27",
+        "4.9e-324",
+        "1e4931",
+        "1.18973149535723176502e4932",
+        "1.18973149535723176503e4932",
+        "1.2e4932",
+        "1e4933",
+        "3.6e-4951",
+        "3.64519953188247460252e-4951",
+        "1.8225997659412373012e-4951",
+        "1.8225997659412373013e-4951",
+        "1e-4951",
+        "1e-5000",
+        "-1e-400",
+        "1e400",
+        "1e4999",
+        "1e5000",
+        "1e0000000001",
+        "0012.50",
+        "1e-0499",
+        "123456789012345678901234567890",
+        "",
+        " ",
+        "+",
+        "-",
+        "e5",
+        "abc",
+        "\t1",
+        "1\t",
+        "1,5",
+        "1 000",
+        "1.2.3",
+        "0x10",
+        "inf",
+        "nan",
+        "1e1e1",
+        "1e+-3",
+        "--1",
+        "  1  ",
+        "  -5  ",
+        "1.5 x",
     };
     EntryTally tally("chosen texts");
     for (const char* t : texts)
@@ -426,7 +509,8 @@ TEST(float80_display_against_x87_path, digits_and_texts)
         });
         NumberTextBuffer buffer;
         const std::string text(layOutNumber(Digits18{s.digits, s.exponent}, v < 0, decimalSeparator(), buffer));
-        texts.check(text == textFromNumber(v), [&] { return hex(v) + ": soft " + text + ", x87 path " + textFromNumber(v); });
+        texts.check(text == textFromNumber(v),
+                    [&] { return hex(v) + ": soft " + text + ", x87 path " + textFromNumber(v); });
     }
 }
 
