@@ -506,7 +506,11 @@ private:
         const std::uint64_t m = g_.bits() | (std::uint64_t(1) << 63);
         const unsigned __int128 odd = (static_cast<unsigned __int128>(m) << 1) | 1;
         int k;
-        switch (g_.pick(8)) {
+        switch (g_.pick(10)) {
+        case 8: // half the smallest denormal, or three halves of it
+            return exactDecimal(g_.pick(2) ? 1 : 3, -16446);
+        case 9: // the half-way point above the largest value
+            return exactDecimal((static_cast<unsigned __int128>(1) << 65) - 1, 16383 - 64);
         case 0: // extended denormals and the smallest normals
             k = -16446 + static_cast<int>(g_.pick(70)) - (g_.pick(2) ? 0 : 64);
             break;
@@ -520,13 +524,19 @@ private:
         if (k < -16446 - 64)
             k = -16446 - 64;
         std::string d = exactDecimal(odd, k);
-        switch (g_.pick(4)) {
+        switch (g_.pick(5)) {
         case 0:
             break; // exactly half-way
         case 1:
             d += d.find('.') == std::string::npos ? ".000001" : "000001"; // just above
             break;
-        case 2: { // cut short: just below
+        case 2: { // the last digit one higher: just above, an integer where the point is an integer
+            const std::size_t i = d.size() - 1;
+            if (d[i] != '.' && d[i] < '9')
+                ++d[i];
+            break;
+        }
+        case 3: { // cut short: just below
             const std::size_t keep = 1 + g_.pick(static_cast<unsigned>(d.size()));
             if (d.find('.') != std::string::npos && keep < d.size() && d.find('.') < keep)
                 d.resize(keep);
@@ -583,11 +593,20 @@ private:
 
     std::string rangeEnd()
     {
-        const char* bases[]
-            = {"1.18973149535723176502",   "1.18973149535723176508",  "1.1897314953572317650857593266280071308",
-               "3.64519953188247460253",   "1.82259976594123730126",  "3.6451995318824746025e-4951",
-               "1.7976931348623157",       "1.797693134862315807937", "4.9406564584124654e-324",
-               "2.4703282292062327208828", "2.2250738585072011e-308", "9.223372036854775807"};
+        // The largest extended value is 1.18973149535723176502e4932, the
+        // half-way point above it 1.1897314953572317650535115898294886679662...e4932.
+        const char* bases[] = {"1.18973149535723176502",
+                               "1.189731495357231765053511589829488667966",
+                               "1.189731495357231765053511589829488667967",
+                               "3.64519953188247460253",
+                               "1.82259976594123730126",
+                               "3.6451995318824746025e-4951",
+                               "1.7976931348623157",
+                               "1.797693134862315807937",
+                               "4.9406564584124654e-324",
+                               "2.4703282292062327208828",
+                               "2.2250738585072011e-308",
+                               "9.223372036854775807"};
         const char* exps[]
             = {"e4932", "e4932", "e4932", "e-4951", "e-4951", "", "e308", "e308", "", "e-324", "", "e18"};
         const unsigned i = g_.pick(12);
