@@ -23,9 +23,18 @@ namespace operands {
 using kav::Float80;
 
 // How many random cases a differential test tries: the fallback (seconds
-// in the suite) unless KAVRELON_DIFFERENTIAL_COUNT asks for more.
+// in the suite) unless KAVRELON_DIFFERENTIAL_COUNT asks for more. Under the
+// sanitizers (a build that looks for memory faults and undefined behaviour,
+// ten times slower) a tenth of the fallback.
 inline long count(long fallback)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    fallback /= 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    fallback /= 10;
+#endif
+#endif
     const char* v = std::getenv("KAVRELON_DIFFERENTIAL_COUNT");
     return v ? std::atol(v) : fallback;
 }
