@@ -416,7 +416,7 @@ Float80 fromInt64(std::int64_t i)
 
 Float80 fromDouble(double d, unsigned& flags)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(d);
+    const auto bits = bitsOf(d);
     const bool negative = bits >> 63;
     const int exponent = static_cast<int>(bits >> 52) & 0x7ff;
     const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
@@ -445,19 +445,19 @@ double toDouble(Float80 x, unsigned& flags)
     const std::uint64_t exponentMask = std::uint64_t(0x7ff) << 52;
     if (x.isUnsupported()) {
         flags |= kInvalid;
-        return std::bit_cast<double>(0xfff8000000000000ULL);
+        return doubleOf(0xfff8000000000000ULL);
     }
     if (x.isNaN()) {
         if (x.isSignalingNaN())
             flags |= kInvalid;
         const std::uint64_t fraction
             = ((x.significand >> 11) & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 51);
-        return std::bit_cast<double>(sign | exponentMask | fraction);
+        return doubleOf(sign | exponentMask | fraction);
     }
     if (x.isInfinity())
-        return std::bit_cast<double>(sign | exponentMask);
+        return doubleOf(sign | exponentMask);
     if (x.isZero())
-        return std::bit_cast<double>(sign);
+        return doubleOf(sign);
     const Unpacked u = unpackNormalized(x);
     const int top = u.exponent + 63; // value = 1.f x 2^top
     if (top >= -1022) {
@@ -470,13 +470,13 @@ double toDouble(Float80 x, unsigned& flags)
         }
         if (e > 1023) {
             flags |= kOverflow;
-            return std::bit_cast<double>(sign | exponentMask);
+            return doubleOf(sign | exponentMask);
         }
-        return std::bit_cast<double>(sign | (std::uint64_t(e + 1023) << 52) | (q & ((std::uint64_t(1) << 52) - 1)));
+        return doubleOf(sign | (std::uint64_t(e + 1023) << 52) | (q & ((std::uint64_t(1) << 52) - 1)));
     }
     // On the denormal grid 2^-1074; 2^52 there is the smallest normal double.
     const auto q = static_cast<std::uint64_t>(shiftRightRounded(u.significand, -1074 - u.exponent));
-    return std::bit_cast<double>(sign | q);
+    return doubleOf(sign | q);
 }
 
 std::int64_t toInt64Truncated(Float80 x, unsigned& flags)

@@ -46,6 +46,7 @@
 //   toInt64Truncated(2^63)       = INT64_MIN, kInvalid; of -2^63: INT64_MIN, no fault
 
 #include <cstdint>
+#include <cstring>
 
 namespace kav {
 
@@ -114,6 +115,22 @@ double toDouble(Float80 x, unsigned& flags);
 // Truncation toward zero. NaN, infinities, unsupported operands and values
 // whose truncation lies outside the int64 range give INT64_MIN and kInvalid.
 std::int64_t toInt64Truncated(Float80 x, unsigned& flags);
+
+// A double's bits and back (std::bit_cast is missing from some of the
+// targets' libraries).
+inline std::uint64_t bitsOf(double d)
+{
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+}
+
+inline double doubleOf(std::uint64_t b)
+{
+    double d;
+    std::memcpy(&d, &b, sizeof d);
+    return d;
+}
 
 enum class Order { less, equal, greater, unordered };
 

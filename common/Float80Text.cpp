@@ -393,7 +393,7 @@ Float80Reading float80FromText(std::string_view text, char separator)
 
 DecimalDigits18 exactDigits18(double magnitude)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto bits = f80::bitsOf(magnitude);
     const int biased = static_cast<int>(bits >> 52) & 0x7ff;
     std::uint64_t m = bits & ((std::uint64_t(1) << 52) - 1);
     int e = -1074;

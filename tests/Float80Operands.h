@@ -10,7 +10,6 @@
 #include "common/Float80.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <random>
@@ -63,19 +62,27 @@ public:
     {
         const std::uint64_t top = std::uint64_t(1) << 63;
         switch (pick(8)) {
-        case 0:
-            return top | (bits() >> (1 + pick(63)) << pick(40)); // fewer bits
+        case 0: { // fewer bits
+            const std::uint64_t b = bits();
+            const unsigned right = 1 + pick(63), left = pick(40);
+            return top | (b >> right << left);
+        }
         case 1:
             return ~std::uint64_t(0) << pick(64) | top; // ones then zeros
-        case 2:
-            return (bits() | top) >> pick(3) << pick(3) | top;
+        case 2: {
+            const std::uint64_t b = bits();
+            const unsigned right = pick(3), left = pick(3);
+            return (b | top) >> right << left | top;
+        }
         case 3: { // double half-way, and a unit either side
             const std::uint64_t m = (bits() | top) & ~std::uint64_t(0x7ff);
             const std::uint64_t d = pick(3);
             return (m | 0x400) + d - 1;
         }
-        case 4:
-            return top | (std::uint64_t(1) << pick(63)) | pick(2);
+        case 4: {
+            const unsigned bit = pick(63), low = pick(2);
+            return top | (std::uint64_t(1) << bit) | low;
+        }
         default:
             return bits() | top;
         }
@@ -113,16 +120,18 @@ public:
             return pick(2) ? -v : v;
         }
         default:
-            return std::bit_cast<double>((bits() & 0x800fffffffffffffULL)
-                                         | (std::uint64_t(1023 - 60 + pick(120)) << 52));
+            const std::uint64_t b = bits(), e = 1023 - 60 + pick(120);
+            return std::bit_cast<double>((b & 0x800fffffffffffffULL) | e << 52);
         }
     }
 
+    // 1e-25 to 1e27, a quarter negative. Made from bits, not with the math
+    // library, so that every processor generates the same operands.
     double physicsDouble()
     {
-        std::uniform_real_distribution<double> exponent(-25, 27);
-        const double v = std::pow(10.0, exponent(rng_)) * (1 + std::uniform_real_distribution<double>(0, 9)(rng_));
-        return pick(4) ? v : -v;
+        const std::uint64_t exponent = 1023 - 83 + pick(174); // 2^-83 .. 2^90
+        const std::uint64_t sign = pick(4) ? 0 : std::uint64_t(1) << 63;
+        return std::bit_cast<double>(sign | exponent << 52 | (bits() >> 12));
     }
 
     Float80 fromDouble(double d)
@@ -131,6 +140,23 @@ public:
             d = __builtin_nan(""); // a plain quiet NaN
         unsigned flags = 0;
         return kav::f80::fromDouble(d, flags);
+    }
+
+    // A value of the given sign and exponent with a significand drawn after
+    // them (each random draw in a statement of its own: the order in which a
+    // call's arguments are evaluated differs between compilers and
+    // processors, and the operands must be the same everywhere).
+    Float80 withSignificand(bool negative, int exponent)
+    {
+        const std::uint64_t m = significand();
+        return make(negative, exponent, m);
+    }
+
+    // A NaN payload of any length.
+    std::uint64_t payload()
+    {
+        const std::uint64_t b = bits();
+        return b >> (2 + pick(62));
     }
 
     // One operand of any kind.
@@ -144,20 +170,22 @@ public:
             return fromDouble(anyDouble());
         case 3:
         case 4: // any exponent
-            return make(negative, 1 + pick(0x7ffe), significand());
+            return withSignificand(negative, 1 + pick(0x7ffe));
         case 5: // the ends of the range, denormals
             switch (pick(3)) {
             case 0:
-                return make(negative, 1 + pick(80), significand());
+                return withSignificand(negative, 1 + pick(80));
             case 1:
-                return make(negative, 0x7ffe - pick(80), significand());
-            default:
-                return make(negative, 0, significand() >> pick(64));
+                return withSignificand(negative, 0x7ffe - pick(80));
+            default: {
+                const std::uint64_t m = significand();
+                return make(negative, 0, m >> pick(64));
+            }
             }
         case 6: // the ends of double's range, its denormals
-            return make(negative, pick(2) ? 16383 - 1022 - pick(70) : 16383 + 1021 + pick(5), significand());
+            return withSignificand(negative, pick(2) ? 16383 - 1022 - pick(70) : 16383 + 1021 + pick(5));
         case 7: // near 1, the values the conversions and Runs meet
-            return make(negative, 16383 - 40 + pick(80), significand());
+            return withSignificand(negative, 16383 - 40 + pick(80));
         case 8: // near 2^63 and other integers
             return nearInteger(negative);
         case 9:
@@ -165,9 +193,11 @@ public:
         case 10:
             if (!canonical_ && pick(4) == 0)
                 return oddEncoding(negative);
-            return make(negative, 16383 + pick(64), significand());
-        default:
-            return make(negative, 1 + pick(0x7ffe), bits() | (std::uint64_t(1) << 63));
+            return withSignificand(negative, 16383 + pick(64));
+        default: {
+            const int e = 1 + pick(0x7ffe);
+            return make(negative, e, bits() | (std::uint64_t(1) << 63));
+        }
         }
     }
 
@@ -180,18 +210,19 @@ public:
             return make(negative, e, m);
         }
         case 1: // 2^31 to 2^64, where the 32-bit pixel value wraps
-            return make(negative, 16383 + 30 + pick(35), significand());
+            return withSignificand(negative, 16383 + 30 + pick(35));
         case 2: { // just below and above small integers
             unsigned flags = 0;
             const Float80 n = kav::f80::fromInt64(static_cast<std::int64_t>(pick(1000)));
-            const Float80 tiny = make(pick(2), 16383 - 1 - pick(70), significand());
+            const bool below = pick(2);
+            const Float80 tiny = withSignificand(below, 16383 - 1 - pick(70));
             Float80 r = kav::f80::add(n, tiny, flags);
             if (negative)
                 r.signExponent ^= 0x8000;
             return r;
         }
         default:
-            return make(negative, 16383 - 2 + pick(66), significand());
+            return withSignificand(negative, 16383 - 2 + pick(66));
         }
     }
 
@@ -204,14 +235,12 @@ public:
         case 1:
             return make(negative, 0x7fff, top); // infinity
         case 2:
-            return make(true, 0x7fff, top | quiet); // the default NaN, or its positive twin
+            return make(negative, 0x7fff, top | quiet); // the default NaN, or its positive twin
         case 3:
-            return make(negative, 0x7fff, top | quiet | (bits() >> (2 + pick(62)))); // quiet, with payload
-        case 4: {
-            const std::uint64_t payload = (bits() >> (2 + pick(62))) | 1;
-            return make(negative, 0x7fff, top | payload); // signaling
-        }
-        default: // pairs of NaNs with equal significands
+            return make(negative, 0x7fff, top | quiet | payload()); // quiet, with payload
+        case 4:
+            return make(negative, 0x7fff, top | payload() | 1); // signaling
+        default:                                                // pairs of NaNs with equal significands
             return make(negative, 0x7fff, top | quiet | pick(3));
         }
     }
@@ -224,8 +253,10 @@ public:
         switch (pick(4)) {
         case 0:
             return make(negative, 0, top | bits());
-        case 1:
-            return make(negative, 1 + pick(0x7ffe), bits() & ~top);
+        case 1: {
+            const int e = 1 + pick(0x7ffe);
+            return make(negative, e, bits() & ~top);
+        }
         case 2:
             return make(negative, 0x7fff, 0);
         default:
@@ -263,8 +294,10 @@ private:
             }
             break;
         case 1: // close exponents: partial cancellation, alignment by a few bits
-            if (finiteA && ea > 70)
-                return {a, make(pick(2), ea - static_cast<int>(pick(70)), significand())};
+            if (finiteA && ea > 70) {
+                const bool negative = pick(2);
+                return {a, withSignificand(negative, ea - static_cast<int>(pick(70)))};
+            }
             break;
         case 2: // results at the ends of either range
             if (finiteA && ea != 0)
@@ -286,7 +319,8 @@ private:
     Float80 towardEdge(Op op, Float80 a)
     {
         const int edges[] = {0x7ffe, 1, 16383 + 1023, 16383 - 1022, 16383 - 1022 - 52, 16383 - 1074};
-        const int target = edges[pick(6)] + static_cast<int>(pick(5)) - 2;
+        const int edge = edges[pick(6)];
+        const int target = edge + static_cast<int>(pick(5)) - 2;
         int eb;
         switch (op) {
         case Op::mul:
@@ -301,7 +335,7 @@ private:
         }
         if (eb < 1 || eb > 0x7ffe)
             return any();
-        return make(pick(2), eb, significand());
+        return withSignificand(pick(2), eb);
     }
 
     // Operands whose exact result, rounded to 64 bits, is a half-way point
@@ -321,8 +355,12 @@ private:
             const std::uint64_t m = (bits() | top) & ~std::uint64_t(0x7ff);
             const Float80 a = make(negative, e, m);
             std::uint64_t half = top;
-            if (pick(2))
-                half = (half | (bits() >> (1 + pick(63)))) >> pick(2) << pick(2) | top;
+            if (pick(2)) {
+                const std::uint64_t b = bits();
+                half |= b >> (1 + pick(63));
+                const unsigned right = pick(2), left = pick(2);
+                half = half >> right << left | top;
+            }
             Float80 b = make(negative == (op == Op::add) ? negative : !negative, e - 53, half);
             if (pick(3) == 0)
                 b.signExponent ^= 0x8000; // below the grid instead
@@ -336,7 +374,8 @@ private:
             const int shift = std::countl_zero(static_cast<std::uint64_t>(p));
             const Float80 a = make(negative, e + 10, static_cast<std::uint64_t>(p) << shift);
             const int ds = std::countl_zero(d);
-            return {a, make(pick(2), 16383 + 10 - static_cast<int>(pick(2)), d << ds)};
+            const bool negativeD = pick(2);
+            return {a, make(negativeD, 16383 + 10 - static_cast<int>(pick(2)), d << ds)};
         }
         default: { // products of two 32-bit significands are exact
             const std::uint64_t x = (bits() >> 32) | (std::uint64_t(1) << 31),
@@ -450,16 +489,21 @@ public:
             t = rangeEnd();
             break;
         default:
-            t = std::to_string(g_.pick(1000)) + "." + std::to_string(g_.pick(1000000));
+            t = std::to_string(g_.pick(1000)) + ".";
+            t += std::to_string(g_.pick(1000000));
             break;
         }
         if (g_.pick(3) == 0)
             t.insert(0, 1, g_.pick(2) ? '-' : '+');
         if (!valid) {
-            if (g_.pick(10) == 0)
-                t = std::string(g_.pick(3), ' ') + t + std::string(g_.pick(3), ' ');
-            if (g_.pick(40) == 0)
-                t.insert(g_.pick(static_cast<unsigned>(t.size()) + 1), 1, "x,.e+- \t0"[g_.pick(10)]);
+            if (g_.pick(10) == 0) {
+                t.insert(0, g_.pick(3), ' ');
+                t.append(g_.pick(3), ' ');
+            }
+            if (g_.pick(40) == 0) {
+                const unsigned at = g_.pick(static_cast<unsigned>(t.size()) + 1);
+                t.insert(at, 1, "x,.e+- \t0"[g_.pick(10)]);
+            }
         }
         return t;
     }
@@ -521,7 +565,8 @@ private:
         case 9: // the half-way point above the largest value
             return exactDecimal((static_cast<unsigned __int128>(1) << 65) - 1, 16383 - 64);
         case 0: // extended denormals and the smallest normals
-            k = -16446 + static_cast<int>(g_.pick(70)) - (g_.pick(2) ? 0 : 64);
+            k = -16446 + static_cast<int>(g_.pick(70));
+            k -= g_.pick(2) ? 0 : 64;
             break;
         case 1: // the top of the range
             k = 16384 - 65 - static_cast<int>(g_.pick(3));

@@ -4,6 +4,7 @@
 
 #include "common/Float80.h"
 #include "common/Float80Text.h"
+#include "tests/Float80Digest.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,49 @@ TEST(float80_text, eighteen_digits_of_any_double)
         EXPECT_EQ(r.digits, c.digits);
         EXPECT_EQ(r.exponent, c.exponent);
     }
+}
+
+// The software format on this processor gives the results the x87 unit
+// gives on x86-64 (float80_x87_test checks the same digest against the unit).
+struct SoftEngine {
+    Float80 op(operands::Op op, Float80 a, Float80 b, unsigned& flags)
+    {
+        switch (op) {
+        case operands::Op::add:
+            return f80::add(a, b, flags);
+        case operands::Op::sub:
+            return f80::sub(a, b, flags);
+        case operands::Op::mul:
+            return f80::mul(a, b, flags);
+        case operands::Op::div:
+            return f80::div(a, b, flags);
+        default:
+            return f80::sqrt(a, flags);
+        }
+    }
+    double store(Float80 x, unsigned& flags) { return f80::toDouble(x, flags); }
+    std::int64_t truncate(Float80 x, unsigned& flags) { return f80::toInt64Truncated(x, flags); }
+    f80::Order compare(Float80 a, Float80 b, bool quiet, unsigned& flags)
+    {
+        return quiet ? f80::compareQuiet(a, b, flags) : f80::compare(a, b, flags);
+    }
+    std::string read(const std::string& text)
+    {
+        const Float80Reading r = float80FromText(text, '.');
+        return r.outcome == Float80Reading::Outcome::number ? operands::hexOf(r.value) : "error";
+    }
+    std::string digits(double magnitude)
+    {
+        const DecimalDigits18 d = exactDigits18(magnitude);
+        return std::to_string(d.digits) + "e" + std::to_string(d.exponent);
+    }
+};
+
+TEST(float80, results_digest_is_the_x87_units)
+{
+    SoftEngine soft;
+    const std::uint64_t digest = operands::resultsDigest(soft);
+    EXPECT_EQ(digest, operands::kDigest) << std::hex << "digest " << digest;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "common/Float80.h"
 #include "common/Float80Text.h"
 #include "common/NumberText.h"
+#include "tests/Float80Digest.h"
 #include "tests/Float80Operands.h"
 #include "tests/MpfrReference.h"
 #include "tests/X87Reference.h"
@@ -512,6 +513,55 @@ TEST(float80_display_against_x87_path, digits_and_texts)
         texts.check(text == textFromNumber(v),
                     [&] { return hex(v) + ": soft " + text + ", x87 path " + textFromNumber(v); });
     }
+}
+
+// The digest of the results the portable test compares with, from the x87
+// unit and the x87 path's entry and display (where strtold misrounds, the
+// correctly rounded value MPFR confirms).
+struct X87Engine {
+    Float80 op(Op op, Float80 a, Float80 b, unsigned& flags)
+    {
+        const auto r = hardware(op, a, b);
+        flags |= r.flags;
+        return r.value;
+    }
+    double store(Float80 x, unsigned& flags)
+    {
+        const auto r = x87::toDouble(x);
+        flags |= r.flags;
+        return r.value;
+    }
+    std::int64_t truncate(Float80 x, unsigned& flags)
+    {
+        const auto r = x87::toInt64Truncated(x);
+        flags |= r.flags;
+        return r.value;
+    }
+    f80::Order compare(Float80 a, Float80 b, bool quiet, unsigned& flags)
+    {
+        const auto r = quiet ? x87::compare<true>(a, b) : x87::compare<false>(a, b);
+        flags |= r.flags;
+        return r.value;
+    }
+    std::string read(const std::string& text)
+    {
+        const std::string x = x87Entry(&numberFromText, text), s = softEntry(text, '.');
+        if (x != s && strtoldMisrounds(text, s, x))
+            return s;
+        return x;
+    }
+    std::string digits(double magnitude)
+    {
+        const Digits18 d = digits18(magnitude);
+        return std::to_string(d.digits) + "e" + std::to_string(d.exponent);
+    }
+};
+
+TEST(float80_against_x87, results_digest_of_the_portable_test)
+{
+    X87Engine x87;
+    const std::uint64_t digest = operands::resultsDigest(x87);
+    EXPECT_EQ(digest, operands::kDigest) << "the x87 unit's digest of these cases: 0x" << std::hex << digest;
 }
 
 } // namespace
