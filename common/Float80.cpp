@@ -316,6 +316,8 @@ std::uint64_t isqrt(U128 v)
 
 Float80 fromScaled(bool negative, int exponent, U128 significand, bool inexactBelow, unsigned& flags)
 {
+    if (significand == 0)
+        return zero(negative);
     return round(negative, exponent, significand, inexactBelow, flags);
 }
 

@@ -225,19 +225,20 @@ bool parse(std::string_view text, char separator, ParsedNumber& p)
 // 10^0 .. 10^27, exact in the extended format (5^27 < 2^64).
 constexpr int kMaxExactPow10 = 27;
 
-std::array<Float80, kMaxExactPow10 + 1> exactPowersOfTen()
+constexpr std::array<Float80, kMaxExactPow10 + 1> exactPowersOfTen()
 {
     std::array<Float80, kMaxExactPow10 + 1> t{};
     std::uint64_t five = 1;
-    for (int p = 0; p <= kMaxExactPow10; ++p) {
-        t[static_cast<std::size_t>(p)] = f80::fromUint64(five);
-        t[static_cast<std::size_t>(p)].signExponent += static_cast<std::uint16_t>(p); // x 2^p
+    for (int p = 0; p <= kMaxExactPow10; ++p) { // 10^p = 5^p x 2^p
+        const int shift = std::countl_zero(five);
+        t[static_cast<std::size_t>(p)]
+            = Float80{five << shift, static_cast<std::uint16_t>(Float80::kBias + 63 - shift + p)};
         five *= 5;
     }
     return t;
 }
 
-const std::array<Float80, kMaxExactPow10 + 1> kPow10 = exactPowersOfTen();
+constexpr std::array<Float80, kMaxExactPow10 + 1> kPow10 = exactPowersOfTen();
 
 // Significant digits kept of a longer text. The exact value of a text
 // rounds as that of its first kMaxDigits digits followed by a 1 (standing
@@ -310,26 +311,30 @@ Float80Reading exactReading(bool negative, const DigitRun& run, std::int64_t fir
 // result does not fit 64 bits.
 std::uint64_t scaledRounded(std::uint64_t m, int e, int s)
 {
-    Natural a(m);
-    Natural b(1);
-    if (s >= 0)
-        a.mulPow5(s);
-    else
-        b.mulPow5(-s);
     const int twos = e + s; // m x 5^s x 2^(e + s), or m x 2^(e + s) / 5^-s
-    if (twos >= 0)
-        a.shiftLeft(twos);
-    else if (s >= 0) {              // a power of two divides: a shift
-        const int from = -twos - 1; // bits from the rounding bit up
+    Natural a(m);
+    if (s >= 0) {
+        a.mulPow5(s);
+        if (twos >= 0) {
+            a.shiftLeft(twos);
+            std::uint64_t n;
+            return a.toUint64(n) ? n : UINT64_MAX;
+        }
+        // Divided by a power of two: a shift, rounded by the bits shifted out.
+        const int from = -twos - 1; // the rounding bit
         if (a.bitLength() - from > 65)
             return UINT64_MAX;
         bool below;
         const U128 h = a.bitsFrom(from, below);
-        auto q = static_cast<std::uint64_t>(h >> 1);
-        if ((h & 1) && (below || (q & 1)))
-            ++q;
-        return q == 0 ? UINT64_MAX : q; // 0: carried beyond 64 bits
-    } else
+        const auto q = static_cast<std::uint64_t>(h >> 1);
+        const bool up = (h & 1) && (below || (q & 1));
+        return up && q == UINT64_MAX ? UINT64_MAX : q + up;
+    }
+    // Divided by a power of five: long division, rounded by the remainder.
+    Natural b = powerOfFive(-s);
+    if (twos >= 0)
+        a.shiftLeft(twos);
+    else
         b.shiftLeft(-twos);
     const int bits = std::max(1, a.bitLength() - b.bitLength() + 1);
     if (bits > 64)
@@ -338,7 +343,7 @@ std::uint64_t scaledRounded(std::uint64_t m, int e, int s)
     auto q = static_cast<std::uint64_t>(divide(a, b, bits));
     a.shiftLeft(1); // twice the remainder, against the divisor
     const int c = a.compare(divisor);
-    if (c > 0 || (c == 0 && (q & 1)))
+    if ((c > 0 || (c == 0 && (q & 1))) && q != UINT64_MAX)
         ++q;
     return q;
 }
