@@ -2,8 +2,8 @@
 # The long run of the software extended format's differential tests: each
 # operation, the store to double, the conversions and comparisons, number
 # entry and display, against the x87 unit (and the x87 path's own entry and
-# display) and against MPFR. COUNT random cases per measure (texts: a tenth
-# of it); the test suite runs 200,000 and 100,000. Prints each measure's
+# display) and against MPFR. COUNT random cases per measure (texts: a 40th
+# and a 20th of it); the suite runs 200,000 and 100,000. Prints each measure's
 # cases and mismatches, the details of any mismatch, and fails on one.
 # Usage: arith-differential.sh [COUNT (default 20000000)] [build folder]
 set -euo pipefail

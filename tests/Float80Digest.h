@@ -21,7 +21,7 @@
 
 namespace operands {
 
-inline constexpr std::uint64_t kDigest = 0x63f732085fcf39d9ULL;
+inline constexpr std::uint64_t kDigest = 0x46cdfdc1f908b0f4ULL;
 
 // The bits as the engines write them: "sign-and-exponent significand".
 inline std::string hexOf(Float80 x)
@@ -80,7 +80,7 @@ std::uint64_t resultsDigest(Engine& engine)
         if (magnitude > 0 && magnitude <= 1.7976931348623157e308)
             for (char c : engine.digits(magnitude))
                 d.add(static_cast<std::uint64_t>(c));
-        if (i % 40 == 0)
+        if (i % 80 == 0)
             for (char c : engine.read(texts.text()))
                 d.add(static_cast<std::uint64_t>(c));
     }

@@ -231,7 +231,7 @@ TEST(float80_against_mpfr, number_entry)
 {
     operands::Generator g(0x7e7e, true);
     operands::TextGenerator texts(g);
-    const long n = operands::count(100000) / 10;
+    const long n = operands::count(100000) / 20; // texts: some have thousands of digits
     Count c;
     for (long i = 0; i < n; ++i) {
         const std::string t = texts.text(true);

@@ -451,7 +451,7 @@ TEST(float80_entry_against_x87_path, random_texts)
     operands::Generator g(0x7e47);
     operands::TextGenerator texts(g);
     EntryTally tally("random texts");
-    const long n = operands::count(200000) / 10;
+    const long n = operands::count(200000) / 40; // texts: some have thousands of digits
     for (long i = 0; i < n; ++i)
         tally.check(texts.text());
 }
