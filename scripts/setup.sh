@@ -19,15 +19,16 @@ run=(
 # Building the package: man pages, dpkg-shlibdeps (dpkg-dev) and the file
 # utility cpack uses to find the programs.
 package=(help2man dpkg-dev file)
-# The test suite: GoogleTest and Google Benchmark, MPFR (the exact reference
-# of the software extended format), the X server and tools of the window
-# tests (xauth for xvfb-run, xprop in x11-utils, a window manager), clang and
-# libFuzzer, the validators of the desktop entry and the AppStream metainfo.
+# The test suite: GoogleTest and Google Benchmark, the X server and tools of
+# the window tests (xauth for xvfb-run, xprop in x11-utils, a window manager),
+# clang and libFuzzer, the validators of the desktop entry and the AppStream
+# metainfo.
 test=(
-  libgtest-dev libbenchmark-dev libmpfr-dev
+  libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-apps x11-utils openbox
   clang libclang-rt-14-dev
   desktop-file-utils appstream
+  libmpfr-dev # MPFR: the exact reference of the software extended format's tests
 )
 
 case "${1:-test}" in
