@@ -30,6 +30,7 @@ test=(
   xvfb xauth xdotool imagemagick x11-apps x11-utils openbox icewm qt6ct
   clang libclang-rt-14-dev
   desktop-file-utils appstream
+  libmpfr-dev # MPFR: the exact reference of the software extended format's tests
 )
 
 case "${1:-test}" in
