@@ -12,9 +12,9 @@ function(kavrelon_add_test name)
     # with the folder's second program. Only within a folder: QtTest's
     # macros carry the folder's name.
     get_property(first DIRECTORY PROPERTY KAVRELON_FIRST_QT_TEST)
-    if(NOT first)
+    if(KAVRELON_PCH AND NOT first)
       set_property(DIRECTORY PROPERTY KAVRELON_FIRST_QT_TEST ${name})
-    else()
+    elseif(KAVRELON_PCH)
       string(MAKE_C_IDENTIFIER "kavrelon_qt_test_pch_${CMAKE_CURRENT_SOURCE_DIR}" pch)
       if(NOT TARGET ${pch})
         file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${pch}.cpp "")
