@@ -28,9 +28,11 @@ elapsed() { printf '%d:%02d' $(((SECONDS - start) / 60)) $(((SECONDS - start) % 
 # that says what is being compiled when nothing was shown for half a
 # minute; anything else (warnings, errors, notes) is shown as it comes.
 progress() {
-  local line percent="  0%" current="" shown=$SECONDS
+  local line percent="  0%" current="" shown=$SECONDS pending=""
   while :; do
     if IFS= read -r -t 5 line; then
+      line=$pending$line
+      pending=""
       case "$line" in
         \[*%\]\ Built\ target\ *_autogen | \[*%\]\ Built\ target\ *_autogen_timestamp_deps) ;;
         \[*%\]\ Built\ target\ *)
@@ -49,7 +51,11 @@ progress() {
           echo "$line"
           shown=$SECONDS ;;
       esac
-    elif [ $? -le 128 ]; then
+    elif [ $? -gt 128 ]; then
+      # A timeout keeps what it read of an unfinished line.
+      pending=$pending$line
+    else
+      [ -n "$pending$line" ] && echo "$pending$line"
       break
     fi
     if [ $((SECONDS - shown)) -ge 30 ]; then
