@@ -33,16 +33,11 @@ if ! command -v clang++ >/dev/null \
   echo "fuzz.sh: needs clang++ with libFuzzer (Debian packages clang and libclang-rt-14-dev)" >&2
   exit 1
 fi
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DKAVRELON_FUZZ=ON -DKAVRELON_GUI=OFF -DBUILD_TESTING=OFF -DKAVRELON_BENCH=OFF >/dev/null
-fi
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-status=0
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]/%/_fuzzer}" >"$log" 2>&1 || status=$?
-grep -Ev '^\[|^-- |Built target|^gmake|^make' "$log" || true
-[ "$status" -eq 0 ] || exit "$status"
+target_options=()
+for name in "${targets[@]}"; do target_options+=(--target "${name}_fuzzer"); done
+bash scripts/build.sh "${target_options[@]}" "$build" -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAVRELON_FUZZ=ON -DKAVRELON_GUI=OFF -DBUILD_TESTING=OFF \
+  -DKAVRELON_BENCH=OFF
 
 # Runs one target; prints one summary line and returns libFuzzer's status.
 run_one() {
@@ -68,6 +63,8 @@ run_one() {
   return "$rc"
 }
 
+echo "fuzz.sh: ${targets[*]} for $seconds s each, side by side"
+status=0
 pids=()
 for name in "${targets[@]}"; do
   run_one "$name" "$@" &

@@ -5,15 +5,23 @@
 # window tests and the Xvfb smoke test included. Undefined behaviour halts the
 # test that meets it; leaks fail it, except leaks inside the system libraries
 # named in scripts/lsan-system-libraries.supp.
-# Usage: sanitize.sh [folder]
+# Usage: sanitize.sh [--build-only | --tests-only] [folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=yes tests=yes
+case "${1:-}" in
+  --build-only) tests=""; shift ;;
+  --tests-only) build=""; shift ;;
+esac
 dir=${1:-build-asan}
 
-bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DKAVRELON_SANITIZE=ON \
-  -DKAVRELON_GUI=ON -DKAVRELON_BENCH=OFF
-
-export ASAN_OPTIONS=detect_leaks=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-system-libraries.supp:print_suppressions=0
-(cd "$dir" && ctest --output-on-failure -j2)
+if [ -n "$build" ]; then
+  bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DKAVRELON_SANITIZE=ON \
+    -DKAVRELON_GUI=ON -DKAVRELON_BENCH=OFF
+fi
+if [ -n "$tests" ]; then
+  export ASAN_OPTIONS=detect_leaks=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-system-libraries.supp:print_suppressions=0
+  (cd "$dir" && ctest --output-on-failure -j2)
+fi

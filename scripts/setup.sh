@@ -9,27 +9,29 @@
 set -euo pipefail
 
 # Building and running the program (Qt Charts, which needs Qt's OpenGL
-# headers, for the tool's plots; xcb for the window-manager hints; Qt's own
-# Japanese translations for its dialogs and menus).
+# headers, for the tool's plots; xcb for the window-manager hints; Debian's
+# hardening flags from dpkg-buildflags in dpkg-dev; Qt's own Japanese
+# translations for its dialogs and menus).
 run=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
   libxcb1-dev nlohmann-json3-dev
   fonts-ipafont-gothic qt6-translations-l10n
 )
-# Building the package: man pages, dpkg-shlibdeps (dpkg-dev) and the file
-# utility cpack uses to find the programs.
-package=(help2man dpkg-dev file)
+# Building the packages: dpkg-shlibdeps (dpkg-dev) and the file utility
+# cpack uses to find the programs.
+package=(dpkg-dev file)
 # The test suite: GoogleTest and Google Benchmark, the X server and tools of
 # the window tests (xauth for xvfb-run, xprop in x11-utils, two window
 # managers that treat title bars differently, a desktop theme that sets its
 # own font), clang and libFuzzer, the validators of the desktop entry and the
-# AppStream metainfo.
+# AppStream metainfo, lintian for the packages, man for the man pages and
+# librsvg's renderer to compare the icon's bitmaps with its drawing.
 test=(
   libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-apps x11-utils openbox icewm qt6ct
   clang libclang-rt-14-dev
-  desktop-file-utils appstream
+  desktop-file-utils appstream lintian man-db librsvg2-bin
   libmpfr-dev # MPFR: the exact reference of the software extended format's tests
 )
 

@@ -20,12 +20,20 @@ need_tools() {
   done
 }
 
-# check_file_list LIST WHAT: the file LIST (one path a line, any order) names
-# exactly the paths of installed-files.txt.
+# check_file_list LIST WHAT [PACKAGE]: the file LIST (one path a line, any
+# order) names exactly the paths of installed-files.txt ("package path" a
+# line), those of PACKAGE only if given.
 check_file_list() {
-  LC_ALL=C sort "$expected" >"$work/expected"
+  awk -v p="${3:-}" 'p == "" || $1 == p { print $2 }' "$expected" | LC_ALL=C sort >"$work/expected"
   LC_ALL=C sort "$1" | diff -u "$work/expected" - >"$work/files.diff" \
     || { cat "$work/files.diff"; fail "$2 differ from $expected (- missing, + extra)"; }
+}
+
+# png_size FILE: "width height" of a PNG (big-endian, bytes 16 to 23).
+png_size() {
+  local w1 w2 w3 w4 h1 h2 h3 h4
+  read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$1")
+  echo "$(((w1 << 24) + (w2 << 16) + (w3 << 8) + w4)) $(((h1 << 24) + (h2 << 16) + (h3 << 8) + h4))"
 }
 
 finish() {

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # Installs the build into a staging folder (DESTDIR, prefix /usr), as the
-# package does, and checks what is there: the file list, the desktop entry
-# and the AppStream metainfo (their validators, and that they name the
-# program, its window class under Xvfb, the icon and the version), the icon
-# sizes, the man pages, and what the installed programs answer without a
-# display.
+# packages do together, and checks what is there: the file list, the desktop
+# entry and the AppStream metainfo (their validators, and that they name the
+# program, its window class under Xvfb, the icon, the version and
+# screenshots that exist), the icon (a vector drawing, and bitmaps that are
+# renderings of it), the man pages (their version, and that they name every
+# option of the tool and every label of the windows), and what the installed
+# programs answer without a display.
 # Usage: install_test.sh build-folder version installed-files.txt
 set -euo pipefail
 
 source "$(dirname "$0")/checks.sh"
-need_tools "$CMAKE" desktop-file-validate appstreamcli convert compare xvfb-run xdotool xprop
+need_tools "$CMAKE" desktop-file-validate appstreamcli rsvg-convert compare xvfb-run xdotool xprop man
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 
 stage=$work/stage
@@ -24,15 +26,16 @@ id=org.kavrelon.Kavrelon
 desktop=$stage/usr/share/applications/$id.desktop
 metainfo=$stage/usr/share/metainfo/$id.metainfo.xml
 
-# Desktop entry: valid (hints allowed), and it starts the installed program
-# under the window class the program really has, with the installed icon.
+# Desktop entry: valid without even a hint (such as one for more than one
+# main category, which shows the program twice in some menus), and it starts
+# the installed program under the window class the program really has, with
+# the installed icon.
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
-grep -E 'error|warning' <<<"$out" && fail "desktop-file-validate complains"
+[ -z "$out" ] || fail "desktop-file-validate says: $out"
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Exec)" = kavrelon ] && [ -x "$stage/usr/bin/kavrelon" ] || fail "Exec is '$(entry Exec)'"
 [ "$(entry Icon)" = "$id" ] || fail "Icon is '$(entry Icon)', expected $id"
 [ "$(entry StartupWMClass)" = kavrelon ] || fail "StartupWMClass is '$(entry StartupWMClass)'"
-[ "$(entry Categories)" = 'Education;Science;' ] || fail "Categories is '$(entry Categories)'"
 [ -n "$(entry 'Name\[ja\]')" ] && [ -n "$(entry 'Comment\[ja\]')" ] || fail "no Name[ja] or Comment[ja]"
 # The main window really has that class: the second string of its X11
 # WM_CLASS, which Qt takes from the program's name.
@@ -43,39 +46,69 @@ wm_class=$(env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY xvfb-run -a -s "-screen 0 1
   kill $!' _ "$stage/usr/bin/kavrelon" 2>/dev/null) || true
 [[ "$wm_class" == *", \"$(entry StartupWMClass)\"" ]] || fail "the main window's class is '$wm_class'"
 
-# Metainfo: valid offline, launches the desktop entry, carries this version.
-appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 \
+# Metainfo: valid offline (pedantic), launches the desktop entry, carries
+# this version, and its screenshots are the pictures of docs/screenshots/
+# (published under the home page) with their real sizes.
+appstreamcli validate --pedantic --no-net "$metainfo" >"$work/appstream.log" 2>&1 \
   || { cat "$work/appstream.log"; fail "appstreamcli validate"; }
+homepage=$(sed -n 's|.*<url type="homepage">\(.*\)</url>.*|\1|p' "$metainfo")
+[[ "$homepage" == https://*/ ]] || fail "the metainfo's home page is '$homepage'"
+shots=0
+while read -r width height url; do
+  shots=$((shots + 1))
+  picture=$source_dir/docs/screenshots/${url#"${homepage}screenshots/"}
+  [[ "$url" == "${homepage}screenshots/"* && -f "$picture" ]] || { fail "screenshot $url is not in docs/screenshots"; continue; }
+  [ "$(png_size "$picture")" = "$width $height" ] \
+    || fail "screenshot $url is $(png_size "$picture"), the metainfo says $width $height"
+done < <(sed -n 's|.*<image type="source" width="\([0-9]*\)" height="\([0-9]*\)">\(.*\)</image>.*|\1 \2 \3|p' "$metainfo")
+[ "$shots" -ge 2 ] || fail "the metainfo has $shots screenshots with sizes"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" \
   || fail "the metainfo does not launch $id.desktop"
 grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
 
-# Icons: the program's own icon, pixel for pixel at 32 and repeated 8 times at 256.
+# Icon: a drawing of a few paths (no embedded bitmap, no grid of pixels),
+# and each bitmap size a rendering of that drawing at that size, compared
+# with librsvg's rendering (a bitmap scaled up from a smaller one differs by
+# 0.17 at 256 px, another picture by 0.5).
 icons=$stage/usr/share/icons/hicolor
-for size in 16 32 48 64 128 256; do
+svg=$icons/scalable/apps/$id.svg
+grep -q '<image' "$svg" && fail "the SVG icon embeds a bitmap"
+shapes=$(grep -Eo '<(path|rect|circle|ellipse|line|polyline|polygon)[ />]' "$svg" | wc -l)
+[ "$shapes" -ge 1 ] && [ "$shapes" -le 32 ] || fail "the SVG icon has $shapes shapes"
+for size in 16 22 24 32 48 64 128 256 512; do
   png=$icons/${size}x${size}/apps/$id.png
   [ -f "$png" ] || continue
-  # Width and height, big-endian, at bytes 16 to 23 of a PNG.
-  read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$png")
-  w=$(( (w1 << 24) + (w2 << 16) + (w3 << 8) + w4 )) h=$(( (h1 << 24) + (h2 << 16) + (h3 << 8) + h4 ))
-  [ "$w" -eq "$size" ] && [ "$h" -eq "$size" ] || fail "$png is ${w}x${h}"
-done
-xpm=$source_dir/gui/ProgramIcon.xpm
-convert "$xpm" "$work/icon32.png"
-convert "$xpm" -scale 800% "$work/icon256.png"
-for pair in "32 icon32" "256 icon256"; do
-  read -r size ref <<<"$pair"
-  diff=$(compare -metric AE "$icons/${size}x${size}/apps/$id.png" "$work/$ref.png" null: 2>&1) || true
-  [ "$diff" = 0 ] || fail "the ${size}x${size} icon differs from gui/ProgramIcon.xpm in $diff pixels"
+  [ "$(png_size "$png")" = "$size $size" ] || { fail "$png is $(png_size "$png")"; continue; }
+  rsvg-convert -w "$size" -h "$size" "$svg" -o "$work/ref.png"
+  rmse=$(compare -metric RMSE "$png" "$work/ref.png" null: 2>&1 | sed 's/.*(\(.*\))/\1/') || true
+  awk -v e="$rmse" 'BEGIN { exit !(e + 0 == e && e < 0.06) }' \
+    || fail "the ${size}x${size} icon is not the SVG drawing at that size (RMSE $rmse)"
 done
 
-# Man pages: generated from the programs, with their version.
+# Man pages: this version in the title; kavrelon-calc(1) names every option
+# that --help names and has examples; kavrelon(1) names every label, button
+# and menu item of both analysis windows (the legend's lines aside) as the
+# windows show them.
+man_text() { MANWIDTH=1000 man -l "$stage/usr/share/man/man1/$1.1.gz" 2>/dev/null; }
 for program in kavrelon kavrelon-calc; do
   page=$stage/usr/share/man/man1/$program.1.gz
   [ -f "$page" ] || continue
-  title=$(gzip -dc "$page" | grep '^\.TH')
-  grep -qi "^\.TH \"\?$program\"\? \"\?1\"\?.*$program $version" <<<"$title" \
+  title=$(gzip -dc "$page" | sed -n 's/^\.TH //p')
+  read -r name section _ <<<"$title"
+  name=${name//\\-/-}
+  [ "${name,,}" = "$program" ] && [ "$section" = 1 ] && [[ "$title" == *"\"Kavrelon $version\""* ]] \
     || fail "$program.1 has the title line '$title'"
+done
+calc_page=$(man_text kavrelon-calc)
+grep -q '^EXAMPLES' <<<"$calc_page" || fail "kavrelon-calc(1) has no EXAMPLES"
+for option in $("$stage/usr/bin/kavrelon-calc" --help | grep -Eo -- '--[a-z][a-z0-9-]*' | sort -u); do
+  grep -qF -- "$option" <<<"$calc_page" || fail "kavrelon-calc(1) does not name $option"
+done
+gui_page=$(man_text kavrelon)
+for ui in "$source_dir"/pn/*.ui "$source_dir"/schottky/*.ui; do
+  while IFS= read -r text; do
+    grep -qF -- "$text" <<<"$gui_page" || fail "kavrelon(1) does not name '$text' of $(basename "$ui")"
+  done < <(sed -n 's|.*<string>\([^<]*\)</string>.*|\1|p' "$ui" | sed 's/&amp;//' | grep -v '：' | grep -Ev '^[0-9.e]+$')
 done
 
 # The installed programs, without any display.
