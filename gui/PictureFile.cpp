@@ -1,6 +1,7 @@
 #include "gui/PictureFile.h"
 
 #include "common/Exceptions.h"
+#include "common/WholeFile.h"
 #include "gui/Translations.h"
 
 #include <QBuffer>
@@ -10,11 +11,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QString>
 #include <QSvgGenerator>
 
-#include <memory>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -64,19 +65,8 @@ void savePicture(const QImage& image, const QString& title, const QString& path)
                                  .toStdString());
     const QByteArray bytes = suffix == QLatin1String("svg") ? svgOf(image, title) : pngOf(image, path);
 
-    // A new or regular file through a temporary one renamed at the end; a
-    // device or pipe (nothing to rename over) directly.
-    const QFileInfo target(path);
-    std::unique_ptr<QFileDevice> file;
-    if (target.exists() && !target.isFile())
-        file = std::make_unique<QFile>(path);
-    else
-        file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
-        cannotSave(path, file->errorString());
-    if (file->write(bytes) != bytes.size())
-        cannotSave(path, file->errorString());
-    auto* save = dynamic_cast<QSaveFile*>(file.get());
-    if (save ? !save->commit() : !file->flush())
-        cannotSave(path, file->errorString());
+    if (const int failure
+        = kav::writeWholeFile(QFile::encodeName(path).toStdString(),
+                              std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        cannotSave(path, QString::fromLocal8Bit(std::strerror(failure)));
 }

@@ -8,8 +8,8 @@ class QString;
 // it ends in ".png" (any case). The SVG holds the image itself at its full
 // resolution, in the size of the client area, titled `title`.
 //
-// A regular file is replaced only once the whole picture is written, so a
-// failed save leaves it as it was. Raises kav::Exception with a message
+// The file is written whole or not at all (kav::writeWholeFile): a failed
+// save leaves an existing file as it was. Raises kav::Exception with a message
 // for the user when the name has another extension or the file cannot be
 // written.
 void savePicture(const QImage& image, const QString& title, const QString& path);

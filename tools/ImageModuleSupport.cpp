@@ -1,8 +1,10 @@
 #include "tools/ImageModuleSupport.h"
 
-#include <cerrno>
+#include "common/WholeFile.h"
+
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace kav::calc {
 
@@ -24,20 +26,11 @@ std::unique_ptr<QApplication> applicationForImages()
 
 bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error)
 {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f)
-                         == static_cast<std::size_t>(bytes.size());
-    const int writeErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        error = std::strerror(written ? errno : writeErrno);
-        return false;
-    }
-    return true;
+    const int failure
+        = writeWholeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (failure != 0)
+        error = std::strerror(failure);
+    return failure == 0;
 }
 
 } // namespace kav::calc
