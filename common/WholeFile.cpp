@@ -1,11 +1,11 @@
 #include "common/WholeFile.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <memory>
+#include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -68,19 +68,18 @@ int writeInPlace(const std::string& path, std::string_view bytes)
 // names the file it would create.
 std::string resolvedTarget(const std::string& path, bool exists)
 {
-    struct stat link;
-    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error)))
         return path;
     if (exists) {
-        const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-        return real ? std::string(real.get()) : path;
+        const fs::path real = fs::canonical(path, error);
+        return error ? path : real.string();
     }
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buffer)
+    const fs::path destination = fs::read_symlink(path, error);
+    if (error || destination.empty())
         return path;
-    const std::string destination(buffer, static_cast<std::size_t>(n));
-    return destination[0] == '/' ? destination : folderOf(path) + "/" + destination;
+    return destination.is_absolute() ? destination.string() : folderOf(path) + "/" + destination.string();
 }
 
 std::string randomSuffix()

@@ -1,5 +1,8 @@
 #include "tools/CalcCommandLine.h"
 
+#include "tools/CalcBatch.h"
+#include "tools/JsonLine.h"
+
 #include <algorithm>
 #include <set>
 
@@ -82,7 +85,43 @@ constexpr Option kPlot{"plot", true, "--plot FILE", "C-V and 1/C^2-V plots with 
                            return "";
                        }};
 
+// A number of bytes: digits, then K, M or G for 2^10, 2^20 or 2^30.
+std::string readByteCount(const std::string& text, std::size_t& bytes, std::size_t most)
+{
+    std::size_t value = 0, i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= most; ++i)
+        value = value * 10 + static_cast<std::size_t>(text[i] - '0');
+    int shift = 0;
+    if (i + 1 == text.size())
+        shift = text[i] == 'K' || text[i] == 'k'   ? 10
+                : text[i] == 'M' || text[i] == 'm' ? 20
+                : text[i] == 'G' || text[i] == 'g' ? 30
+                                                   : -1;
+    else if (i != text.size())
+        shift = -1;
+    if (i == 0 || shift < 0 || value == 0 || value > (most >> shift))
+        return "a number of bytes from 1 to " + std::to_string(most >> 30) + "G";
+    bytes = value << shift;
+    return "";
+}
+
+constexpr Option kBatchNoDrawing{"no-drawing", false, "--no-drawing", "answers without the Runs' drawings",
+                                 [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
+                                     cl.batch.drawing = false;
+                                     return "";
+                                 }};
+constexpr Option kMaxLine{"max-line", true, "--max-line BYTES",
+                          "the longest line read, newline aside (default 1M; K, M\n"
+                          "or G may follow the number, at most 1G); a longer one is\n"
+                          "answered invalid_request without being held",
+                          [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                              const std::string error
+                                  = readByteCount(value, cl.batch.maxLineBytes, BatchOptions::kMaxMaxLineBytes);
+                              return error.empty() ? "" : "--max-line takes " + error + ", not '" + value + "'";
+                          }};
+
 constexpr const Option* kRunOptions[] = {&kFormat, &kJson, &kNoDrawing, &kPng, &kSvg};
+constexpr const Option* kBatchOptions[] = {&kBatchNoDrawing, &kMaxLine};
 constexpr const Option* kSweepOptions[] = {&kFit, &kFitRange, &kFormat, &kJson, &kPlot};
 
 // --- Reading ---
@@ -190,8 +229,8 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
         return usageErrorLine("--no-drawing applies to JSON output only");
     for (const KindInput* input : inputsGiven) {
         if (!kind.reads(*input, cl.request.type))
-            return usageErrorLine("option '--" + std::string(input->name) + "' belongs to " + input->type
-                                  + "-type (--type " + input->type + "), not to " + cl.request.type->name + "-type");
+            return usageErrorLine(notReadByType(*input, *cl.request.type, "option '--" + std::string(input->name) + "'",
+                                                "--type " + std::string(input->type)));
     }
     cl.action = CommandLine::Action::Command;
     return cl;
@@ -220,15 +259,46 @@ CommandLine parseSweep(const Command& command, std::span<const std::string> args
     return parseOptions(std::move(cl), args.subspan(2), command, "sweep " + args[1], true);
 }
 
-// batch, without arguments.
-CommandLine parseBatch(const Command&, std::span<const std::string> args)
+// batch [options] [FILE|-]
+CommandLine parseBatch(const Command& command, std::span<const std::string> args)
 {
-    for (const std::string& arg : args.subspan(1)) {
+    CommandLine cl;
+    OptionsSeen seen;
+    std::set<std::string> given;
+    bool inputGiven = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (isHelp(arg))
             return help();
-        return usageErrorLine("batch takes no arguments, got '" + arg + "'");
+        if (arg.rfind("--", 0) != 0) {
+            if (inputGiven)
+                return usageErrorLine("batch reads one file, got '" + cl.batchInput + "' and '" + arg + "'");
+            cl.batchInput = arg;
+            inputGiven = true;
+            continue;
+        }
+        std::string name = arg.substr(2), value;
+        bool hasValue = false;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+            hasValue = true;
+        }
+        const Option* option = findOption(command, name);
+        if (option == nullptr)
+            return usageErrorLine("unknown option '--" + name + "' for batch");
+        if (!given.insert(name).second)
+            return usageErrorLine("option '--" + name + "' given more than once");
+        if (!option->takesValue && hasValue)
+            return usageErrorLine("option '--" + name + "' takes no value");
+        if (option->takesValue && !hasValue) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                return usageErrorLine("option '--" + name + "' needs a value");
+            value = args[++i];
+        }
+        if (std::string error = option->apply(cl, seen, value); !error.empty())
+            return usageErrorLine(error);
     }
-    CommandLine cl;
     cl.action = CommandLine::Action::Command;
     return cl;
 }
@@ -275,12 +345,12 @@ std::string listed(const std::string& name, const std::string& help, std::size_t
 }
 
 // The options of a subcommand that its help lists.
-std::string optionList(std::span<const Option* const> options)
+std::string optionList(std::span<const Option* const> options, std::size_t column = 17)
 {
     std::string out;
     for (const Option* o : options)
         if (o->help)
-            out += listed(o->shown, o->help, 17);
+            out += listed(o->shown, o->help, column);
     return out;
 }
 
@@ -344,16 +414,29 @@ the lighter doping only when the other side is much more heavily doped.
 
 std::string batchHelp()
 {
-    return R"(batch reads JSON Lines from standard input, one request per line:
+    const auto n = [](std::size_t v) { return std::to_string(v); };
+    return R"(batch reads JSON Lines from FILE, or from standard input when FILE is "-"
+or left out, one request per line:
   {"kind": "pn", "inputs": {"area": "0.1", "va": "-5"}}
-  {"kind": "schottky", "type": "p", "inputs": {"na": "1e17"}}
-("type" defaults to "n", missing inputs take their defaults, input values
-must be strings, no member may be given twice, nesting is at most 8 levels)
-and writes one JSON object per input line, in order. A line
-that is not a valid request, an empty line included, gives
-  {"status": "invalid_request", "error": "..."}
-and the batch goes on.
-)";
+  {"kind": "schottky", "type": "p", "inputs": {"na": 1e17}, "id": 7}
+)"
+           + wrapped(
+               "and writes one JSON object per input line, in order. \"type\" defaults to \"n\"; missing inputs "
+               "take their defaults; an input's value is its text, or a JSON number, which stands for the text it "
+               "is written as (1e17 for \"1e17\", -0 for \"-0\"); an input that the chosen type does not read "
+               "is an error; \"id\" (a string or a number) comes first in the line's answer. A line that is not a "
+               "valid request, an empty line included, gives")
+           + R"(  {"status": "invalid_request", "error": "..."}
+)"
+           + wrapped("(with its \"id\" when that could be read), and the batch goes on. A line is one JSON object and "
+                     "nothing else: a NUL byte, a byte that is not UTF-8 or anything else outside JSON makes it "
+                     "invalid, and so does a UTF-8 byte-order mark, except one at the very start of the input, which "
+                     "is skipped. No member may be given twice; nesting is at most "
+                     + n(JsonLine::kMaxDepth) + " levels, one object or array holds at most " + n(JsonLine::kMaxWidth)
+                     + " members or elements, and a line at most " + n(JsonLine::kMaxValues)
+                     + " values. An error quotes at most 64 bytes of what it was sent; a message of a Run longer than "
+                     + n(Batch::kMaxMessageBytes) + " bytes (one quoting a long text) is shortened in the middle.")
+           + optionList(kBatchOptions, 20);
 }
 
 std::string exitStatusHelp()
@@ -379,13 +462,8 @@ const Command kCommands[] = {
     {"sweep",
      "KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B] [--format csv|json|table] [--plot FILE.svg|FILE.png]",
      "runs it once per applied voltage (sweep)", kSweepOptions, parseSweep, sweepHelp, sweepCommand},
-    {"batch",
-     "< requests.jsonl",
-     "answers JSON requests line by line (batch)",
-     {},
-     parseBatch,
-     batchHelp,
-     batchCommand},
+    {"batch", "[--no-drawing] [--max-line BYTES] [FILE|-]", "answers JSON requests line by line (batch)", kBatchOptions,
+     parseBatch, batchHelp, batchCommand},
 };
 
 } // namespace

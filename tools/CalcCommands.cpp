@@ -3,8 +3,13 @@
 #include "tools/BatchPipe.h"
 #include "tools/CalcImages.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kav::calc {
 
@@ -83,14 +88,26 @@ ExitStatus sweepCommand(const CommandLine& cl)
     return exitStatus(sweep.worst());
 }
 
-ExitStatus batchCommand(const CommandLine&)
+ExitStatus batchCommand(const CommandLine& cl)
 {
+    const bool fromFile = cl.batchInput != "-";
+    const int in = fromFile ? ::open(cl.batchInput.c_str(), O_RDONLY | O_CLOEXEC) : 0;
+    if (in < 0) {
+        std::cerr << "kavrelon-calc: cannot read " << terminalSafe(cl.batchInput) << ": " << std::strerror(errno)
+                  << '\n';
+        return ExitStatus::CannotWrite;
+    }
     std::cout.flush(); // nothing is pending, but the descriptor is shared
-    switch (runBatch(0, 1)) {
+    const BatchEnd end = runBatch(in, 1, cl.batch);
+    const int readError = errno;
+    if (fromFile)
+        ::close(in);
+    switch (end) {
     case BatchEnd::Done:
         return ExitStatus::Computed;
     case BatchEnd::CannotRead:
-        std::cerr << "kavrelon-calc: cannot read standard input\n";
+        std::cerr << "kavrelon-calc: cannot read " << (fromFile ? terminalSafe(cl.batchInput) : "standard input")
+                  << ": " << std::strerror(readError) << '\n';
         return ExitStatus::CannotWrite;
     case BatchEnd::CannotWrite:
         std::cerr << "kavrelon-calc: cannot write standard output\n";

@@ -4,6 +4,7 @@
 // (CalcCommandLine.h): its output on standard output, its messages on
 // standard error, its exit status.
 
+#include "tools/BatchPipe.h"
 #include "tools/CalcOutput.h"
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
@@ -31,6 +32,8 @@ struct CommandLine {
     std::optional<FitRange> fitRange;
     std::string plotFile;              // sweep only; empty for none
     std::vector<PictureFile> pictures; // a Run's band diagram's files
+    BatchOptions batch;                // batch only
+    std::string batchInput = "-";      // batch only: the file of requests, "-" for standard input
     std::string error;                 // UsageError only
 };
 
@@ -38,7 +41,7 @@ struct CommandLine {
 ExitStatus runCommand(const CommandLine& cl);
 // One Run per applied voltage, the fit and the plots.
 ExitStatus sweepCommand(const CommandLine& cl);
-// Requests from standard input, answers on standard output.
+// Requests from a file or standard input, answers on standard output.
 ExitStatus batchCommand(const CommandLine& cl);
 
 // Writes `text` to standard output; false (and said on standard error) if

@@ -82,6 +82,13 @@ std::string typeNames(const DiodeKind& kind)
     return alternatives(names);
 }
 
+std::string notReadByType(const KindInput& input, const KindType& type, std::string_view named,
+                          std::string_view otherType)
+{
+    return std::string(named) + " belongs to " + input.type + "-type (" + std::string(otherType) + "), not to "
+           + type.name + "-type";
+}
+
 void Request::reset(const DiodeKind& k)
 {
     kind = &k;

@@ -30,6 +30,13 @@ std::string kindNames();
 // "n or p": the types of a kind, for error messages.
 std::string typeNames(const DiodeKind& kind);
 
+// Why an input is not read by the type chosen, in the same words wherever
+// the input was given: `named` names it as given ("option '--na'"),
+// `otherType` says how the type that reads it is chosen ("--type p"):
+//   option '--na' belongs to p-type (--type p), not to n-type
+std::string notReadByType(const KindInput& input, const KindType& type, std::string_view named,
+                          std::string_view otherType);
+
 struct Request {
     const DiodeKind* kind = nullptr;
     const KindType* type = nullptr; // one of the kind's types; nullptr for a kind without any
