@@ -9,7 +9,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <unistd.h>
 #if defined(__GLIBC__)
@@ -222,18 +221,19 @@ private:
 BatchEnd runBatch(int in, int out, const BatchOptions& options)
 {
     Conversation conversation(out, options);
-    std::vector<char> buffer(kReadSize);
+    // On the stack: a batch starts even when memory is short.
+    char buffer[kReadSize];
     for (;;) {
         // The next read may wait for the other end: it must have every
         // answer to what it sent so far.
         if (!conversation.flush())
             return BatchEnd::CannotWrite;
-        const ssize_t n = readSome(in, buffer.data(), buffer.size());
+        const ssize_t n = readSome(in, buffer, sizeof buffer);
         if (n < 0)
             return BatchEnd::CannotRead;
         if (n == 0)
             break;
-        if (!conversation.take(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
+        if (!conversation.take(std::string_view(buffer, static_cast<std::size_t>(n))))
             return BatchEnd::CannotWrite;
     }
     return conversation.finish() ? BatchEnd::Done : BatchEnd::CannotWrite;

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <future>
 #include <optional>
 #include <random>
@@ -143,6 +144,49 @@ TEST(calc_batch_pipe, a_long_input_is_answered_line_by_line_in_order)
     requests.closeWrite();
     EXPECT_EQ(batch.get(), BatchEnd::Done);
     EXPECT_EQ(reader.get(), expected);
+}
+
+namespace {
+
+// Resident memory of this process in kB.
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+} // namespace
+
+// Once a long line is answered, the batch gives back what it took: waiting
+// for the next line, it holds little more than before the long one.
+TEST(calc_batch_pipe, the_memory_of_a_long_line_is_given_back)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back on purpose";
+#endif
+    Pipe requests, answers;
+    BatchOptions options;
+    options.maxLineBytes = 64 << 20;
+    auto batch
+        = std::async(std::launch::async, [&] { return runBatch(requests.readEnd(), answers.writeEnd(), options); });
+    requests.write(kPn + "\n");
+    ASSERT_EQ(answers.readLines(1), answerLine(kPn) + "\n");
+    const long before = residentKb();
+    {
+        const std::string text(40 << 20, '1');
+        requests.write(R"({"kind": "pn", "inputs": {"va": ")" + text + "x\"}}\n");
+    }
+    const std::string answer = answers.readLines(1);
+    EXPECT_NE(answer.find("bytes left out"), std::string::npos) << answer.substr(0, 500);
+    const long after = residentKb();
+    EXPECT_LT(after, before + 16 * 1024) << "resident " << before << " kB before a line of 40 MB, " << after
+                                         << " kB after it";
+    requests.closeWrite();
+    EXPECT_EQ(batch.get(), BatchEnd::Done);
 }
 
 TEST(calc_batch_pipe, failed_writes_and_reads_are_reported)
