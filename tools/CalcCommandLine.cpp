@@ -424,7 +424,8 @@ or left out, one request per line:
                "and writes one JSON object per input line, in order. \"type\" defaults to \"n\"; missing inputs "
                "take their defaults; an input's value is its text, or a JSON number, which stands for the text it "
                "is written as (1e17 for \"1e17\", -0 for \"-0\"); an input that the chosen type does not read "
-               "is an error; \"id\" (a string or a number) comes first in the line's answer. A line that is not a "
+               "is an error; \"id\" (a string, or a whole number of at most 15 digits) comes first in the line's "
+               "answer. A line that is not a "
                "valid request, an empty line included, gives")
            + R"(  {"status": "invalid_request", "error": "..."}
 )"

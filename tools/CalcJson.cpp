@@ -247,14 +247,23 @@ std::string echo(const JsonLine::Value& value)
     }
 }
 
-// The JSON text of a request's "id", to be echoed: a string written anew,
-// a number as it was written.
+// The JSON text of a request's "id", to be echoed: a string written anew; a
+// whole number of at most 15 digits as it was written, which every reader
+// of JSON reads back exactly (a double holds it). Any other number could
+// come back as another one, or not at all (1e4005).
 std::string idJson(const JsonLine::Value& value)
 {
-    if (value.type == Type::Number)
-        return std::string(value.text);
+    constexpr std::size_t kMaxIdDigits = 15;
+    if (value.type == Type::Number) {
+        const std::string_view digits = value.text.substr(value.text[0] == '-' ? 1 : 0);
+        if (digits.size() <= kMaxIdDigits && digits.find_first_not_of("0123456789") == std::string_view::npos)
+            return std::string(value.text);
+        throw RequestError("\"id\" must be a string or a whole number of at most " + std::to_string(kMaxIdDigits)
+                           + " digits, got " + echo(value));
+    }
     if (value.type != Type::String)
-        throw RequestError("\"id\" must be a string or a number, got " + std::string(JsonLine::typeName(value.type)));
+        throw RequestError("\"id\" must be a string or a whole number, got "
+                           + std::string(JsonLine::typeName(value.type)));
     TextBuffer out;
     JsonWriter w(out.reserve(JsonWriter::stringRoom(value.text)));
     w.string(value.text);

@@ -90,7 +90,9 @@ inline ReadRequest readRequest(const std::string& line)
         if (name == "kind")
             continue;
         if (name == "id") {
-            if (!value.is_string() && !value.is_number())
+            // A whole number that a double holds exactly, and so every
+            // reader of the answer.
+            if (!value.is_string() && !(value.is_number_integer() && value.dump().size() <= (value < 0 ? 16u : 15u)))
                 return out;
             out.id = value.dump();
         } else if (name == "type" && !kind->types.empty()) {

@@ -275,6 +275,48 @@ TEST(calc_batch, valid_requests_parse_to_their_run)
               R"("messages":[{"kind":"cannot_compute","text":"プログラム上計算できません"}],"drawing":[]})");
 }
 
+// A number in an input stands for the text it is written as, exactly: never
+// the value the JSON library would make of it.
+TEST(calc_batch, numbers_are_the_texts_they_are_written_as)
+{
+    for (const char* number :
+         {"-5", "0", "-0", "1e17", "1E+17", "2.50", "1e400", "-1e-400", "123456789012345678901234567890"}) {
+        const std::string line = std::string(R"({"kind": "pn", "inputs": {"va": )") + number + "}}";
+        EXPECT_EQ(readRequest(line), pn({{"va", number}})) << line;
+    }
+    EXPECT_EQ(answerLine(R"({"kind": "schottky", "type": "p", "inputs": {"na": 1e17, "va": -5}})"),
+              answerLine(R"({"kind": "schottky", "type": "p", "inputs": {"na": "1e17", "va": "-5"}})"));
+}
+
+// An id comes back first, written anew as JSON, in the answer of a Run and
+// in that of a request that is wrong.
+TEST(calc_batch, the_id_comes_back_first)
+{
+    const std::string run = answerLine(R"({"kind": "pn"})");
+    struct Case {
+        const char* line;
+        const char* expected; // the answer's start, before what a line without the id gets
+    };
+    const Case cases[] = {
+        {R"({"id": 7, "kind": "pn"})", R"({"id":7,)"},
+        {R"({"kind": "pn", "id": -0})", R"({"id":-0,)"},
+        {R"({"kind": "pn", "id": 123456789012345})", R"({"id":123456789012345,)"},
+        {R"({"kind": "pn", "id": "a\u0062\"c"})", R"({"id":"ab\"c",)"},
+        {R"({"kind": "pn", "id": "\u00e9\ud83d\ude00"})", "{\"id\":\"\u00e9\U0001F600\","},
+        {R"({"kind": "pn", "id": ""})", R"({"id":"",)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(answerLine(c.line), std::string(c.expected) + run.substr(1)) << c.line;
+    EXPECT_EQ(answerLine(R"({"id": "x", "kind": "diode"})"),
+              R"j({"id":"x","status":"invalid_request","error":"unknown kind \"diode\" (pn or schottky)"})j");
+    // No id where it cannot be read: the line is no JSON, or the id is wrong.
+    EXPECT_EQ(
+        answerLine(R"({"id": "x", "kind": "pn")"),
+        R"j({"status":"invalid_request","error":"not JSON: expected ',' or '}' after a member, found the end of the line at byte 25"})j");
+    EXPECT_EQ(answerLine(R"({"id": null, "kind": "pn"})"),
+              R"j({"status":"invalid_request","error":"\"id\" must be a string or a whole number, got null"})j");
+}
+
 TEST(calc_batch, invalid_requests_say_what_is_wrong)
 {
     struct Case {
@@ -310,7 +352,11 @@ TEST(calc_batch, invalid_requests_say_what_is_wrong)
          "input \"na\" belongs to p-type (\"type\": \"p\"), not to n-type"},
         {R"({"kind": "schottky", "inputs": {"nd": 1}, "type": "p"})",
          "input \"nd\" belongs to n-type (\"type\": \"n\"), not to p-type"},
-        {R"({"kind": "pn", "id": [1]})", "\"id\" must be a string or a number, got array"},
+        {R"({"kind": "pn", "id": [1]})", "\"id\" must be a string or a whole number, got array"},
+        {R"({"kind": "pn", "id": 1e3})", "\"id\" must be a string or a whole number of at most 15 digits, got 1e3"},
+        {R"({"kind": "pn", "id": 0.5})", "\"id\" must be a string or a whole number of at most 15 digits, got 0.5"},
+        {R"({"kind": "pn", "id": 1234567890123456})",
+         "\"id\" must be a string or a whole number of at most 15 digits, got 1234567890123456"},
         {R"({"kind": "pn", "inputs": {"x\u202ey": "1"}})", "unknown input \"x\\u202ey\" for pn"},
         {R"({"kind": [["pn"]]})", "unknown kind array (pn or schottky)"},
         {R"({"kind": "pn", "kind": "pn"})", "member \"kind\" given more than once"},
