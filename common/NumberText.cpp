@@ -17,6 +17,13 @@ namespace {
 
 char g_separator = '.';
 
+// The conversion error for `text`, which its message quotes after the
+// opening quote mark.
+EConvertError conversionError(std::string_view text)
+{
+    return EConvertError(conversionErrorMessage(text), 1, text.size());
+}
+
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
@@ -78,7 +85,7 @@ NumberParts splitNumber(std::string_view text)
         p.fraction = digits();
     }
     if (p.integer.empty() && !p.separator)
-        throw EConvertError(conversionErrorMessage(text));
+        throw conversionError(text);
     if (i != end && (*i == 'e' || *i == 'E')) {
         ++i;
         if (i != end && (*i == '+' || *i == '-'))
@@ -92,7 +99,7 @@ NumberParts splitNumber(std::string_view text)
     while (i != end && *i == ' ')
         ++i;
     if (i != end)
-        throw EConvertError(conversionErrorMessage(text));
+        throw conversionError(text);
     return p;
 }
 
@@ -247,7 +254,7 @@ Ext libraryValue(std::string_view text, const NumberParts& p)
     char* end = nullptr;
     const long double v = strtold_l(clean.c_str(), &end, cLocale());
     if (end != clean.c_str() + clean.size() || std::isinf(v))
-        throw EConvertError(conversionErrorMessage(text)); // beyond the extended range
+        throw conversionError(text); // beyond the extended range
     return Ext(v);
 }
 

@@ -259,6 +259,25 @@ QString valueText(const QWidget* value, const std::function<bool(const QRadioBut
     return QString();
 }
 
+// A cell of the copied lines as it may stand between tabs: a control
+// character in it (a tab or line break pasted into a field among them)
+// would split the lines and columns, so each is shown by its picture
+// instead (U+2400 + its code, U+2421 for DEL; U+FFFD for the C1 controls,
+// which have none).
+QString cell(QString text)
+{
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            c = QChar(static_cast<char16_t>(0x2400 + u));
+        else if (u == 0x7f)
+            c = QChar(static_cast<char16_t>(0x2421));
+        else if (u >= 0x80 && u <= 0x9f)
+            c = QChar(static_cast<char16_t>(0xfffd));
+    }
+    return text;
+}
+
 } // namespace
 
 QString withDecimalSeparator(const QString& text)
@@ -313,8 +332,8 @@ QString AnalysisWindow::resultsText() const
         QString label = labelText(line.label);
         if (line.heading)
             label = line.heading->text() + QStringLiteral("：") + label;
-        text += label + QLatin1Char('\t') + value + QLatin1Char('\t') + (line.unit ? line.unit->text() : QString())
-                + QLatin1Char('\n');
+        text += cell(label) + QLatin1Char('\t') + cell(value) + QLatin1Char('\t')
+                + cell(line.unit ? line.unit->text() : QString()) + QLatin1Char('\n');
     }
     return text;
 }

@@ -19,11 +19,16 @@
 
 namespace {
 
+// `before`, the file's name and `after`: a message that quotes the name.
+[[noreturn]] void aboutFile(const QString& before, const QString& path, const QString& after)
+{
+    const std::string head = before.toStdString(), name = QDir::toNativeSeparators(path).toStdString();
+    throw kav::Exception(head + name + after.toStdString(), head.size(), name.size());
+}
+
 [[noreturn]] void cannotSave(const QString& path, const QString& reason)
 {
-    throw kav::Exception(QStringLiteral("図を保存できません (%1): %2")
-                             .arg(QDir::toNativeSeparators(path), japaneseSystemError(reason))
-                             .toStdString());
+    aboutFile(QStringLiteral("図を保存できません ("), path, QStringLiteral("): ") + japaneseSystemError(reason));
 }
 
 QByteArray pngOf(const QImage& image, const QString& path)
@@ -60,9 +65,7 @@ void savePicture(const QImage& image, const QString& title, const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
-        throw kav::Exception(QStringLiteral("拡張子が .png でも .svg でもありません: %1")
-                                 .arg(QDir::toNativeSeparators(path))
-                                 .toStdString());
+        aboutFile(QStringLiteral("拡張子が .png でも .svg でもありません: "), path, QString());
     const QByteArray bytes = suffix == QLatin1String("svg") ? svgOf(image, title) : pngOf(image, path);
 
     if (const int failure

@@ -108,9 +108,10 @@ Result run(const Request& request, bool strokes = true);
 // standard error besides the output.
 std::vector<std::string> diagnosticLines(const Result& result);
 
-// `text` made safe for a terminal: control characters (C0, DEL, C1) and
-// bytes that are not UTF-8 become \xNN or \u{NNNN}; everything else, Japanese
-// included, stays as it is.
+// `text` made safe for a terminal: control characters (C0, DEL, C1), the
+// embeddings, overrides and isolates of writing direction (U+202A..U+202E,
+// U+2066..U+2069) and bytes that are not UTF-8 become \xNN or \u{NNNN};
+// everything else, Japanese included, stays as it is.
 std::string terminalSafe(std::string_view text);
 
 } // namespace kav::calc

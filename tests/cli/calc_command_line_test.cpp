@@ -227,6 +227,8 @@ TEST(calc_table, control_characters_from_input_are_escaped)
         {"\xed\xa0\x80 surrogate", "\\xED\\xA0\\x80 surrogate"},
         {"\xf4\x90\x80\x80 past U+10FFFF", "\\xF4\\x90\\x80\\x80 past U+10FFFF"},
         {"\xc2\xa0no-break space, \xf0\x9f\x98\x80", "\xc2\xa0no-break space, \xf0\x9f\x98\x80"},
+        {"1\u202e2\u202a\u2066\u2069", "1\\u{202E}2\\u{202A}\\u{2066}\\u{2069}"},
+        {"\u2029\u202f\u2065\u206a\u05d0\u200f", "\u2029\u202f\u2065\u206a\u05d0\u200f"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(terminalSafe(c.text), c.shown) << c.shown;
