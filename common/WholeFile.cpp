@@ -16,23 +16,6 @@ namespace kav {
 
 namespace {
 
-// Writes everything, through short writes and interruptions; 0 or the errno.
-int writeAll(int fd, std::string_view bytes)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO; // nothing taken and no reason given
-        done += static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // Closes `fd`; 0 or the errno. Linux releases the descriptor even when
 // close reports an error, so it is never retried.
 int closeChecked(int fd)
@@ -59,7 +42,7 @@ int writeInPlace(const std::string& path, std::string_view bytes)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0)
         return errno;
-    const int written = writeAll(fd, bytes);
+    const int written = writeAllTo(fd, bytes);
     const int closed = closeChecked(fd);
     return written ? written : closed;
 }
@@ -101,6 +84,22 @@ std::string randomSuffix()
 
 } // namespace
 
+int writeAllTo(int fd, std::string_view bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO; // nothing taken and no reason given
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 int writeWholeFile(const std::string& path, std::string_view bytes)
 {
     if (path.empty())
@@ -141,7 +140,7 @@ int writeWholeFile(const std::string& path, std::string_view bytes)
         if (::fchmod(fd, old.st_mode & 07777) != 0)
             return fail(errno);
     }
-    if (const int error = writeAll(fd, bytes))
+    if (const int error = writeAllTo(fd, bytes))
         return fail(error);
     if (::fsync(fd) != 0)
         return fail(errno);

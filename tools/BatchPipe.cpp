@@ -1,5 +1,6 @@
 #include "tools/BatchPipe.h"
 
+#include "common/WholeFile.h"
 #include "tools/CalcBatch.h"
 #include "tools/TextBuffer.h"
 
@@ -31,16 +32,7 @@ constexpr std::string_view kNoMemoryAnswer
 
 bool writeAll(int fd, std::string_view bytes)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return writeAllTo(fd, bytes) == 0;
 }
 
 ssize_t readSome(int fd, char* buffer, std::size_t size)
