@@ -1,5 +1,8 @@
 #include "tools/CalcCommandLine.h"
 
+#include "common/ProgramInfo.h"
+#include "tools/Suggestion.h"
+
 #include <algorithm>
 #include <set>
 
@@ -14,7 +17,24 @@ bool endsWith(std::string text, std::string_view suffix)
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// --png FILE, --svg FILE: the band diagram into a file.
+// A value for an option that the option's choices do not hold: the choices
+// and the nearest of them.
+std::string notAChoice(const std::string& option, const std::vector<std::string>& choices, const std::string& value)
+{
+    std::vector<std::string_view> names(choices.begin(), choices.end());
+    return option + " takes " + alternatives(names) + ", not '" + excerpt(value) + "'" + didYouMean(value, choices);
+}
+
+std::vector<std::string> formatNames()
+{
+    std::vector<std::string> names;
+    for (const Writer& w : writers())
+        names.emplace_back(w.name);
+    return names;
+}
+
+// --png FILE, --svg FILE: the band diagram into a file, "-" for standard
+// output.
 template <PictureFormat format>
 std::string addPicture(CommandLine& cl, OptionsSeen&, const std::string& value)
 {
@@ -24,46 +44,61 @@ std::string addPicture(CommandLine& cl, OptionsSeen&, const std::string& value)
     return "";
 }
 
-// "table, json or csv": the formats of the writers.
-std::string formatNames()
+template <bool OptionsSeen::*Flag>
+std::string see(CommandLine&, OptionsSeen& seen, const std::string&)
 {
-    std::vector<std::string_view> names;
-    for (const Writer& w : writers())
-        names.emplace_back(w.name);
-    return alternatives(names);
+    seen.*Flag = true;
+    return "";
 }
 
 // --- The options ---
 
-constexpr Option kFormat{"format", true, nullptr, nullptr,
+constexpr Option kFormat{"format", true, "--format FORMAT", "the output: table, json or csv (see Output)",
                          [](CommandLine& cl, OptionsSeen& seen, const std::string& value) -> std::string {
                              const Writer* w = findWriter(value);
                              if (w == nullptr)
-                                 return "--format takes " + formatNames() + ", not '" + value + "'";
+                                 return notAChoice("--format", formatNames(), value);
                              cl.format = w->format;
                              seen.format = true;
                              return "";
                          }};
-constexpr Option kJson{"json", false, nullptr, nullptr,
+constexpr Option kJson{"json", false, "--json", "the same as --format json",
                        [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
                            cl.format = Format::Json;
                            seen.json = true;
                            return "";
                        }};
-constexpr Option kNoDrawing{"no-drawing", false, nullptr, nullptr,
+constexpr Option kNoDrawing{"no-drawing", false, "--no-drawing", "JSON without the drawing operations",
                             [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
                                 cl.output.drawing = false;
                                 seen.noDrawing = true;
                                 return "";
                             }};
-constexpr Option kPng{"png", true, nullptr, nullptr, &addPicture<PictureFormat::Png>};
-constexpr Option kSvg{"svg", true, nullptr, nullptr, &addPicture<PictureFormat::Svg>};
+constexpr Option kPixels{"pixels", false, "--pixels",
+                         "the table with the pixel fields of the band diagram (JSON always has them)",
+                         [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
+                             cl.output.pixels = true;
+                             seen.pixels = true;
+                             return "";
+                         }};
+constexpr Option kBom{"bom", false, "--bom",
+                      "CSV that starts with a UTF-8 byte-order mark, which spreadsheet programs on Japanese systems "
+                      "need to read it as UTF-8 rather than Shift_JIS",
+                      [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
+                          cl.output.bom = true;
+                          seen.bom = true;
+                          return "";
+                      }};
+constexpr Option kPng{"png", true, "--png FILE",
+                      "also the band diagram as a PNG picture; - for standard output, in place of the results",
+                      &addPicture<PictureFormat::Png>};
+constexpr Option kSvg{"svg", true, "--svg FILE",
+                      "also the band diagram as an SVG drawing; - for standard output, in place of the results",
+                      &addPicture<PictureFormat::Svg>};
 constexpr Option kFit{"fit", false, "--fit",
-                      "least-squares line of 1/C^2 against Va over the computed\n"
-                      "points with Va <= 0: its intercept on the voltage axis (the\n"
-                      "diffusion potential), the density of the lightly doped side\n"
-                      "N = 2 / (q eps A^2 |slope|) in cm-3, and R^2 (in CSV as\n"
-                      "comment lines starting with \"#\")",
+                      "least-squares line of 1/C^2 against Va over the computed points with Va <= 0: its intercept on "
+                      "the voltage axis (the diffusion potential), the density of the lightly doped side N = 2 / (q "
+                      "eps A^2 |slope|) in cm-3, and R^2; in the json and table output, with csv on standard error",
                       [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
                           cl.fit = true;
                           return "";
@@ -74,16 +109,52 @@ constexpr Option kFitRange{"fit-range", true, "--fit-range A:B", "the fit over A
                                cl.fit = true;
                                return "";
                            }};
-constexpr Option kPlot{"plot", true, "--plot FILE", "C-V and 1/C^2-V plots with the fitted line, as SVG or PNG",
+constexpr Option kFitOut{"fit-out", true, "--fit-out FILE",
+                         "the fit into FILE, in the output's format (csv: a header row and one row), instead of "
+                         "standard error (implies --fit)",
+                         [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                             if (value.empty() || value == "-")
+                                 return "--fit-out takes a file name (standard output carries the rows)";
+                             cl.fitFile = value;
+                             cl.fit = true;
+                             return "";
+                         }};
+constexpr Option kPlot{"plot", true, "--plot FILE",
+                       "C-V and 1/C^2-V plots with the fitted line, as SVG or PNG by the file name's ending; - for "
+                       "the PNG on standard output, in place of the rows",
                        [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
-                           if (!endsWith(value, ".svg") && !endsWith(value, ".png"))
-                               return "--plot takes a file name ending in .svg or .png, not '" + value + "'";
+                           if (value != "-" && !endsWith(value, ".svg") && !endsWith(value, ".png"))
+                               return "--plot takes a file name ending in .svg or .png, or -, not '" + excerpt(value)
+                                      + "'";
                            cl.plotFile = value;
                            return "";
                        }};
+constexpr Option kStrict{"strict", false, "--strict",
+                         "exit status 3 when a voltage was refused (without it a refusal is a row like any other)",
+                         [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
+                             cl.strict = true;
+                             return "";
+                         }};
+constexpr Option kMaxPoints{
+    "max-points", true, "--max-points N",
+    "run up to N voltages (default 10000000; a sweep takes the same memory at any length)",
+    [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+        const bool digits = !value.empty() && value.size() <= 18 && value.find_first_not_of("0123456789") == value.npos;
+        if (!digits || std::stoull(value) == 0)
+            return "--max-points takes a whole number from 1 to 999999999999999999, not '" + excerpt(value) + "'";
+        cl.maxPoints = std::stoull(value);
+        return "";
+    }};
 
-constexpr const Option* kRunOptions[] = {&kFormat, &kJson, &kNoDrawing, &kPng, &kSvg};
-constexpr const Option* kSweepOptions[] = {&kFit, &kFitRange, &kFormat, &kJson, &kPlot};
+constexpr const Option* kRunOptions[] = {&kFormat, &kJson, &kNoDrawing, &kPixels, &kBom, &kPng, &kSvg};
+constexpr const Option* kSweepOptions[] = {&kFit,  &kFitRange, &kFitOut, &kFormat,   &kJson,
+                                           &kBom,  &kPlot,     &kStrict, &kMaxPoints};
+
+constexpr ExitStatus kRunExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage,
+                                    ExitStatus::Rejected, ExitStatus::Error};
+constexpr ExitStatus kSweepExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage,
+                                      ExitStatus::Rejected, ExitStatus::Error,       ExitStatus::FitFailed};
+constexpr ExitStatus kBatchExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage};
 
 // --- Reading ---
 
@@ -100,10 +171,13 @@ CommandLine usageErrorLine(std::string error)
     return cl;
 }
 
-CommandLine help()
+// The help of the subcommand being read (parseCommandLine names it), for
+// `kind` where one was named.
+CommandLine help(const DiodeKind* kind = nullptr)
 {
     CommandLine cl;
     cl.action = CommandLine::Action::Help;
+    cl.request.kind = kind;
     return cl;
 }
 
@@ -113,6 +187,30 @@ const Option* findOption(const Command& command, std::string_view name)
         if (name == o->name)
             return o;
     return nullptr;
+}
+
+// Every option a subcommand of `kind` takes, as typed: "--area", "--fit", ...
+std::vector<std::string> optionNames(const Command& command, const DiodeKind* kind)
+{
+    std::vector<std::string> names;
+    if (kind) {
+        for (const KindInput& input : kind->inputs)
+            names.push_back("--" + std::string(input.name));
+        if (!kind->types.empty())
+            names.emplace_back("--type");
+    }
+    for (const Option* o : command.options)
+        names.push_back("--" + std::string(o->name));
+    names.emplace_back("--help");
+    return names;
+}
+
+std::vector<std::string> kindList()
+{
+    std::vector<std::string> names;
+    for (const DiodeKind* kind : diodeKinds())
+        names.emplace_back(kind->name);
+    return names;
 }
 
 // The options of one Run or sweep, after the subcommand (and the kind).
@@ -128,10 +226,22 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
     std::vector<const KindInput*> inputsGiven;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--") {
+            // The options end; these subcommands take nothing after them.
+            if (i + 1 < args.size())
+                return usageErrorLine("unexpected argument '" + excerpt(args[i + 1]) + "'");
+            break;
+        }
         if (isHelp(arg))
-            return help();
-        if (arg.rfind("--", 0) != 0)
-            return usageErrorLine("unexpected argument '" + arg + "'");
+            return help(&kind);
+        if (arg.rfind("--", 0) != 0) {
+            const std::string dashed = "-" + arg;
+            const std::vector<std::string> names = optionNames(command, &kind);
+            const bool oneDash = arg.size() > 1 && arg[0] == '-'
+                                 && std::find(names.begin(), names.end(), dashed) != names.end();
+            return usageErrorLine("unexpected argument '" + excerpt(arg) + "'"
+                                  + (oneDash ? "; did you mean '" + dashed + "'?" : ""));
+        }
 
         std::string name = arg.substr(2);
         std::string value;
@@ -145,7 +255,8 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
         const bool isType = name == "type" && !kind.types.empty();
         const Option* option = input || isType ? nullptr : findOption(command, name);
         if (!input && !isType && !option)
-            return usageErrorLine("unknown option '--" + name + "' for " + subcommand);
+            return usageErrorLine("unknown option '--" + excerpt(name) + "' for " + subcommand
+                                  + didYouMean("--" + name, optionNames(command, &kind)));
         if (!given.insert(name).second)
             return usageErrorLine("option '--" + name + "' given more than once");
 
@@ -163,10 +274,14 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
         try {
             if (isType) {
                 cl.request.type = kind.findType(value);
-                if (!cl.request.type)
-                    return usageErrorLine("--type takes " + typeNames(kind) + ", not '" + value + "'");
+                if (!cl.request.type) {
+                    std::vector<std::string> types;
+                    for (const KindType& t : kind.types)
+                        types.emplace_back(t.name);
+                    return usageErrorLine(notAChoice("--type", types, value));
+                }
             } else if (input && voltageRange && input == voltage) {
-                cl.range = parseVoltageRange(value);
+                seen.va = value;
             } else if (input) {
                 cl.request.set(name, value);
                 inputsGiven.push_back(input);
@@ -181,18 +296,37 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
     if (seen.json && seen.format)
         return usageErrorLine("give --format or --json, not both");
     if (voltageRange) {
-        if (voltage == nullptr || cl.range.values.empty())
+        if (voltage == nullptr || !given.count(voltage->name))
             return usageErrorLine("sweep needs --" + std::string(voltage ? voltage->name : "va") + " FROM:TO:STEP");
+        try {
+            cl.range = parseVoltageRange(seen.va, cl.maxPoints);
+        } catch (const SweepError& e) {
+            return usageErrorLine(e.what());
+        }
         if (!seen.json && !seen.format)
             cl.format = Format::Csv;
     }
     if (seen.noDrawing && cl.format != Format::Json)
         return usageErrorLine("--no-drawing applies to JSON output only");
+    if (seen.pixels && cl.format != Format::Table)
+        return usageErrorLine("--pixels applies to table output only (JSON always has the pixel fields)");
+    if (seen.bom && cl.format != Format::Csv)
+        return usageErrorLine("--bom applies to CSV output only");
+    std::size_t toStandardOutput = cl.plotFile == "-" ? 1 : 0;
+    for (const PictureFile& p : cl.pictures)
+        toStandardOutput += p.path == "-";
+    if (toStandardOutput > 1)
+        return usageErrorLine("only one picture can go to standard output (-)");
     for (const KindInput* input : inputsGiven) {
         if (!kind.reads(*input, cl.request.type))
             return usageErrorLine("option '--" + std::string(input->name) + "' belongs to " + input->type
                                   + "-type (--type " + input->type + "), not to " + cl.request.type->name + "-type");
     }
+    // An input that every voltage would read in vain is one mistake, not
+    // one error per row.
+    if (voltageRange)
+        if (std::string error = sweepInputError(cl.request); !error.empty())
+            return usageErrorLine(error);
     cl.action = CommandLine::Action::Command;
     return cl;
 }
@@ -214,7 +348,8 @@ CommandLine parseSweep(const Command& command, std::span<const std::string> args
         return help();
     const DiodeKind* kind = findKind(args[1]);
     if (!kind)
-        return usageErrorLine("unknown kind '" + args[1] + "' for sweep (" + kindNames() + ")");
+        return usageErrorLine("unknown kind '" + excerpt(args[1]) + "' for sweep (" + kindNames() + ")"
+                              + didYouMean(args[1], kindList()));
     CommandLine cl;
     cl.request = Request(*kind);
     return parseOptions(std::move(cl), args.subspan(2), command, "sweep " + args[1], true);
@@ -236,10 +371,13 @@ CommandLine parseBatch(const Command&, std::span<const std::string> args)
 // --- The help ---
 
 constexpr std::size_t kTextWidth = 76;
+constexpr std::size_t kLineWidth = 80;
 
-// `text` as lines of at most kTextWidth characters, broken at spaces.
-std::string wrapped(const std::string& text)
+// `text` as lines of at most `width` characters, broken at spaces; "\n" in
+// `text` is a space too.
+std::string wrapped(std::string text, std::size_t width = kTextWidth)
 {
+    std::replace(text.begin(), text.end(), '\n', ' ');
     std::string out, line;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -247,40 +385,49 @@ std::string wrapped(const std::string& text)
         if (end == std::string::npos)
             end = text.size();
         const std::string word = text.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > kTextWidth) {
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
             out += line + "\n";
             line.clear();
         }
-        line += (line.empty() ? "" : " ") + word;
+        if (!word.empty())
+            line += (line.empty() ? "" : " ") + word;
         start = end + 1;
     }
     return out + line + "\n";
 }
 
-// "  NAME   help" with the help from column `column` on, each further line
-// of the help indented to it.
+// "  NAME   help" with the help from column `column` on, wrapped, each
+// further line indented to it; a name too long for the column has the help
+// on the lines below it.
 std::string listed(const std::string& name, const std::string& help, std::size_t column)
 {
     std::string line = "  " + name;
-    line.resize(std::max(line.size() + 2, column), ' ');
     std::string out;
+    if (line.size() + 2 > column) {
+        out = line + "\n";
+        line.clear();
+    }
+    line.resize(column, ' ');
+    const std::string lines = wrapped(help, kLineWidth - 1 - column);
     std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = help.find('\n', start);
-        out += (start == 0 ? line : std::string(column, ' ')) + help.substr(start, end - start) + "\n";
-        if (end == std::string::npos)
-            return out;
+    while (start < lines.size()) {
+        const std::size_t end = lines.find('\n', start);
+        out += (start == 0 ? line : std::string(column, ' ')) + lines.substr(start, end - start) + "\n";
         start = end + 1;
     }
+    return out;
 }
 
-// The options of a subcommand that its help lists.
+// The options of a subcommand, each with what it does.
 std::string optionList(std::span<const Option* const> options)
 {
+    std::size_t column = 0;
+    for (const Option* o : options)
+        column = std::max(column, std::string_view(o->shown).size() + 4);
+    column = std::min<std::size_t>(column, 22);
     std::string out;
     for (const Option* o : options)
-        if (o->help)
-            out += listed(o->shown, o->help, 17);
+        out += listed(o->shown, o->help, column);
     return out;
 }
 
@@ -300,13 +447,129 @@ std::string inputList(const DiodeKind& kind)
     return out;
 }
 
-// The types of a kind as its usage line shows them: " [--type n|p]".
+// The types of a kind as its usage line shows them: "[--type n|p]".
 std::string typeChoice(const DiodeKind& kind)
 {
     std::string types;
     for (const KindType& t : kind.types)
-        types += (types.empty() ? " [--type " : "|") + std::string(t.name);
+        types += (types.empty() ? "[--type " : "|") + std::string(t.name);
     return types.empty() ? types : types + "]";
+}
+
+// The words of a synopsis, a bracketed group as one: "KIND",
+// "--va FROM:TO:STEP" stays two, "[--fit-range A:B]" one.
+std::vector<std::string> synopsisWords(std::string_view synopsis)
+{
+    std::vector<std::string> words;
+    std::string word;
+    int depth = 0;
+    for (char c : synopsis) {
+        if (c == ' ' && depth == 0) {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+            continue;
+        }
+        depth += c == '[' ? 1 : c == ']' ? -1 : 0;
+        word += c;
+    }
+    if (!word.empty())
+        words.push_back(word);
+    return words;
+}
+
+// One subcommand's usage: "kavrelon-calc NAME" and its words, broken into
+// lines of at most 80 columns after `lead` ("Usage: ", "  or:  "), the
+// lines after the first indented under the first word after the name.
+std::string usageLines(const std::string& lead, const std::string& name, const std::vector<std::string>& words)
+{
+    const std::string head = lead + "kavrelon-calc " + name;
+    const std::size_t indent = head.size() + 1;
+    std::string out, line = head;
+    for (const std::string& word : words) {
+        if (line.size() > indent && line.size() + 1 + word.size() > kLineWidth) {
+            out += line + "\n";
+            line = std::string(indent - 1, ' ');
+        }
+        line += " " + word;
+    }
+    return out + line + "\n";
+}
+
+// The name a subcommand is typed by, for `kind` where it runs one.
+std::string typedName(const Command& c, const DiodeKind* kind)
+{
+    return c.name ? c.name : kind->name;
+}
+
+std::string commandUsage(const std::string& lead, const Command& c, const DiodeKind* kind)
+{
+    std::vector<std::string> words;
+    if (!c.name && !kind->types.empty())
+        words.push_back(typeChoice(*kind));
+    for (const std::string& w : synopsisWords(c.synopsis))
+        words.push_back(w);
+    for (const Option* o : c.options)
+        words.push_back("[" + std::string(o->shown) + "]");
+    return usageLines(lead, typedName(c, kind), words);
+}
+
+// Every usage line: one "Usage:" line and "or:" lines.
+std::string synopsis()
+{
+    std::string out;
+    for (const Command& c : commands()) {
+        if (c.name) {
+            out += commandUsage(out.empty() ? "Usage: " : "  or:  ", c, nullptr);
+        } else {
+            for (const DiodeKind* kind : diodeKinds())
+                out += commandUsage(out.empty() ? "Usage: " : "  or:  ", c, kind);
+        }
+    }
+    return out + "  or:  kavrelon-calc -h|--help | -V|--version\n";
+}
+
+std::string inputsText(const DiodeKind* only)
+{
+    std::string text = wrapped("Each T is the text of an input field, exactly as typed into the window and read by "
+                               "the same number-entry rule (a text that is not a number ends the Run with the "
+                               "window's error). The decimal separator is always '.', whatever the locale. An "
+                               "option left out takes the window's default text. An input that the chosen type "
+                               "does not read is a usage error.");
+    for (const DiodeKind* kind : diodeKinds()) {
+        if (only && kind != only)
+            continue;
+        text += "\n" + std::string(kind->title) + " (" + kind->name;
+        if (!kind->types.empty())
+            text += "; --type " + typeNames(*kind) + ", default " + kind->types[0].name;
+        text += "):\n" + inputList(*kind);
+    }
+    return text + "\n"
+           + wrapped("Options may come in any order, as \"--name T\" or \"--name=T\"; \"--va -5\" works, and a "
+                     "text starting with \"--\" needs the form \"--name=T\". Giving an option twice is a usage "
+                     "error; \"--\" ends the options.");
+}
+
+std::string exitStatusText(std::span<const ExitStatus> only, const char* note)
+{
+    std::string out = "Exit status:\n";
+    for (const ExitStatusMeaning& m : kExitStatusMeanings)
+        if (only.empty() || std::find(only.begin(), only.end(), m.status) != only.end())
+            out += listed(std::to_string(code(m.status)), m.meaning, 6);
+    return note ? out + wrapped(note) : out;
+}
+
+std::string reportText()
+{
+    return wrapped(std::string("Report problems at ") + kav::ProgramHomepage + " or to " + kav::ProgramBugAddress
+                   + ".");
+}
+
+std::string capitalised(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
 }
 
 std::string runHelp()
@@ -320,26 +583,33 @@ std::string runHelp()
 freshly opened window with the legend shown, the window's colours, line
 styles and font), as PNG or as SVG with one path per line; a refused Run
 gives the blank surface. Both may be given.
-Each message box and error also goes to standard error as one line,
-"kavrelon-calc: KEY: TEXT", KEY one of cannot_compute, sqrt_domain_error,
-not_a_number, division_by_zero, invalid_operation, overflow, error.
-)";
+)" + wrapped("FILE - writes the picture to standard output instead of the results (a PNG never to a terminal).")
+           + wrapped("Each message box and error also goes to standard error as one line, \"kavrelon-calc: KEY: "
+                     "TEXT\", KEY one of cannot_compute, sqrt_domain_error, not_a_number, division_by_zero, "
+                     "invalid_operation, overflow, error; TEXT says it in English with the window's text after "
+                     "it, as the table does:")
+           + "  cannot_compute: Va ≥ Vbi: cannot compute (プログラム上計算できません)\n"
+           + wrapped("JSON and CSV keep the window's text alone, after the key.");
 }
 
 std::string sweepHelp()
 {
-    return R"(sweep runs one Run per applied voltage FROM, FROM+STEP, ... up to TO (TO
-included when the steps reach it; STEP may be negative), made by decimal
-arithmetic on the texts, at most )"
-           + std::to_string(kMaxSweepPoints) + R"( points. A refused or failed voltage
-is a row with its status, and the sweep goes on. Columns: va_V, the width
-under the applied voltage (and of each side where the kind has two), the
-capacitance in pF, 1/C^2 in F^-2, status, message. Output: csv (default),
-json or table.
-)" + optionList(kSweepOptions)
-           + R"(For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to
-the lighter doping only when the other side is much more heavily doped.
-)";
+    return wrapped("sweep runs one Run per applied voltage FROM, FROM+STEP, ... up to TO (TO included when the "
+                   "steps reach it; STEP may be negative), made by decimal arithmetic on the texts, at most "
+                   "--max-points of them. Each row is written as soon as it is computed, so a sweep of any length "
+                   "takes the same memory; when standard error is a terminal and the rows go elsewhere, a progress "
+                   "line shows there while it runs. A refused or failed voltage is a row with its status and "
+                   "message, and the sweep goes on; standard error gets one line for each kind of message. An "
+                   "input other than the voltage that is not a number is a usage error.")
+           + "\n"
+           + wrapped("Columns: va_V, the width under the applied voltage (and of each side where the kind has "
+                     "two), the capacitance in pF, 1/C^2 in F^-2, status, message, then the inputs that stay fixed "
+                     "(the type, area_mm2, epsr, vbi_V, nd_per_cm3, na_per_cm3), the same in every row. Output: "
+                     "csv (default), json or table. The csv rows are data alone: the fit goes to standard error "
+                     "or to --fit-out's file.")
+           + "\n"
+           + wrapped("For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to the lighter doping "
+                     "only when the other side is much more heavily doped.");
 }
 
 std::string batchHelp()
@@ -356,36 +626,22 @@ and the batch goes on.
 )";
 }
 
-std::string exitStatusHelp()
-{
-    const auto n = [](ExitStatus s) { return std::to_string(code(s)); };
-    return wrapped("Exit status: " + n(ExitStatus::Computed) + " computed, " + n(ExitStatus::Rejected)
-                   + " rejected (applied voltage not below the diffusion potential), " + n(ExitStatus::Error)
-                   + " error (the Run ended with an error), " + n(ExitStatus::Usage) + " usage error, "
-                   + n(ExitStatus::CannotWrite) + " output cannot be written. A sweep exits " + n(ExitStatus::Error)
-                   + " if any voltage failed, else " + n(ExitStatus::Rejected) + " if any was refused, else "
-                   + n(ExitStatus::Computed) + "; " + n(ExitStatus::FitFailed)
-                   + " if the fit was asked for and could not be made. batch exits " + n(ExitStatus::Computed)
-                   + " unless its input cannot be read or its output cannot be written (" + n(ExitStatus::CannotWrite)
-                   + ").");
-}
-
 // --- The table ---
 
 const Command kCommands[] = {
-    {nullptr, "[inputs] [--format table|json|csv] [--no-drawing] [--png FILE] [--svg FILE]",
-     "runs the calculation of an analysis window once, without the window, and prints its results", kRunOptions,
-     parseRun, runHelp, runCommand},
-    {"sweep",
-     "KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B] [--format csv|json|table] [--plot FILE.svg|FILE.png]",
-     "runs it once per applied voltage (sweep)", kSweepOptions, parseSweep, sweepHelp, sweepCommand},
-    {"batch",
-     "< requests.jsonl",
-     "answers JSON requests line by line (batch)",
-     {},
-     parseBatch,
-     batchHelp,
-     batchCommand},
+    {nullptr, "[inputs]",
+     "runs the calculation of an analysis window once, without the window, and prints the inputs used and its "
+     "results",
+     kRunOptions, parseRun, runHelp, runCommand, kRunExits, nullptr, true},
+    {"sweep", "KIND --va FROM:TO:STEP [inputs]", "runs it once per applied voltage (sweep)", kSweepOptions,
+     parseSweep, sweepHelp, sweepCommand, kSweepExits,
+     "A sweep exits 0 once every voltage has been run, refused ones included (3 with --strict if one was "
+     "refused), 4 if a voltage ended with an error, 5 if the fit was asked for and could not be made.",
+     true},
+    {"batch", "< requests.jsonl", "answers JSON requests line by line (batch)", {}, parseBatch, batchHelp,
+     batchCommand, kBatchExits,
+     "batch exits 0 unless its input cannot be read or its output cannot be written (1); each line's status is "
+     "in its answer."},
 };
 
 } // namespace
@@ -405,67 +661,103 @@ const Command* findCommand(std::string_view name)
 
 CommandLine parseCommandLine(std::span<const std::string> args)
 {
-    if (args.empty())
-        return usageErrorLine("no subcommand given");
+    if (args.empty()) {
+        CommandLine cl;
+        cl.action = CommandLine::Action::Usage;
+        return cl;
+    }
     const std::string& sub = args[0];
     if (isHelp(sub))
         return help();
-    if (sub == "--version") {
+    if (sub == "--version" || sub == "-V") {
         CommandLine cl;
         cl.action = CommandLine::Action::Version;
+        cl.fullVersion = sub == "--version";
         return cl;
     }
+    if (sub == "--")
+        return parseCommandLine(args.subspan(1));
     const Command* command = findCommand(sub);
-    if (!command)
-        return usageErrorLine("unknown subcommand '" + sub + "'");
+    if (!command) {
+        std::vector<std::string> names = kindList();
+        for (const Command& c : kCommands)
+            if (c.name)
+                names.emplace_back(c.name);
+        for (const char* option : {"--help", "--version"})
+            names.emplace_back(option);
+        return usageErrorLine("unknown subcommand '" + excerpt(sub) + "'" + didYouMean(sub, names));
+    }
     CommandLine cl = command->parse(*command, args);
-    if (cl.action == CommandLine::Action::Command)
+    if (cl.action == CommandLine::Action::Command || cl.action == CommandLine::Action::Help)
         cl.command = command;
+    else
+        cl.subcommand = sub;
     return cl;
 }
 
 std::string usageText()
 {
-    // One "Usage:" line and "or:" lines: the layout help2man makes the man
-    // page's synopsis from.
-    std::string synopsis, summary;
-    const auto usageLine = [&synopsis](const std::string& line) {
-        synopsis += (synopsis.empty() ? "Usage: " : "  or:  ") + line + "\n";
-    };
+    std::string summary;
+    for (const Command& c : kCommands)
+        summary += (summary.empty() ? "" : "; or ") + std::string(c.summary);
+
+    std::string text = synopsis() + "\n" + wrapped(capitalised(summary) + ".") + "\n" + inputsText(nullptr);
     for (const Command& c : kCommands) {
+        std::string names;
         if (c.name) {
-            usageLine("kavrelon-calc " + std::string(c.name) + " " + c.synopsis);
+            names = c.name;
         } else {
             for (const DiodeKind* kind : diodeKinds())
-                usageLine("kavrelon-calc " + std::string(kind->name) + typeChoice(*kind) + " " + c.synopsis);
+                names += (names.empty() ? "" : " and ") + std::string(kind->name);
         }
-        summary += (summary.empty() ? "" : "; or ") + std::string(c.summary);
+        text += "\n";
+        if (!c.options.empty())
+            text += "Options of " + names + ":\n" + optionList(c.options) + "\n";
+        text += c.help();
     }
-    usageLine("kavrelon-calc --help | --version");
-    summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
+    return text + "\n" + exitStatusText({}, nullptr) + [] {
+        std::string notes;
+        for (const Command& c : kCommands)
+            if (c.exitNote)
+                notes += (notes.empty() ? "" : " ") + std::string(c.exitNote);
+        return wrapped(notes);
+    }() + "\n" + wrapped("kavrelon-calc SUBCOMMAND --help shows the help of one subcommand.") + reportText();
+}
 
-    std::string inputs = R"(Each T is the text of an input field, exactly as typed into the window and
-read by the same number-entry rule (a text that is not a number ends the Run
-with the window's error). The decimal separator is always '.', whatever the
-locale. An option left out takes the window's default text. An input that
-the chosen type does not read is a usage error.
-)";
-    for (const DiodeKind* kind : diodeKinds()) {
-        inputs += "\n" + std::string(kind->title) + " (" + kind->name;
-        if (!kind->types.empty())
-            inputs += "; --type " + typeNames(*kind) + ", default " + kind->types[0].name;
-        inputs += "):\n" + inputList(*kind);
+std::string commandHelp(const Command& c, const DiodeKind* kind)
+{
+    std::string text;
+    if (c.name || kind) {
+        text = commandUsage("Usage: ", c, kind);
+    } else {
+        for (const DiodeKind* k : diodeKinds())
+            text += commandUsage(text.empty() ? "Usage: " : "  or:  ", c, k);
     }
-    inputs += R"(
-Options may come in any order, as "--name T" or "--name=T"; "--va -5" works,
-and a text starting with "--" needs the form "--name=T". Giving an option
-twice is a usage error.
-)";
+    text += "\n" + wrapped(capitalised(c.summary) + ".");
+    if (c.readsInputs)
+        text += "\n" + inputsText(kind);
+    if (!c.options.empty())
+        text += "\nOptions:\n" + optionList(c.options);
+    text += "\n" + c.help();
+    return text + "\n" + exitStatusText(c.exits, c.exitNote) + "\n" + reportText();
+}
 
-    std::string text = synopsis + "\n" + wrapped(summary + ".") + "\n" + inputs;
-    for (const Command& c : kCommands)
-        text += "\n" + c.help();
-    return text + "\n" + exitStatusHelp();
+std::string shortUsage()
+{
+    return synopsis() + "\n"
+           + wrapped("kavrelon-calc --help shows the whole help, kavrelon-calc SUBCOMMAND --help that of one "
+                     "subcommand.");
+}
+
+std::string versionText(bool full)
+{
+    std::string text = std::string("kavrelon-calc ") + kav::ProgramVersion + "\n";
+    if (!full)
+        return text;
+    return text + "Copyright (c) " + kav::ProgramCopyright + "\n" + kav::ProgramLicence
+           + " (Expat): free to use, copy, change and pass on, with no warranty.\n"
+             "Its text: LICENSE in the source, /usr/share/doc/kavrelon-calc/copyright\n"
+             "where the package is installed.\n";
 }
 
 } // namespace kav::calc

@@ -24,17 +24,24 @@ std::string programFolder()
 
 } // namespace
 
-PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
+PlotData plotStart(const Request& request)
 {
     PlotData data;
-    data.title = sweep.request.kind->title;
-    if (const KindType* type = sweep.request.type)
+    data.title = request.kind->title;
+    if (const KindType* type = request.type)
         data.title += std::string(", ") + type->label;
-    for (const SweepPoint& p : sweep.points) {
-        if (p.result.status == Status::Ok && std::isfinite(p.invC2))
-            data.points.push_back({std::strtod(decimalText(p.va).c_str(), nullptr),
-                                   p.result.value(*sweep.request.kind, ResultRole::BiasCapacitance), p.invC2});
-    }
+    return data;
+}
+
+void addPlotPoint(PlotData& data, const DiodeKind& kind, const SweepPoint& p)
+{
+    if (p.result.status == Status::Ok && std::isfinite(p.invC2))
+        data.points.push_back({std::strtod(p.vaText.c_str(), nullptr),
+                               p.result.value(kind, ResultRole::BiasCapacitance), p.invC2});
+}
+
+void addPlotFit(PlotData& data, const std::optional<Fit>& fit)
+{
     if (fit && fit->error.empty() && !data.points.empty()) {
         // The line over the computed voltages, drawn on to the voltage axis.
         data.fitted = true;
@@ -49,7 +56,20 @@ PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
         data.density = fit->density;
         data.r2 = fit->r2;
     }
+}
+
+PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
+{
+    PlotData data = plotStart(sweep.request);
+    for (const SweepPoint& p : sweep.points)
+        addPlotPoint(data, *sweep.request.kind, p);
+    addPlotFit(data, fit);
     return data;
+}
+
+std::string fileName(const std::string& path)
+{
+    return path == "-" ? "standard output" : path;
 }
 
 PictureData pictureData(const Request& request, const Result& result)
@@ -108,7 +128,7 @@ std::vector<std::string> writePicture(const PictureData& data, const std::vector
     write(&data, &files, &errors);
     for (std::size_t i = 0; i < files.size() && i < errors.size(); ++i)
         if (!errors[i].empty())
-            failures.push_back("cannot write " + files[i].path + ": " + errors[i]);
+            failures.push_back("cannot write " + fileName(files[i].path) + ": " + errors[i]);
     return failures;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace kav::calc {
 
 std::unique_ptr<QApplication> applicationForImages()
@@ -22,8 +24,34 @@ std::unique_ptr<QApplication> applicationForImages()
     return std::make_unique<QApplication>(argc, argv);
 }
 
+namespace {
+
+// The tool's own output stream is unbuffered here: it has written nothing
+// when a picture takes its place.
+bool writeStandardOutput(const QByteArray& bytes, std::string& error)
+{
+    const char* at = bytes.constData();
+    std::size_t left = static_cast<std::size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::write(STDOUT_FILENO, at, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = std::strerror(n < 0 ? errno : EIO);
+            return false;
+        }
+        at += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
 bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error)
 {
+    if (path == "-")
+        return writeStandardOutput(bytes, error);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error = std::strerror(errno);
