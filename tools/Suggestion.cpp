@@ -20,7 +20,7 @@ std::string lowered(std::string_view text)
 std::size_t allowance(std::string_view candidate)
 {
     const std::size_t letters = candidate.size() - std::min(candidate.find_first_not_of('-'), candidate.size());
-    return letters <= 5 ? 1 : letters / 3;
+    return letters <= 1 ? 0 : letters <= 5 ? 1 : letters / 3;
 }
 
 } // namespace
@@ -47,6 +47,8 @@ std::size_t editDistance(std::string_view a, std::string_view b)
 
 std::string didYouMean(std::string_view typed, std::span<const std::string> candidates)
 {
+    if (typed.empty())
+        return "";
     const std::string word = lowered(typed);
     std::size_t best = static_cast<std::size_t>(-1);
     std::vector<std::string_view> nearest;

@@ -10,8 +10,9 @@ namespace kav::calc {
 
 // "; did you mean 'x'?" (or "'x' or 'y'") naming the candidates nearest to
 // `typed`, or "" when none is near: at most one edit (a letter added,
-// dropped, changed, or two swapped) for a word of up to five letters, one
-// per three letters beyond that; letter case counts for nothing.
+// dropped, changed, or two swapped) for a word of two to five letters, one
+// per three letters for longer ones, none for a single letter; letter case
+// counts for nothing, and so do the dashes before an option's name.
 std::string didYouMean(std::string_view typed, std::span<const std::string> candidates);
 
 // The edits from `a` to `b`, adjacent swaps counting as one.
