@@ -358,6 +358,13 @@ FitRange parseFitRange(std::string_view text)
 
 FitSums::FitSums(std::optional<FitRange> range) : range_(std::move(range)) {}
 
+void FitSums::Sum::add(long double x)
+{
+    const long double t = value + x;
+    error += std::fabs(value) >= std::fabs(x) ? (value - t) + x : (x - t) + value;
+    value = t;
+}
+
 void FitSums::add(const SweepPoint& p)
 {
     const bool inside = range_ ? compare(p.va, range_->from) >= 0 && compare(p.va, range_->to) <= 0 : p.va.digits <= 0;
@@ -368,13 +375,16 @@ void FitSums::add(const SweepPoint& p)
         return;
     }
     const long double x = number(p.vaText), y = p.invC2;
-    ++n_;
-    const long double dx = x - meanX_, dy = y - meanY_;
-    meanX_ += dx / static_cast<long double>(n_);
-    meanY_ += dy / static_cast<long double>(n_);
-    sxx_ += dx * (x - meanX_);
-    sxy_ += dx * (y - meanY_);
-    syy_ += dy * (y - meanY_);
+    if (n_++ == 0) {
+        x0_ = x;
+        y0_ = y;
+    }
+    const long double dx = x - x0_, dy = y - y0_;
+    x_.add(dx);
+    y_.add(dy);
+    xx_.add(dx * dx);
+    xy_.add(dx * dy);
+    yy_.add(dy * dy);
 }
 
 Fit FitSums::fit(const Request& request) const
@@ -396,14 +406,18 @@ Fit FitSums::fit(const Request& request) const
         fit.error = "the fit needs two computed points with " + fit.rangeText + ", found " + std::to_string(n_);
         return fit;
     }
-    if (syy_ == 0) {
+    const auto n = static_cast<long double>(n_);
+    const long double sx = x_.total(), sy = y_.total();
+    const long double sxx = xx_.total() - sx * sx / n, sxy = xy_.total() - sx * sy / n,
+                      syy = yy_.total() - sy * sy / n;
+    if (syy <= 0) {
         fit.error = "1/C^2 is the same at every point with " + fit.rangeText + ": no slope";
         return fit;
     }
-    const long double slope = sxy_ / sxx_;
-    const long double intercept = meanY_ - slope * meanX_;
+    const long double slope = sxy / sxx;
+    const long double intercept = (y0_ + sy / n) - slope * (x0_ + sx / n);
     // The residual sum of squares of a least-squares line is Syy - Sxy^2/Sxx.
-    const long double r2 = (sxy_ / sxx_) * (sxy_ / syy_);
+    const long double r2 = std::min((sxy / sxx) * (sxy / syy), 1.0L);
 
     // The permittivity and the area as the Run stores them.
     long double eps = 0, area = 0;

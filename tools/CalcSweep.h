@@ -149,9 +149,11 @@ struct Fit {
     double r2 = 0;
 };
 
-// The fit's sums, kept as the points come (Welford's updates: the means and
-// the centred sums of squares and products), so that a fit over any number
-// of points takes no more memory than over two.
+// The fit's sums, kept as the points come, so that a fit over any number of
+// points takes no more memory than over two: the sums of the voltages, the
+// values and their squares and products, each taken from the first point's
+// voltage and value (which keeps the cancellation at the end small) and each
+// with its rounding errors carried along (Neumaier's summation).
 class FitSums {
 public:
     explicit FitSums(std::optional<FitRange> range = std::nullopt);
@@ -161,10 +163,16 @@ public:
     Fit fit(const Request& request) const;
 
 private:
+    struct Sum {
+        long double value = 0, error = 0;
+        void add(long double x);
+        long double total() const { return value + error; }
+    };
     std::optional<FitRange> range_;
     std::size_t n_ = 0;
     std::size_t underflows_ = 0, overflows_ = 0;
-    long double meanX_ = 0, meanY_ = 0, sxx_ = 0, sxy_ = 0, syy_ = 0;
+    long double x0_ = 0, y0_ = 0;
+    Sum x_, y_, xx_, xy_, yy_;
 };
 
 Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range);

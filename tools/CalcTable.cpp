@@ -69,7 +69,7 @@ std::size_t inputLabelWidth(const DiodeKind& kind)
 }
 
 // The rows of a sweep: the CSV columns, "-" where a point has no value, the
-// messages, made safe for a terminal, closing the line unpadded.
+// messages as standard error has them closing the line unpadded.
 class SweepTableWriter : public SweepWriter {
 public:
     void begin(const Request& request, const VoltageRange& range, TextBuffer& out) override
@@ -85,7 +85,9 @@ public:
     void point(const SweepPoint& point, TextBuffer& out) override
     {
         std::vector<std::string> row = sweepRow(point, columns_);
-        row.back() = terminalSafe(row.back());
+        row.back().clear();
+        for (const RunMessage& m : point.result.messages)
+            row.back() += (row.back().empty() ? "" : "; ") + m.key + ": " + explained(m);
         if (widths_.empty()) {
             held_.push_back(std::move(row));
             if (held_.size() > kRowsMeasured)

@@ -27,8 +27,7 @@ struct ExitStatusMeaning {
 };
 inline constexpr ExitStatusMeaning kExitStatusMeanings[] = {
     {ExitStatus::Computed, "computed"},
-    {ExitStatus::CannotWrite, "the output, a picture, a plot or the fit's file cannot be written (batch: "
-                              "or its input cannot be read)"},
+    {ExitStatus::CannotWrite, "the output, or a file asked for, cannot be written (or the input read)"},
     {ExitStatus::Usage, "usage error: the command line is wrong"},
     {ExitStatus::Rejected, "refused: the applied voltage is not below the diffusion potential"},
     {ExitStatus::Error, "error: the Run ended with an error (a text that is not a number, a floating-point fault)"},

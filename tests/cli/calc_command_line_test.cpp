@@ -1,8 +1,11 @@
 #include "tools/CalcCommandLine.h"
 
+#include "common/ProgramInfo.h"
+
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 #include "tests/cli/RequestOf.h"
+#include "tools/Suggestion.h"
 
 #include <gtest/gtest.h>
 
@@ -369,4 +372,135 @@ TEST(calc_command_line, formats_and_sweeps)
     EXPECT_FALSE(parse({"sweep", "pn", "--va", "-1:0:1"}).fit);
     EXPECT_FALSE(parse({"sweep", "pn", "--va", "-1:0:1"}).strict);
     EXPECT_TRUE(parse({"sweep", "pn", "--va", "-1:0:1", "--fit"}).fit);
+}
+
+namespace {
+
+// Columns on a terminal: East Asian wide characters take two.
+std::size_t columns(std::string_view line)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        const std::size_t len = b < 0x80 ? 1 : b < 0xe0 ? 2 : b < 0xf0 ? 3 : 4;
+        char32_t cp = len == 1 ? b : b & (0x7f >> len);
+        for (std::size_t k = 1; k < len && i + k < line.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3f);
+        width += cp >= 0x1100 && (cp <= 0x115f || (cp >= 0x2e80 && cp <= 0xa4cf) || (cp >= 0xac00 && cp <= 0xd7a3)
+                                  || (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xfe30 && cp <= 0xfe4f)
+                                  || (cp >= 0xff00 && cp <= 0xff60) || (cp >= 0xffe0 && cp <= 0xffe6))
+                     ? 2
+                     : 1;
+        i += len;
+    }
+    return width;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\n', start);
+        out.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return out;
+}
+
+bool has(const std::string& text, std::string_view part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+// Every text the help prints fits an 80-column terminal, and ends its lines.
+TEST(calc_help, every_line_fits_80_columns)
+{
+    std::vector<std::pair<std::string, std::string>> texts{{"--help", usageText()}, {"(none)", shortUsage()},
+                                                           {"--version", versionText(true)}};
+    for (const Command& c : commands()) {
+        texts.emplace_back(std::string(c.name ? c.name : "run") + " --help", commandHelp(c, nullptr));
+        for (const DiodeKind* kind : diodeKinds())
+            texts.emplace_back(std::string(c.name ? c.name : "") + " " + kind->name + " --help",
+                               commandHelp(c, kind));
+    }
+    for (const auto& [what, text] : texts) {
+        ASSERT_FALSE(text.empty()) << what;
+        EXPECT_EQ(text.back(), '\n') << what;
+        for (const std::string& line : lines(text))
+            EXPECT_LE(columns(line), 80u) << what << ": " << line;
+    }
+}
+
+// A subcommand's help is its own: its usage lines, its kind's inputs, its
+// options and exit statuses; the whole help has them all.
+TEST(calc_help, a_subcommand_help_is_its_own)
+{
+    const std::string pn = commandHelp(*findCommand("pn"), &pnKind());
+    EXPECT_TRUE(pn.starts_with("Usage: kavrelon-calc pn [inputs] [--format FORMAT]")) << pn;
+    EXPECT_TRUE(has(pn, "\npn junction (pn):\n  --area T    junction area, mm2 (default 0.1)\n")) << pn;
+    EXPECT_TRUE(has(pn, "  --pixels ")) << pn;
+    for (const char* other : {"schottky", "Schottky junction", "sweep", "batch", "--fit", "\n  5 "})
+        EXPECT_FALSE(has(pn, other)) << other << " in\n" << pn;
+
+    const std::string sweep = commandHelp(*findCommand("sweep"), &schottkyKind());
+    EXPECT_TRUE(sweep.starts_with("Usage: kavrelon-calc sweep KIND --va FROM:TO:STEP [inputs] [--fit]\n")) << sweep;
+    EXPECT_TRUE(has(sweep, "Schottky junction (schottky; --type n or p, default n):\n")) << sweep;
+    EXPECT_TRUE(has(sweep, "\n  5   the fit was asked for")) << sweep;
+    for (const char* other : {"pn junction (pn)", "batch reads", "--pixels", "--no-drawing"})
+        EXPECT_FALSE(has(sweep, other)) << other << " in\n" << sweep;
+    EXPECT_TRUE(has(commandHelp(*findCommand("sweep"), nullptr), "pn junction (pn):\n"));
+
+    const std::string batch = commandHelp(*findCommand("batch"), nullptr);
+    EXPECT_TRUE(batch.starts_with("Usage: kavrelon-calc batch ")) << batch;
+    EXPECT_FALSE(has(batch, "--area T")) << batch;
+    EXPECT_FALSE(has(batch, "\n  3 ")) << batch;
+
+    // Each help names where to report a problem; the whole help lists
+    // every subcommand's usage and every option of every subcommand.
+    const std::string all = usageText();
+    for (const std::string& text : {pn, sweep, batch, all})
+        EXPECT_TRUE(text.ends_with("\nReport problems at https://kavrelon.org/ or to developers@kavrelon.org.\n"))
+            << text;
+    for (const Command& c : commands())
+        for (const Option* o : c.options)
+            EXPECT_TRUE(has(all, std::string("  ") + o->shown + " ")) << o->shown;
+    for (const char* usage : {"Usage: kavrelon-calc pn ", "\n  or:  kavrelon-calc schottky [--type n|p] ",
+                              "\n  or:  kavrelon-calc sweep KIND ", "\n  or:  kavrelon-calc batch ",
+                              "\n  or:  kavrelon-calc -h|--help | -V|--version\n"})
+        EXPECT_TRUE(has(all, usage)) << usage;
+    EXPECT_TRUE(shortUsage().starts_with(all.substr(0, all.find("\n\n") + 1)));
+}
+
+TEST(calc_help, version_names_the_copyright_and_the_licence)
+{
+    EXPECT_EQ(versionText(false), "kavrelon-calc " + std::string(kav::ProgramVersion) + "\n");
+    const std::string full = versionText(true);
+    EXPECT_TRUE(full.starts_with(versionText(false) + "Copyright (c) " + kav::ProgramCopyright + "\n")) << full;
+    EXPECT_TRUE(has(full, "\nMIT License (Expat): ")) << full;
+}
+
+TEST(calc_suggestion, names_the_nearest_candidates)
+{
+    const std::vector<std::string> options{"--area", "--epsr", "--vbi", "--nd", "--na", "--va", "--fit-range"};
+    struct Case {
+        const char* typed;
+        const char* suggestion;
+    };
+    const Case cases[] = {
+        {"--VA", "; did you mean '--va'?"},         {"--vbj", "; did you mean '--vbi'?"},
+        {"--eprs", "; did you mean '--epsr'?"},     {"--aerea", "; did you mean '--area'?"},
+        {"--fit_range", "; did you mean '--fit-range'?"}, {"--fitrnage", "; did you mean '--fit-range'?"},
+        {"--n", "; did you mean '--nd' or '--na'?"}, {"--x", ""},
+        {"--density", ""},                          {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(didYouMean(c.typed, options), c.suggestion) << c.typed;
+    EXPECT_EQ(editDistance("ab", "ba"), 1u);
+    EXPECT_EQ(editDistance("kitten", "sitting"), 3u);
+    EXPECT_EQ(editDistance("", "abc"), 3u);
 }
