@@ -13,7 +13,8 @@ namespace kav::calc {
 namespace {
 
 // A sweep's first rows are held to find the widths of the columns; the rows
-// after them are written as they come, in those widths.
+// after them are written as they come, in those widths, a column growing
+// from the row on where a value is wider.
 constexpr std::size_t kRowsMeasured = 1000;
 
 std::string title(const DiodeKind& kind, const KindType* type)
@@ -93,6 +94,8 @@ public:
             if (held_.size() > kRowsMeasured)
                 release(out);
         } else {
+            for (std::size_t i = 0; i + 1 < row.size(); ++i)
+                widths_[i] = std::max(widths_[i], shown(row[i]).size());
             out.append(line(row));
         }
     }

@@ -6,9 +6,13 @@
 #include "tests/cli/RequestOf.h"
 #include "common/NumberText.h"
 #include "tools/CalcJson.h"
+#include "tools/WholeFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -269,4 +273,107 @@ TEST(calc_json, sweep_writer_matches_the_document)
         const std::optional<Fit> fit = c.fit ? std::optional<Fit>(fitSweep(s, c.fitRange)) : std::nullopt;
         EXPECT_EQ(sweepJson(s, fit), reference::dumpLine(reference::sweepObject(s, fit)) + "\n") << c.range;
     }
+}
+
+TEST(calc_table, sweep_shows_the_inputs_the_rows_and_the_fit)
+{
+    const Sweep s = runSweep(requestOf(schottkyKind(), "p"), parseVoltageRange("-1:1:0.5"));
+    EXPECT_EQ(sweepTable(s, fitSweep(s, std::nullopt)),
+              "Schottky junction, p-type: Va -1:1:0.5 (5 points)\n"
+              "inputs:\n"
+              "  electrode area         0.1 mm2\n"
+              "  diffusion potential    0.6 V\n"
+              "  relative permittivity  11.8\n"
+              "  acceptor density       1e16 cm-3\n"
+              "  va_V wbias_nm         capacitance_pF   inv_c2_per_F2       status   message\n"
+              "  -1   456.829873239093 22.8700455290321 1.91190338284202E21 ok\n"
+              "  -0.5 378.783320639922 27.5823127120525 1.31443357570389E21 ok\n"
+              "  0    279.750022174024 37.3466279602322 7.1696376856576E20  ok\n"
+              "  0.5  114.207468309773 91.4801821161283 1.19493961427626E20 ok\n"
+              "  1    -                -                -                   rejected cannot_compute: Va ≥ Vbi: "
+              "cannot compute (プログラム上計算できません)\n"
+              "fit of 1/C^2 against Va, 3 points with Va <= 0:\n"
+              "  intercept on the voltage axis   " + textFromNumber(fitSweep(s, std::nullopt).vbi) + " V\n"
+              "  density from the slope          " + textFromNumber(fitSweep(s, std::nullopt).density) + " cm-3\n"
+              "  R^2                             1\n"
+              "  slope                           " + textFromNumber(fitSweep(s, std::nullopt).slope) + " F^-2/V\n"
+              "  1/C^2 at Va = 0                 " + textFromNumber(fitSweep(s, std::nullopt).intercept) + " F^-2\n");
+}
+
+// A long sweep's table is written as it runs: its columns are as wide as
+// its first rows need, a column growing from the row on where a later value
+// is wider; no two values ever touch, and every row is there.
+TEST(calc_table, a_long_sweep_is_aligned_as_it_goes)
+{
+    const Sweep s = runSweep(requestOf(pnKind()), parseVoltageRange("-3:1:0.001"));
+    const std::string table = sweepTable(s, std::nullopt);
+    std::vector<std::string> rows;
+    for (std::size_t start = table.find("\n  va_V"); start != std::string::npos;) {
+        const std::size_t end = table.find('\n', start + 1);
+        if (end == std::string::npos)
+            break;
+        rows.push_back(table.substr(start + 1, end - start - 1));
+        start = end;
+    }
+    ASSERT_EQ(rows.size(), s.points.size() + 1);
+    // Where each field starts.
+    const auto starts = [](const std::string& row) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            if (row[i] != ' ' && (i == 0 || row[i - 1] == ' '))
+                at.push_back(i);
+        return at;
+    };
+    const std::vector<std::size_t> header = starts(rows[0]);
+    std::size_t changes = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::size_t> at = starts(rows[i]);
+        const std::vector<std::size_t> before = starts(rows[i - 1]);
+        // Va, four results, 1/C^2 and status; the refused rows, from Va 0.6
+        // on, have their message after them.
+        ASSERT_GE(at.size(), 7u) << i << ": " << rows[i];
+        if (i <= 3600)
+            ASSERT_EQ(at.size(), 7u) << i << ": " << rows[i];
+        if (i <= 1000) {
+            EXPECT_EQ(std::vector<std::size_t>(at.begin(), at.begin() + 6),
+                      std::vector<std::size_t>(header.begin(), header.begin() + 6))
+                << i << ": " << rows[i];
+        }
+        for (std::size_t k = 1; k < 6; ++k) {
+            EXPECT_GE(at[k], before[k] > 0 && i > 1000 ? before[k] : 0) << i << ": columns never move left";
+            changes += i > 1 && at[k] != before[k];
+        }
+    }
+    EXPECT_LE(changes, 10u);
+    EXPECT_TRUE(rows.back().starts_with("  1 ")) << rows.back();
+}
+
+// --fit-out's file is written whole or not at all.
+TEST(calc_file, written_whole_or_not_at_all)
+{
+    const std::string folder = ::testing::TempDir() + "kavrelon_whole_file/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "a folder");
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string error;
+    ASSERT_TRUE(writeWholeFile(folder + "fit.csv", "range,points\nVa <= 0,2\n", error)) << error;
+    EXPECT_EQ(read(folder + "fit.csv"), "range,points\nVa <= 0,2\n");
+    ASSERT_TRUE(writeWholeFile(folder + "fit.csv", "again\n", error)) << error;
+    EXPECT_EQ(read(folder + "fit.csv"), "again\n");
+
+    // A target that cannot be replaced and a folder that is not there: the
+    // reason, and nothing else in the folder.
+    EXPECT_FALSE(writeWholeFile(folder + "a folder", "text", error));
+    EXPECT_EQ(error, "Is a directory");
+    EXPECT_FALSE(writeWholeFile(folder + "none/fit.csv", "text", error));
+    EXPECT_EQ(error, "No such file or directory");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a folder", "fit.csv"}));
+    std::filesystem::remove_all(folder);
 }
