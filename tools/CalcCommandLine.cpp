@@ -147,11 +147,11 @@ constexpr Option kMaxPoints{
     }};
 
 constexpr const Option* kRunOptions[] = {&kFormat, &kJson, &kNoDrawing, &kPixels, &kBom, &kPng, &kSvg};
-constexpr const Option* kSweepOptions[] = {&kFit,  &kFitRange, &kFitOut, &kFormat,   &kJson,
-                                           &kBom,  &kPlot,     &kStrict, &kMaxPoints};
+constexpr const Option* kSweepOptions[]
+    = {&kFit, &kFitRange, &kFitOut, &kFormat, &kJson, &kBom, &kPlot, &kStrict, &kMaxPoints};
 
-constexpr ExitStatus kRunExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage,
-                                    ExitStatus::Rejected, ExitStatus::Error};
+constexpr ExitStatus kRunExits[]
+    = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage, ExitStatus::Rejected, ExitStatus::Error};
 constexpr ExitStatus kSweepExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage,
                                       ExitStatus::Rejected, ExitStatus::Error,       ExitStatus::FitFailed};
 constexpr ExitStatus kBatchExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage};
@@ -237,8 +237,8 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
         if (arg.rfind("--", 0) != 0) {
             const std::string dashed = "-" + arg;
             const std::vector<std::string> names = optionNames(command, &kind);
-            const bool oneDash = arg.size() > 1 && arg[0] == '-'
-                                 && std::find(names.begin(), names.end(), dashed) != names.end();
+            const bool oneDash
+                = arg.size() > 1 && arg[0] == '-' && std::find(names.begin(), names.end(), dashed) != names.end();
             return usageErrorLine("unexpected argument '" + excerpt(arg) + "'"
                                   + (oneDash ? "; did you mean '" + dashed + "'?" : ""));
         }
@@ -633,13 +633,19 @@ const Command kCommands[] = {
      "runs the calculation of an analysis window once, without the window, and prints the inputs used and its "
      "results",
      kRunOptions, parseRun, runHelp, runCommand, kRunExits, nullptr, true},
-    {"sweep", "KIND --va FROM:TO:STEP [inputs]", "runs it once per applied voltage (sweep)", kSweepOptions,
-     parseSweep, sweepHelp, sweepCommand, kSweepExits,
+    {"sweep", "KIND --va FROM:TO:STEP [inputs]", "runs it once per applied voltage (sweep)", kSweepOptions, parseSweep,
+     sweepHelp, sweepCommand, kSweepExits,
      "A sweep exits 0 once every voltage has been run, refused ones included (3 with --strict if one was "
      "refused), 4 if a voltage ended with an error, 5 if the fit was asked for and could not be made.",
      true},
-    {"batch", "< requests.jsonl", "answers JSON requests line by line (batch)", {}, parseBatch, batchHelp,
-     batchCommand, kBatchExits,
+    {"batch",
+     "< requests.jsonl",
+     "answers JSON requests line by line (batch)",
+     {},
+     parseBatch,
+     batchHelp,
+     batchCommand,
+     kBatchExits,
      "batch exits 0 unless its input cannot be read or its output cannot be written (1); each line's status is "
      "in its answer."},
 };
@@ -715,13 +721,12 @@ std::string usageText()
             text += "Options of " + names + ":\n" + optionList(c.options) + "\n";
         text += c.help();
     }
-    return text + "\n" + exitStatusText({}, nullptr) + [] {
-        std::string notes;
-        for (const Command& c : kCommands)
-            if (c.exitNote)
-                notes += (notes.empty() ? "" : " ") + std::string(c.exitNote);
-        return wrapped(notes);
-    }() + "\n" + wrapped("kavrelon-calc SUBCOMMAND --help shows the help of one subcommand.") + reportText();
+    std::string notes;
+    for (const Command& c : kCommands)
+        if (c.exitNote)
+            notes += (notes.empty() ? "" : " ") + std::string(c.exitNote);
+    return text + "\n" + exitStatusText({}, nullptr) + wrapped(notes) + "\n"
+           + wrapped("kavrelon-calc SUBCOMMAND --help shows the help of one subcommand.") + reportText();
 }
 
 std::string commandHelp(const Command& c, const DiodeKind* kind)

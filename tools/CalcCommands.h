@@ -36,8 +36,8 @@ struct CommandLine {
     VoltageRange range; // sweep only
     bool fit = false;   // sweep only
     std::optional<FitRange> fitRange;
-    std::string fitFile;               // sweep only: --fit-out; empty for none
-    bool strict = false;               // sweep only: a refused voltage makes the exit status 3
+    std::string fitFile; // sweep only: --fit-out; empty for none
+    bool strict = false; // sweep only: a refused voltage makes the exit status 3
     std::uint64_t maxPoints = kDefaultMaxSweepPoints;
     std::string plotFile;              // sweep only; empty for none, "-" for standard output
     std::vector<PictureFile> pictures; // a Run's band diagram's files; "-" for standard output

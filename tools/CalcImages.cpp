@@ -36,8 +36,8 @@ PlotData plotStart(const Request& request)
 void addPlotPoint(PlotData& data, const DiodeKind& kind, const SweepPoint& p)
 {
     if (p.result.status == Status::Ok && std::isfinite(p.invC2))
-        data.points.push_back({std::strtod(p.vaText.c_str(), nullptr),
-                               p.result.value(kind, ResultRole::BiasCapacitance), p.invC2});
+        data.points.push_back(
+            {std::strtod(p.vaText.c_str(), nullptr), p.result.value(kind, ResultRole::BiasCapacitance), p.invC2});
 }
 
 void addPlotFit(PlotData& data, const std::optional<Fit>& fit)

@@ -17,9 +17,8 @@ int main(int argc, char** argv)
 
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const CommandLine cl = parseCommandLine(args);
-    const auto print = [](const std::string& text) {
-        return writeOut(text) ? ExitStatus::Computed : ExitStatus::CannotWrite;
-    };
+    const auto print
+        = [](const std::string& text) { return writeOut(text) ? ExitStatus::Computed : ExitStatus::CannotWrite; };
     ExitStatus status = ExitStatus::Usage;
     switch (cl.action) {
     case CommandLine::Action::Command:

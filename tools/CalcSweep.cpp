@@ -282,7 +282,8 @@ std::string sweepInputError(const Request& request)
 }
 
 SweepRun::SweepRun(const Request& request, const VoltageRange& range)
-    : range_(range), request_(request),
+    : range_(range),
+      request_(request),
       va_(static_cast<std::size_t>(voltageInput(*request.kind) - request.kind->inputs.data()))
 {
 }
@@ -356,7 +357,9 @@ FitRange parseFitRange(std::string_view text)
     return range;
 }
 
-FitSums::FitSums(std::optional<FitRange> range) : range_(std::move(range)) {}
+FitSums::FitSums(std::optional<FitRange> range) : range_(std::move(range))
+{
+}
 
 void FitSums::Sum::add(long double x)
 {
@@ -397,9 +400,9 @@ Fit FitSums::fit(const Request& request) const
     if (underflows_ + overflows_ > 0) {
         const std::size_t bad = underflows_ + overflows_;
         fit.error = "1/C^2 " + std::string(underflows_ ? "underflows to 0 or below the normal doubles" : "overflows")
-                    + " at " + std::to_string(bad) + " of " + std::to_string(bad + n_)
-                    + " computed points with " + fit.rangeText + " (the capacitance is too "
-                    + (underflows_ ? "large" : "small") + " for a double): no fit";
+                    + " at " + std::to_string(bad) + " of " + std::to_string(bad + n_) + " computed points with "
+                    + fit.rangeText + " (the capacitance is too " + (underflows_ ? "large" : "small")
+                    + " for a double): no fit";
         return fit;
     }
     if (n_ < 2) {
@@ -408,8 +411,7 @@ Fit FitSums::fit(const Request& request) const
     }
     const auto n = static_cast<long double>(n_);
     const long double sx = x_.total(), sy = y_.total();
-    const long double sxx = xx_.total() - sx * sx / n, sxy = xy_.total() - sx * sy / n,
-                      syy = yy_.total() - sy * sy / n;
+    const long double sxx = xx_.total() - sx * sx / n, sxy = xy_.total() - sx * sy / n, syy = yy_.total() - sy * sy / n;
     if (syy <= 0) {
         fit.error = "1/C^2 is the same at every point with " + fit.rangeText + ": no slope";
         return fit;

@@ -77,8 +77,8 @@ public:
     {
         const DiodeKind& kind = *request.kind;
         columns_ = sweepColumns(kind);
-        out.append(title(kind, request.type) + ": Va " + terminalSafe(range.text) + " ("
-                   + std::to_string(range.count) + " points)\n");
+        out.append(title(kind, request.type) + ": Va " + terminalSafe(range.text) + " (" + std::to_string(range.count)
+                   + " points)\n");
         out.append(inputLines(request, inputLabelWidth(kind) + 4, false));
         held_.push_back(sweepHeader(kind));
     }

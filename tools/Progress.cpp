@@ -53,8 +53,8 @@ void Progress::draw(std::uint64_t done, Clock::time_point now)
                 + " " + unit_ + ")";
         const double elapsed = std::chrono::duration<double>(now - start_).count();
         if (done > 0 && done < total_) {
-            const auto left = static_cast<std::uint64_t>(elapsed * static_cast<double>(total_ - done)
-                                                         / static_cast<double>(done) + 0.5);
+            const auto left = static_cast<std::uint64_t>(
+                elapsed * static_cast<double>(total_ - done) / static_cast<double>(done) + 0.5);
             line += ", about " + std::to_string(left) + " s left";
         }
     } else {

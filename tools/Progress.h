@@ -41,8 +41,8 @@ public:
     // Takes the line off the screen; the next update may draw it again.
     void erase();
 
-    static constexpr std::chrono::milliseconds kDelay{500};   // before the first line
-    static constexpr std::chrono::milliseconds kPeriod{200};  // between redraws
+    static constexpr std::chrono::milliseconds kDelay{500};  // before the first line
+    static constexpr std::chrono::milliseconds kPeriod{200}; // between redraws
     static constexpr unsigned kCallsPerClockReading = 16;
 
 private:

@@ -206,23 +206,22 @@ TEST(calc_command_line, mistakes_are_usage_errors)
 TEST(calc_table, shows_the_inputs_then_labels_units_and_messages)
 {
     const Request pn = requestOf(pnKind(), nullptr, {{"nd", " 2e15 "}});
-    EXPECT_EQ(runTable(pn, run(pn), {}),
-              "pn junction: ok\n"
-              "inputs:\n"
-              "  junction area                            0.1 mm2\n"
-              "  relative permittivity                    11.8\n"
-              "  diffusion potential                      0.6 V\n"
-              "  donor density                             2e15  cm-3\n"
-              "  acceptor density                         1e18 cm-3\n"
-              "  applied voltage                          0.5 V\n"
-              "results:\n"
-              "  total depletion width, equilibrium       626.165293896826 nm\n"
-              "  p-side depletion width, equilibrium      1.24983092594177 nm\n"
-              "  n-side depletion width, equilibrium      624.915462970885 nm\n"
-              "  total depletion width, applied voltage   255.630910781182 nm\n"
-              "  capacitance, applied voltage             40.870331244656 pF\n"
-              "  p-side depletion width, applied voltage  0.510241338884594 nm\n"
-              "  n-side depletion width, applied voltage  255.120669442297 nm\n");
+    EXPECT_EQ(runTable(pn, run(pn), {}), "pn junction: ok\n"
+                                         "inputs:\n"
+                                         "  junction area                            0.1 mm2\n"
+                                         "  relative permittivity                    11.8\n"
+                                         "  diffusion potential                      0.6 V\n"
+                                         "  donor density                             2e15  cm-3\n"
+                                         "  acceptor density                         1e18 cm-3\n"
+                                         "  applied voltage                          0.5 V\n"
+                                         "results:\n"
+                                         "  total depletion width, equilibrium       626.165293896826 nm\n"
+                                         "  p-side depletion width, equilibrium      1.24983092594177 nm\n"
+                                         "  n-side depletion width, equilibrium      624.915462970885 nm\n"
+                                         "  total depletion width, applied voltage   255.630910781182 nm\n"
+                                         "  capacitance, applied voltage             40.870331244656 pF\n"
+                                         "  p-side depletion width, applied voltage  0.510241338884594 nm\n"
+                                         "  n-side depletion width, applied voltage  255.120669442297 nm\n");
 
     // The type's own inputs only; the refusal in English and as the window
     // says it; the pixel fields when asked for.
@@ -386,9 +385,10 @@ std::size_t columns(std::string_view line)
         char32_t cp = len == 1 ? b : b & (0x7f >> len);
         for (std::size_t k = 1; k < len && i + k < line.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(line[i + k]) & 0x3f);
-        width += cp >= 0x1100 && (cp <= 0x115f || (cp >= 0x2e80 && cp <= 0xa4cf) || (cp >= 0xac00 && cp <= 0xd7a3)
-                                  || (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xfe30 && cp <= 0xfe4f)
-                                  || (cp >= 0xff00 && cp <= 0xff60) || (cp >= 0xffe0 && cp <= 0xffe6))
+        width += cp >= 0x1100
+                         && (cp <= 0x115f || (cp >= 0x2e80 && cp <= 0xa4cf) || (cp >= 0xac00 && cp <= 0xd7a3)
+                             || (cp >= 0xf900 && cp <= 0xfaff) || (cp >= 0xfe30 && cp <= 0xfe4f)
+                             || (cp >= 0xff00 && cp <= 0xff60) || (cp >= 0xffe0 && cp <= 0xffe6))
                      ? 2
                      : 1;
         i += len;
@@ -420,13 +420,12 @@ bool has(const std::string& text, std::string_view part)
 // Every text the help prints fits an 80-column terminal, and ends its lines.
 TEST(calc_help, every_line_fits_80_columns)
 {
-    std::vector<std::pair<std::string, std::string>> texts{{"--help", usageText()}, {"(none)", shortUsage()},
-                                                           {"--version", versionText(true)}};
+    std::vector<std::pair<std::string, std::string>> texts{
+        {"--help", usageText()}, {"(none)", shortUsage()}, {"--version", versionText(true)}};
     for (const Command& c : commands()) {
         texts.emplace_back(std::string(c.name ? c.name : "run") + " --help", commandHelp(c, nullptr));
         for (const DiodeKind* kind : diodeKinds())
-            texts.emplace_back(std::string(c.name ? c.name : "") + " " + kind->name + " --help",
-                               commandHelp(c, kind));
+            texts.emplace_back(std::string(c.name ? c.name : "") + " " + kind->name + " --help", commandHelp(c, kind));
     }
     for (const auto& [what, text] : texts) {
         ASSERT_FALSE(text.empty()) << what;
@@ -492,11 +491,16 @@ TEST(calc_suggestion, names_the_nearest_candidates)
         const char* suggestion;
     };
     const Case cases[] = {
-        {"--VA", "; did you mean '--va'?"},         {"--vbj", "; did you mean '--vbi'?"},
-        {"--eprs", "; did you mean '--epsr'?"},     {"--aerea", "; did you mean '--area'?"},
-        {"--fit_range", "; did you mean '--fit-range'?"}, {"--fitrnage", "; did you mean '--fit-range'?"},
-        {"--n", "; did you mean '--nd' or '--na'?"}, {"--x", ""},
-        {"--density", ""},                          {"", ""},
+        {"--VA", "; did you mean '--va'?"},
+        {"--vbj", "; did you mean '--vbi'?"},
+        {"--eprs", "; did you mean '--epsr'?"},
+        {"--aerea", "; did you mean '--area'?"},
+        {"--fit_range", "; did you mean '--fit-range'?"},
+        {"--fitrnage", "; did you mean '--fit-range'?"},
+        {"--n", "; did you mean '--nd' or '--na'?"},
+        {"--x", ""},
+        {"--density", ""},
+        {"", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(didYouMean(c.typed, options), c.suggestion) << c.typed;

@@ -293,11 +293,18 @@ TEST(calc_table, sweep_shows_the_inputs_the_rows_and_the_fit)
               "  1    -                -                -                   rejected cannot_compute: Va ≥ Vbi: "
               "cannot compute (プログラム上計算できません)\n"
               "fit of 1/C^2 against Va, 3 points with Va <= 0:\n"
-              "  intercept on the voltage axis   " + textFromNumber(fitSweep(s, std::nullopt).vbi) + " V\n"
-              "  density from the slope          " + textFromNumber(fitSweep(s, std::nullopt).density) + " cm-3\n"
-              "  R^2                             1\n"
-              "  slope                           " + textFromNumber(fitSweep(s, std::nullopt).slope) + " F^-2/V\n"
-              "  1/C^2 at Va = 0                 " + textFromNumber(fitSweep(s, std::nullopt).intercept) + " F^-2\n");
+              "  intercept on the voltage axis   "
+                  + textFromNumber(fitSweep(s, std::nullopt).vbi)
+                  + " V\n"
+                    "  density from the slope          "
+                  + textFromNumber(fitSweep(s, std::nullopt).density)
+                  + " cm-3\n"
+                    "  R^2                             1\n"
+                    "  slope                           "
+                  + textFromNumber(fitSweep(s, std::nullopt).slope)
+                  + " F^-2/V\n"
+                    "  1/C^2 at Va = 0                 "
+                  + textFromNumber(fitSweep(s, std::nullopt).intercept) + " F^-2\n");
 }
 
 // A long sweep's table is written as it runs: its columns are as wide as
@@ -332,8 +339,9 @@ TEST(calc_table, a_long_sweep_is_aligned_as_it_goes)
         // Va, four results, 1/C^2 and status; the refused rows, from Va 0.6
         // on, have their message after them.
         ASSERT_GE(at.size(), 7u) << i << ": " << rows[i];
-        if (i <= 3600)
+        if (i <= 3600) {
             ASSERT_EQ(at.size(), 7u) << i << ": " << rows[i];
+        }
         if (i <= 1000) {
             EXPECT_EQ(std::vector<std::size_t>(at.begin(), at.begin() + 6),
                       std::vector<std::size_t>(header.begin(), header.begin() + 6))

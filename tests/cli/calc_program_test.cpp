@@ -136,7 +136,8 @@ TEST(calc_program, a_picture_on_standard_output_is_the_file)
     const Case cases[] = {
         {{"pn", "--va", "-2", "--png", "FILE"}, temporary("band.png"), "\x89PNG\r\n\x1a\n"},
         {{"schottky", "--type", "p", "--svg", "FILE"}, temporary("band.svg"), "<?xml"},
-        {{"sweep", "schottky", "--va", "-2:0:0.5", "--fit", "--plot", "FILE"}, temporary("cv.png"),
+        {{"sweep", "schottky", "--va", "-2:0:0.5", "--fit", "--plot", "FILE"},
+         temporary("cv.png"),
          "\x89PNG\r\n\x1a\n"},
     };
     for (const Case& c : cases) {

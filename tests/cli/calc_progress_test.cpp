@@ -23,10 +23,7 @@ Progress::Clock::time_point testClock()
 // What was written into a pipe so far.
 class Pipe {
 public:
-    Pipe()
-    {
-        EXPECT_EQ(pipe2(fds_, O_NONBLOCK), 0);
-    }
+    Pipe() { EXPECT_EQ(pipe2(fds_, O_NONBLOCK), 0); }
     ~Pipe()
     {
         close(fds_[0]);

@@ -94,9 +94,9 @@ TEST(calc_sweep, voltage_texts_come_from_decimal_arithmetic_on_the_typed_texts)
 TEST(calc_sweep, the_range_rule_is_the_same_for_both_signs)
 {
     const char* ranges[] = {
-        "0:1e-37:1e-38",  "1e-38:1e-37:1e-38", "0:1e-38:1e-38",    "0:1e-39:1e-40", "0:1e-39:1e-41",
-        "0:1e30:1e-6",    "0:1:1e-36",         "0:1e-36:1e-37",     "1e30:1e30:1e-20", "0:5:0.5",
-        "0.5:0:-0.25",    "0:1:0.3",           "0:1e36:1e35",       "0:12345e-40:1e-40",
+        "0:1e-37:1e-38", "1e-38:1e-37:1e-38", "0:1e-38:1e-38", "0:1e-39:1e-40",     "0:1e-39:1e-41",
+        "0:1e30:1e-6",   "0:1:1e-36",         "0:1e-36:1e-37", "1e30:1e30:1e-20",   "0:5:0.5",
+        "0.5:0:-0.25",   "0:1:0.3",           "0:1e36:1e35",   "0:12345e-40:1e-40",
     };
     const auto mirrored = [](const std::string& text) {
         std::string out;
@@ -125,7 +125,8 @@ TEST(calc_sweep, the_range_rule_is_the_same_for_both_signs)
         } catch (const SweepError& e) {
             mirrorError = e.what();
         }
-        EXPECT_EQ(error.empty(), mirrorError.empty()) << range << ": " << error << " | " << mirror << ": " << mirrorError;
+        EXPECT_EQ(error.empty(), mirrorError.empty())
+            << range << ": " << error << " | " << mirror << ": " << mirrorError;
         EXPECT_EQ(texts, mirrorTexts) << range;
     }
     // Both of these were once told apart by the sign alone.
@@ -442,8 +443,9 @@ TEST(calc_sweep, messages_are_told_once_per_key)
     SweepMessages one;
     for (const SweepPoint& p : runSweep(requestOf(pnKind()), parseVoltageRange("0.6:0.7:0.1")).points)
         one.add(p);
-    EXPECT_EQ(one.lines(),
-              (Texts{"Va 0.6 and 1 more voltage: cannot_compute: Va ≥ Vbi: cannot compute (プログラム上計算できません)"}));
+    EXPECT_EQ(
+        one.lines(),
+        (Texts{"Va 0.6 and 1 more voltage: cannot_compute: Va ≥ Vbi: cannot compute (プログラム上計算できません)"}));
 
     // Two keys, in the order they first came, each with its first point.
     SweepMessages two;
