@@ -16,9 +16,8 @@ namespace kav::calc {
 
 namespace {
 
-constexpr int kMaxRequestDepth = 8;       // a request needs two levels
-constexpr std::size_t kMaxEchoBytes = 64; // of a bad value quoted back
-constexpr std::size_t kMaxInputs = 16;    // of a kind, for the usual reader
+constexpr int kMaxRequestDepth = 8;    // a request needs two levels
+constexpr std::size_t kMaxInputs = 16; // of a kind, for the usual reader
 
 // Room for the members of an object that are not its strings or numbers.
 constexpr std::size_t kFrameRoom = 128;
@@ -89,16 +88,10 @@ void writeKind(JsonWriter& w, const Request& request)
     }
 }
 
-// At most kMaxEchoBytes of `text`, cut at a character boundary, "..." after
-// a cut: error messages quote what the request held, never all of it.
+// What an error message quotes of the request: an excerpt, never all of it.
 std::string bounded(std::string_view text)
 {
-    if (text.size() <= kMaxEchoBytes)
-        return std::string(text);
-    std::size_t cut = kMaxEchoBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80)
-        --cut; // not inside a UTF-8 sequence
-    return std::string(text.substr(0, cut)) + "...";
+    return excerpt(text);
 }
 
 // A member name or text as a JSON string, bounded.

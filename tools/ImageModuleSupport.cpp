@@ -1,5 +1,7 @@
 #include "tools/ImageModuleSupport.h"
 
+#include "tools/WholeFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,34 +26,16 @@ std::unique_ptr<QApplication> applicationForImages()
     return std::make_unique<QApplication>(argc, argv);
 }
 
-namespace {
-
-// The tool's own output stream is unbuffered here: it has written nothing
-// when a picture takes its place.
-bool writeStandardOutput(const QByteArray& bytes, std::string& error)
-{
-    const char* at = bytes.constData();
-    std::size_t left = static_cast<std::size_t>(bytes.size());
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, at, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            error = std::strerror(n < 0 ? errno : EIO);
-            return false;
-        }
-        at += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-} // namespace
-
 bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error)
 {
-    if (path == "-")
-        return writeStandardOutput(bytes, error);
+    // The tool's own output stream has written nothing when a picture takes
+    // its place.
+    if (path == "-") {
+        const int code
+            = writeAll(STDOUT_FILENO, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        error = code ? std::strerror(code) : "";
+        return code == 0;
+    }
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error = std::strerror(errno);

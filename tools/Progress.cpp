@@ -1,8 +1,8 @@
 #include "tools/Progress.h"
 
-#include <unistd.h>
+#include "tools/WholeFile.h"
 
-#include <cerrno>
+#include <unistd.h>
 
 namespace kav::calc {
 
@@ -66,15 +66,7 @@ void Progress::draw(std::uint64_t done, Clock::time_point now)
 
 void Progress::write(const std::string& text)
 {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const ssize_t n = ::write(fd_, text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // a progress line that cannot be shown is not worth an error
-        at += static_cast<std::size_t>(n);
-    }
+    writeAll(fd_, text); // a progress line that cannot be shown is not worth an error
 }
 
 } // namespace kav::calc

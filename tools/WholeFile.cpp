@@ -20,6 +20,20 @@ std::string reason(int error)
 
 } // namespace
 
+int writeAll(int fd, std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        at += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
 bool writeWholeFile(const std::string& path, std::string_view text, std::string& error)
 {
     const std::size_t slash = path.rfind('/');
@@ -47,17 +61,9 @@ bool writeWholeFile(const std::string& path, std::string_view text, std::string&
         close(fd);
         return fail(code);
     }
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int code = n < 0 ? errno : EIO;
-            close(fd);
-            return fail(code);
-        }
-        at += static_cast<std::size_t>(n);
+    if (const int code = writeAll(fd, text); code != 0) {
+        close(fd);
+        return fail(code);
     }
     if (fsync(fd) != 0) {
         const int code = errno;

@@ -1,6 +1,7 @@
 #pragma once
 
-// A file written whole or not at all.
+// A file written whole or not at all, and every byte of a text to a file
+// descriptor.
 
 #include <string>
 #include <string_view>
@@ -12,5 +13,9 @@ namespace kav::calc {
 // `path` is as it was, the new file is removed, and `error` says why. The
 // file gets the permissions a newly created one would (0666 less the umask).
 bool writeWholeFile(const std::string& path, std::string_view text, std::string& error);
+
+// Writes every byte of `text` to `fd`, again after an interruption or a
+// short write. 0, or the errno of the write that failed.
+int writeAll(int fd, std::string_view text);
 
 } // namespace kav::calc

@@ -2,6 +2,8 @@
 // in the files it writes, with its memory limited, its output on a
 // terminal, or a picture sent down a pipe.
 
+#include "tests/cli/PseudoTerminal.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -164,13 +166,10 @@ TEST(calc_program, no_png_onto_a_terminal)
 {
     if (!hasImageModule())
         GTEST_SKIP() << "no image module in this build";
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0)
+    PseudoTerminal pty;
+    if (!pty.open())
         GTEST_SKIP() << "no pseudo-terminal here";
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
+    const int terminal = pty.terminal;
     const Outcome png = runCalc({"pn", "--png", "-"}, {.stdoutFd = terminal});
     EXPECT_EQ(png.status, 2);
     EXPECT_EQ(png.err, "kavrelon-calc: --png - would write a PNG picture onto the terminal: send standard output to "
@@ -179,8 +178,6 @@ TEST(calc_program, no_png_onto_a_terminal)
     EXPECT_EQ(plot.status, 2);
     EXPECT_TRUE(plot.err.starts_with("kavrelon-calc: --plot - would write a PNG picture onto the terminal"))
         << plot.err;
-    close(terminal);
-    close(master);
 }
 
 // CSV with --bom starts with the byte-order mark that spreadsheet programs

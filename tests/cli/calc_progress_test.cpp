@@ -1,5 +1,7 @@
 #include "tools/Progress.h"
 
+#include "tests/cli/PseudoTerminal.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -112,13 +114,10 @@ TEST(calc_progress, appears_after_a_moment_and_is_erased)
 // Only standard error on a terminal and standard output elsewhere.
 TEST(calc_progress, wanted_only_on_a_terminal_beside_other_output)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0)
+    PseudoTerminal pty;
+    if (!pty.open())
         GTEST_SKIP() << "no pseudo-terminal here";
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
+    const int terminal = pty.terminal;
     Pipe pipe;
     const int file = open("/dev/null", O_WRONLY);
     ASSERT_GE(file, 0);
@@ -129,6 +128,4 @@ TEST(calc_progress, wanted_only_on_a_terminal_beside_other_output)
     EXPECT_FALSE(progressWanted(file, pipe.writer()));
     EXPECT_FALSE(progressWanted(terminal, file));
     close(file);
-    close(terminal);
-    close(master);
 }
