@@ -2,8 +2,8 @@
 
 // The command line of kavrelon-calc: its subcommands as the rows of one
 // table (a Run of each diode kind, sweep, batch), each with its options as
-// rows, from which the parser, the usage lines, the help and the program's
-// main all read.
+// rows, from which the parser, the help (CalcHelp.h) and the program's main
+// all read.
 
 #include "tools/CalcCommands.h"
 #include "tools/ExitStatus.h"
@@ -79,15 +79,5 @@ const Command* findCommand(std::string_view name);
 // for the whole help. "-V" and "--version" as the first argument ask for
 // the version; no argument at all for the short usage.
 CommandLine parseCommandLine(std::span<const std::string> args);
-
-// The whole help: a usage line for each subcommand, then what each does.
-std::string usageText();
-// The help of one subcommand; `kind` narrows the inputs listed to one kind
-// (nullptr: every kind the subcommand reads).
-std::string commandHelp(const Command& command, const DiodeKind* kind);
-// The usage lines alone, and where the help is: what no argument prints.
-std::string shortUsage();
-// "kavrelon-calc 1.1", with `full` the copyright and licence lines after it.
-std::string versionText(bool full);
 
 } // namespace kav::calc

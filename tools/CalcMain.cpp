@@ -2,6 +2,7 @@
 
 #include "common/NumberText.h"
 #include "tools/CalcCommandLine.h"
+#include "tools/CalcHelp.h"
 #include "tools/CalcCommands.h"
 
 #include <iostream>

@@ -1,4 +1,5 @@
 #include "tools/CalcCommandLine.h"
+#include "tools/CalcHelp.h"
 
 #include "common/ProgramInfo.h"
 
