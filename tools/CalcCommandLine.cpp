@@ -44,13 +44,6 @@ std::string addPicture(CommandLine& cl, OptionsSeen&, const std::string& value)
     return "";
 }
 
-template <bool OptionsSeen::*Flag>
-std::string see(CommandLine&, OptionsSeen& seen, const std::string&)
-{
-    seen.*Flag = true;
-    return "";
-}
-
 // --- The options ---
 
 constexpr Option kFormat{"format", true, "--format FORMAT", "the output: table, json or csv (see Output)",
