@@ -89,8 +89,7 @@ double number(const std::string& text)
 
 Decimal parseDecimal(std::string_view text, std::string_view what)
 {
-    const auto bad
-        = [&] { return SweepError(std::string(what) + " '" + std::string(text) + "' is not a decimal number"); };
+    const auto bad = [&] { return SweepError(std::string(what) + " '" + excerpt(text) + "' is not a decimal number"); };
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -103,8 +102,8 @@ Decimal parseDecimal(std::string_view text, std::string_view what)
         if (digits == 0 && c == '0')
             return; // leading zeros count for nothing
         if (++significant > kMaxDigits)
-            throw SweepError(std::string(what) + " '" + std::string(text) + "' has more than "
-                             + std::to_string(kMaxDigits) + " digits");
+            throw SweepError(std::string(what) + " '" + excerpt(text) + "' has more than " + std::to_string(kMaxDigits)
+                             + " digits");
         digits = digits * 10 + (c - '0');
     };
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
@@ -141,7 +140,7 @@ Decimal parseDecimal(std::string_view text, std::string_view what)
     if (digits == 0)
         exponent = 0;
     if (exponent > kMaxExponent || exponent < -kMaxExponent)
-        throw SweepError(std::string(what) + " '" + std::string(text) + "' is out of range");
+        throw SweepError(std::string(what) + " '" + excerpt(text) + "' is out of range");
     return Decimal{negative ? -digits : digits, exponent};
 }
 
@@ -189,7 +188,7 @@ VoltageRange parseVoltageRange(std::string_view text, std::uint64_t maxPoints)
 {
     const std::vector<std::string> parts = split(text, ':');
     if (parts.size() != 3)
-        throw SweepError("--va takes FROM:TO:STEP, not '" + std::string(text) + "'");
+        throw SweepError("--va takes FROM:TO:STEP, not '" + excerpt(text) + "'");
     const Decimal from = parseDecimal(parts[0], "FROM");
     const Decimal to = parseDecimal(parts[1], "TO");
     const Decimal step = parseDecimal(parts[2], "STEP");
@@ -199,13 +198,13 @@ VoltageRange parseVoltageRange(std::string_view text, std::uint64_t maxPoints)
     const int e = std::min({from.exponent, to.exponent, step.exponent});
     const auto f = aligned(from, e), t = aligned(to, e), s = aligned(step, e);
     if (!f || !t || !s)
-        throw SweepError("FROM:TO:STEP '" + std::string(text) + "' spans too many decimal places");
+        throw SweepError("FROM:TO:STEP '" + excerpt(text) + "' spans too many decimal places");
     const __int128 span = *t - *f;
     if ((span > 0 && *s < 0) || (span < 0 && *s > 0))
-        throw SweepError("STEP " + parts[2] + " leads away from TO");
+        throw SweepError("STEP " + excerpt(parts[2]) + " leads away from TO");
     const __int128 points = span / *s + 1; // whole steps from FROM towards TO, and FROM
     if (points > static_cast<__int128>(maxPoints))
-        throw SweepError("--va '" + std::string(text) + "' gives " + digitsText(points) + " points, more than "
+        throw SweepError("--va '" + excerpt(text) + "' gives " + digitsText(points) + " points, more than "
                          + std::to_string(maxPoints) + " (--max-points N allows more)");
 
     VoltageRange range;
@@ -350,10 +349,10 @@ FitRange parseFitRange(std::string_view text)
 {
     const std::vector<std::string> parts = split(text, ':');
     if (parts.size() != 2)
-        throw SweepError("--fit-range takes A:B, not '" + std::string(text) + "'");
+        throw SweepError("--fit-range takes A:B, not '" + excerpt(text) + "'");
     FitRange range{std::string(text), parseDecimal(parts[0], "A"), parseDecimal(parts[1], "B")};
     if (compare(range.from, range.to) > 0)
-        throw SweepError("--fit-range A:B needs A not above B, not '" + std::string(text) + "'");
+        throw SweepError("--fit-range A:B needs A not above B, not '" + excerpt(text) + "'");
     return range;
 }
 

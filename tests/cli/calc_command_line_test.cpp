@@ -474,6 +474,7 @@ TEST(calc_help, a_subcommand_help_is_its_own)
                               "\n  or:  kavrelon-calc -h|--help | -V|--version\n"})
         EXPECT_TRUE(has(all, usage)) << usage;
     EXPECT_TRUE(shortUsage().starts_with(all.substr(0, all.find("\n\n") + 1)));
+    EXPECT_TRUE(has(all, "(default " + std::to_string(kDefaultMaxSweepPoints) + ";")) << "--max-points";
 }
 
 TEST(calc_help, version_names_the_copyright_and_the_licence)

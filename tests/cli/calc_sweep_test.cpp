@@ -138,8 +138,8 @@ TEST(calc_sweep, the_range_rule_is_the_same_for_both_signs)
 TEST(calc_sweep, bad_ranges_say_what_is_wrong)
 {
     struct Case {
-        const char* range;
-        const char* error;
+        std::string range;
+        std::string error;
     };
     const Case cases[] = {
         {"0:1", "--va takes FROM:TO:STEP, not '0:1'"},
@@ -161,13 +161,15 @@ TEST(calc_sweep, bad_ranges_say_what_is_wrong)
         {"0:1:1e-41", "STEP '1e-41' is out of range"},
         {"1e30:1e30:1e-20", "FROM:TO:STEP '1e30:1e30:1e-20' spans too many decimal places"},
         {"1234567890123456789012345678901:0:1", "FROM '1234567890123456789012345678901' has more than 30 digits"},
+        // A long text is quoted in part.
+        {"0:1:" + std::string(100000, '1') + "x", "STEP '" + std::string(64, '1') + "...' has more than 30 digits"},
     };
     for (const Case& c : cases) {
         try {
             parseVoltageRange(c.range);
             ADD_FAILURE() << c.range << " was accepted";
         } catch (const SweepError& e) {
-            EXPECT_STREQ(e.what(), c.error) << c.range;
+            EXPECT_EQ(e.what(), c.error) << c.range.substr(0, 80);
         }
     }
 }
