@@ -122,8 +122,12 @@ PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const Image
                    + sweep.range.text.substr(a + 1, b - a - 1) + " V in steps of " + sweep.range.text.substr(b + 1)
                    + " V";
     data.inputs = inputPieces(sweep.request, voltages);
-    if (fit && fit->error.empty())
-        data.inputs.push_back("fit over " + fit->rangeText);
+    if (fit && fit->error.empty()) {
+        std::string range = fit->rangeText; // "Va <= 0", typeset
+        for (std::size_t at; (at = range.find("<=")) != std::string::npos;)
+            range.replace(at, 2, "\u2264");
+        data.inputs.push_back("fit over " + range);
+    }
     for (const SweepPoint& p : sweep.points) {
         if (p.result.status == Status::Ok && std::isfinite(p.invC2))
             data.points.push_back({std::strtod(decimalText(p.va).c_str(), nullptr),

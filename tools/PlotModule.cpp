@@ -108,26 +108,32 @@ Ticks niceTicks(double lo, double hi)
     return t;
 }
 
-// The labels of `t`, all with one exponent: plain decimals for ticks from
-// 10⁻³ to below 10⁵, otherwise m×10ⁿ with as many decimals as the step
-// needs ("0", "2×10²²", "4×10²²"; "1.5×10²²", "2.0×10²²").
+// The labels of `t`: plain decimals, as many as the step needs, when the
+// ticks lie below 10⁵ (and the step is at least 10⁻³); otherwise each tick
+// as m×10ⁿ with 1 <= |m| < 10 and no more digits than the step needs
+// ("0", "5×10²¹", "1×10²²", "1.5×10²²").
 QStringList tickLabels(const Ticks& t)
 {
     const double largest = std::max(std::fabs(t.at(t.first)), std::fabs(t.at(t.last)));
-    const int exponent = int(std::floor(std::log10(largest) + 1e-9));
     const int stepExponent = int(std::floor(std::log10(t.step) + 1e-9));
-    const bool plain = exponent >= -3 && exponent < 5;
-    const int decimals = std::max(0, (plain ? 0 : exponent) - stepExponent);
+    const bool plain = largest < 1e5 && stepExponent >= -3;
     QStringList labels;
     for (long long k = t.first; k <= t.last; ++k) {
         const double v = t.at(k);
         if (k == 0) {
             labels << QStringLiteral("0");
         } else if (plain) {
-            labels << withMinus(QString::number(v, 'f', decimals));
+            labels << withMinus(QString::number(v, 'f', std::max(0, -stepExponent)));
         } else {
-            labels << withMinus(QString::number(v / std::pow(10.0, exponent), 'f', decimals))
-                          + QStringLiteral("\u00D710") + superscript(exponent);
+            int exponent = int(std::floor(std::log10(std::fabs(v)) + 1e-9));
+            QString mantissa = QString::number(v / std::pow(10.0, exponent), 'f', std::max(0, exponent - stepExponent));
+            if (mantissa.contains(QLatin1Char('.'))) {
+                while (mantissa.endsWith(QLatin1Char('0')))
+                    mantissa.chop(1);
+                if (mantissa.endsWith(QLatin1Char('.')))
+                    mantissa.chop(1);
+            }
+            labels << withMinus(mantissa) + QStringLiteral("\u00D710") + superscript(exponent);
         }
     }
     return labels;
@@ -264,10 +270,12 @@ struct Heading {
 
 Heading heading(const PlotData& data, qreal width)
 {
+    // Sizes in pixels: a PNG for print has a resolution of its own, which
+    // would make point sizes larger than the charts' texts.
     Heading h;
-    h.title = QFont();
+    h.title.setPixelSize(14);
     h.title.setBold(true);
-    h.body = QFont();
+    h.body.setPixelSize(12);
     const QFontMetricsF titleMetrics(h.title), bodyMetrics(h.body);
     qreal top = kPadding;
     h.lines.push_back({QPointF(kPadding, top + titleMetrics.ascent()), QString::fromStdString(data.title)});
