@@ -276,7 +276,7 @@ TEST(calc_command_line, picture_options)
     struct Case {
         std::vector<std::string> args;
         const char* error; // nullptr: accepted with the options below
-        ImageOptions options;
+        ImageOptions options = {};
     };
     const ImageOptions defaults;
     const auto with = [&](auto change) {
