@@ -183,9 +183,10 @@ constexpr Option kCaption{"caption", false, nullptr, nullptr,
                               cl.image.caption = true;
                               return "";
                           }};
-constexpr Option kScale{"scale", true, "--scale F", "a PNG with F pixels a pixel (0.1 to 16, default 1)",
+// A Run's help tells of them with its pictures; a sweep's lists them.
+constexpr Option kScale{"scale", true, "--scale F", "a PNG plot of F pixels a pixel of its size (0.1 to 16)",
                         &setScale<false>};
-constexpr Option kDpi{"dpi", true, "--dpi N", "the same as --scale N/96: N dots per inch printed at size",
+constexpr Option kDpi{"dpi", true, "--dpi N", "the same as --scale N/96: printed at its size at N dots\nper inch",
                       &setScale<true>};
 constexpr Option kPlotSize{"plot-size", true, "--plot-size WxH",
                            "the plots' size: pixels of 1/96 inch, or with mm, cm or in\n"
