@@ -281,7 +281,7 @@ void AnalysisWindow::SavePicture1Click()
     } else {
         // At the screen's pixel ratio, as the window shows it; a drawing too
         // large for that at one image pixel a pixel.
-        bytes = picture.png(canvas_->image().devicePixelRatio());
+        bytes = picture.png(centralWidget()->devicePixelRatioF());
         if (bytes.isEmpty())
             bytes = picture.png(1);
         if (bytes.isEmpty())

@@ -17,6 +17,7 @@
 #include "schottky/SchottkyKind.h"
 #include "schottky/TForm2.h"
 #include "tests/gui/RenderedSvg.h"
+#include "tests/gui/SavedPicture.h"
 
 #include <QFile>
 #include <QImage>
@@ -134,37 +135,6 @@ Drawing drawingOf(const QByteArray& json)
         }
     }
     return d;
-}
-
-// The view box of an SVG document: where the picture lies in the drawing's
-// coordinates.
-QRect viewBox(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QRect();
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("svg")) {
-            const QStringList box = xml.attributes().value("viewBox").toString().split(' ', Qt::SkipEmptyParts);
-            if (box.size() == 4)
-                return QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
-        }
-    return QRect();
-}
-
-// The texts of an SVG document's text elements.
-QStringList svgTexts(const QString& path)
-{
-    QFile file(path);
-    QStringList texts;
-    if (!file.open(QIODevice::ReadOnly))
-        return texts;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
-            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements);
-    return texts;
 }
 
 // The box of the pixels of `image` that are not white; null if none are.
@@ -389,18 +359,18 @@ void CalcPictureTest::svg_has_one_path_per_line()
     const ToolRun run = runTool(args);
     QCOMPARE(run.exitCode, 0);
 
-    QString texts, svgTexts;
+    QString texts, textRuns;
     const QStringList lines = linePens(run.out, texts);
     QVERIFY(lines.size() >= 10);
-    QCOMPARE(svgPens(svg, svgTexts), lines);
-    QCOMPARE(svgTexts, texts);
+    QCOMPARE(svgPens(svg, textRuns), lines);
+    QCOMPARE(textRuns, texts);
 
     QImage picture;
     QVERIFY(picture.load(png, "PNG"));
     const QImage vector = renderedSvg(svg, picture.size());
     // The two cover the same area of the drawing: the window's client area,
     // or the whole drawing's box, which the view box gives.
-    const QRect area = viewBox(svg);
+    const QRect area = svgViewBox(svg);
     QCOMPARE(area.size(), picture.size());
     QVERIFY(asWindow ? area.topLeft() == QPoint(0, 0) : area.topLeft() != QPoint(0, 0));
     const auto same = [&](int x, int y) {
@@ -453,7 +423,7 @@ void CalcPictureTest::whole_drawing_holds_every_stroke()
     const Drawing drawing = drawingOf(run.out);
     QVERIFY(drawing.lines.size() >= 10);
 
-    const QRect area = viewBox(svg);
+    const QRect area = svgViewBox(svg);
     QImage picture;
     QVERIFY(picture.load(png, "PNG"));
     QCOMPARE(picture.size(), QSize(qCeil(area.width() * scale), qCeil(area.height() * scale)));
@@ -535,9 +505,9 @@ void CalcPictureTest::whole_drawing_holds_every_stroke()
 
     // One path per line, in its colour; every point of the paths in the
     // view box.
-    QString texts, svgTextsJoined;
-    QCOMPARE(svgPens(svg, svgTextsJoined), linePens(run.out, texts));
-    QCOMPARE(svgTextsJoined, texts);
+    QString texts, textRuns;
+    QCOMPARE(svgPens(svg, textRuns), linePens(run.out, texts));
+    QCOMPARE(textRuns, texts);
     QFile file(svg);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QXmlStreamReader xml(&file);
@@ -563,7 +533,7 @@ void CalcPictureTest::a_drawing_far_off_the_window_is_cut()
     const QString png = folder.filePath(QStringLiteral("far.png"));
     const ToolRun run = runTool({"pn", "--vbi", "1e7", "--va", "0", "--svg", svg, "--png", png});
     QCOMPARE(run.exitCode, 0);
-    const QRect area = viewBox(svg);
+    const QRect area = svgViewBox(svg);
     QCOMPARE(area.bottom(), 505 + 2000 - 1 + 16);
     QImage picture;
     QVERIFY(picture.load(png, "PNG"));
@@ -617,22 +587,14 @@ void CalcPictureTest::caption_names_the_inputs_and_the_colours()
                                                        << "--png" << png << "--svg" << svg);
     QCOMPARE(with.exitCode, without.exitCode);
 
-    const QString all = svgTexts(svg).join(QString()); // Qt writes a text in runs of one script
+    const QString all = svgTexts(svg).join(QString());
     for (const QString& t : texts)
         QVERIFY2(all.contains(t), qPrintable(t + " not in " + all));
     for (const QString& t : absent)
         QVERIFY2(!all.contains(t), qPrintable(t + " in " + all));
 
-    QImage drawing, captioned;
-    QVERIFY(drawing.load(plain, "PNG"));
-    QVERIFY(captioned.load(png, "PNG"));
-    drawing = drawing.convertToFormat(QImage::Format_RGB32);
-    captioned = captioned.convertToFormat(QImage::Format_RGB32);
-    QVERIFY(captioned.height() > drawing.height() + 30);
-    QVERIFY(captioned.width() >= drawing.width());
-    QVERIFY(captioned.copy(QRect(QPoint(0, 0), drawing.size())) == drawing);
-
-    const QImage below = captioned.copy(0, drawing.height(), captioned.width(), captioned.height() - drawing.height());
+    const QImage below = captionBelowDrawing(plain, png);
+    QVERIFY(below.height() > 30);
     const auto has = [&](const QColor& c) {
         for (int y = 0; y < below.height(); ++y)
             for (int x = 0; x < below.width(); ++x)

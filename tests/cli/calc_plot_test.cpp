@@ -3,6 +3,7 @@
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 #include "tests/cli/RequestOf.h"
+#include "tests/gui/SavedPicture.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -150,20 +151,6 @@ std::vector<Polyline> polylines(const QString& path)
     return lines;
 }
 
-// The texts of an SVG document's text elements.
-QStringList svgTexts(const std::string& path)
-{
-    QFile file(QString::fromStdString(path));
-    QStringList texts;
-    if (!file.open(QIODevice::ReadOnly))
-        return texts;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
-            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-    return texts;
-}
-
 // The number a tick label writes: "0", "25", "\u22122", "1.5\u00D710\u00B2\u00B2";
 // nothing if it is no tick label.
 std::optional<double> tickValue(const QString& label)
@@ -214,7 +201,9 @@ TEST(calc_plot, tick_labels_are_written_with_powers_of_ten)
         const std::string path = tempPath("ticks.svg");
         std::string error;
         ASSERT_TRUE(writePlot(data, path, error, kModule)) << error;
-        const QStringList texts = svgTexts(path);
+        QStringList texts = svgTexts(QString::fromStdString(path));
+        for (QString& t : texts)
+            t = t.trimmed();
         std::remove(path.c_str());
         for (const char* label : c.shown)
             EXPECT_TRUE(texts.contains(QString::fromUtf8(label)))
@@ -255,8 +244,9 @@ TEST(calc_plot, the_fit_legend_is_a_line)
         if (line.stroke != "#ff0000")
             continue;
         (line.level ? level : sloped) += 1;
-        if (line.level)
+        if (line.level) {
             EXPECT_GE(line.length, 8);
+        }
     }
     EXPECT_EQ(level, 1);  // the legend's
     EXPECT_EQ(sloped, 1); // the fitted line

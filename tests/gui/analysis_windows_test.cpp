@@ -14,6 +14,7 @@
 #include "schottky/TForm2.h"
 #include "tests/gui/AnalysisWindowFixture.h"
 #include "tests/gui/RenderedSvg.h"
+#include "tests/gui/SavedPicture.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -25,7 +26,6 @@
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <climits>
 #include <functional>
@@ -586,34 +586,6 @@ void AnalysisWindowsTest::save_picture_writes_the_kept_diagram()
 
 namespace {
 
-QRect svgViewBox(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QRect();
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("svg")) {
-            const QStringList box = xml.attributes().value("viewBox").toString().split(' ', Qt::SkipEmptyParts);
-            if (box.size() == 4)
-                return QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
-        }
-    return QRect();
-}
-
-QString svgText(const QString& path)
-{
-    QFile file(path);
-    QString texts;
-    if (!file.open(QIODevice::ReadOnly))
-        return texts;
-    QXmlStreamReader xml(&file);
-    while (!xml.atEnd())
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("text"))
-            texts += xml.readElementText(QXmlStreamReader::IncludeChildElements); // in runs of one script
-    return texts;
-}
-
 int countOf(const QImage& image, const QColor& color)
 {
     int n = 0;
@@ -709,20 +681,14 @@ void AnalysisWindowsTest::save_picture_with_a_caption()
     QCOMPARE(dialogs.boxes.size(), std::size_t(3));
     dialogs.boxes.clear();
 
-    const QString texts = svgText(svg);
+    const QString texts = svgTexts(svg).join(QString());
     for (const char* expected : {"ｐｎ接合ダイオードの解析", "接合面積 0.1 ｍｍ2", "比誘電率 11.8", "印加電圧 -2 V",
                                  "熱平衡状態のバンド図", "逆方向電圧印加のバンド図", "電圧印加時の両半導体の境目"})
         QVERIFY2(texts.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " in " + texts));
     QVERIFY(!texts.contains(QStringLiteral("順方向")));
 
-    QImage captioned, drawing;
-    QVERIFY(captioned.load(png, "PNG"));
-    QVERIFY(drawing.load(plain, "PNG"));
-    captioned = captioned.convertToFormat(QImage::Format_RGB32);
-    drawing = drawing.convertToFormat(QImage::Format_RGB32);
-    QVERIFY(captioned.height() > drawing.height() + 40);
-    QVERIFY(captioned.copy(QRect(QPoint(0, 0), drawing.size())) == drawing);
-    const QImage key = captioned.copy(0, drawing.height(), captioned.width(), captioned.height() - drawing.height());
+    const QImage key = captionBelowDrawing(plain, png);
+    QVERIFY(key.height() > 40);
     QVERIFY(countOf(key, kBlue) > 0);
     QVERIFY(countOf(key, kAqua) > 0);
     QCOMPARE(countOf(key, kRed), 0);
