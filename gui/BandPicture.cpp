@@ -16,7 +16,7 @@
 
 namespace {
 
-QString fromUtf8(std::string_view text)
+QString textOf(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -41,7 +41,7 @@ public:
     }
     void textOut(int x, int y, std::string_view text) override
     {
-        const int advance = metrics_.horizontalAdvance(fromUtf8(text));
+        const int advance = metrics_.horizontalAdvance(textOf(text));
         if (advance > 0)
             add(x, y, advance, metrics_.height());
         // The current point moves as on the surface.
