@@ -32,7 +32,7 @@ struct ImageOptions {
 
 struct PlotData {
     std::string title;               // "pn junction", "Schottky junction, n-type"
-    std::vector<std::string> inputs; // "junction area 0.1 mm²", ...; the voltages last
+    std::vector<std::string> inputs; // "junction area 0.1 mm²", ..., the voltages swept, the fit range
     std::vector<PlotPoint> points;   // the computed voltages
     bool fitted = false;
     double lineFrom = 0, lineTo = 0; // the fitted line runs over these voltages

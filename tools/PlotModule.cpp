@@ -85,8 +85,8 @@ QString numberText(double value, int digits)
     return withMinus(mantissa) + QStringLiteral("\u00D710") + superscript(exponent);
 }
 
-// Ticks at whole multiples of a step of 1, 2 or 5 × 10ⁿ, about six of
-// them, from at or below `lo` to at or above `hi`.
+// Ticks at whole multiples of a step of 1, 2 or 5 × 10ⁿ, the smallest that
+// makes at most eight steps, from at or below `lo` to at or above `hi`.
 struct Ticks {
     double step = 1;
     long long first = 0, last = 1; // the ticks are k × step for first <= k <= last
@@ -96,11 +96,14 @@ struct Ticks {
 
 Ticks niceTicks(double lo, double hi)
 {
-    const double raw = (hi - lo) / 6;
+    const double raw = (hi - lo) / 8;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    const double norm = raw / magnitude;
     Ticks t;
-    t.step = (norm < 1.5 ? 1 : norm < 3.5 ? 2 : norm < 7.5 ? 5 : 10) * magnitude;
+    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+        t.step = m * magnitude;
+        if (t.step >= raw * (1 - 1e-12))
+            break;
+    }
     t.first = (long long)std::floor(lo / t.step + 1e-9);
     t.last = (long long)std::ceil(hi / t.step - 1e-9);
     if (t.last <= t.first)
@@ -141,8 +144,17 @@ QStringList tickLabels(const Ticks& t)
 
 // An axis over `range`, widened by `margin` of its span on both sides so
 // that no point sits on the frame, with ticks at nice values labelled as
-// tickLabels writes them.
-QCategoryAxis* axis(const QString& title, Range range, double margin)
+// tickLabels writes them. The chart counts along it in steps between ticks
+// (a value v is at v / step): Qt Charts takes a span below 10⁻¹² for none,
+// and a sweep of 10⁻³⁷ V steps or a capacitance of 10⁻⁸ pF must still plot.
+struct Axis {
+    QCategoryAxis* axis;
+    double step;
+
+    double at(double value) const { return value / step; }
+};
+
+Axis axis(const QString& title, Range range, double margin)
 {
     auto* a = new QCategoryAxis;
     a->setTitleText(title);
@@ -154,14 +166,16 @@ QCategoryAxis* axis(const QString& title, Range range, double margin)
         range.hi += pad;
     }
     const double pad = (range.hi - range.lo) * margin;
-    const Ticks t = niceTicks(range.lo - pad, range.hi + pad);
+    Ticks t = niceTicks(range.lo - pad, range.hi + pad);
+    if (!(t.step > 0) || !std::isfinite(t.step) || !std::isfinite(range.hi - range.lo))
+        t = niceTicks(0, 1); // a span beyond the doubles: the frame alone
     const QStringList labels = tickLabels(t);
     a->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    a->setStartValue(t.at(t.first) - t.step);
+    a->setStartValue(double(t.first - 1));
     for (long long k = t.first; k <= t.last; ++k)
-        a->append(labels[int(k - t.first)], t.at(k));
-    a->setRange(t.at(t.first), t.at(t.last));
-    return a;
+        a->append(labels[int(k - t.first)], double(k));
+    a->setRange(double(t.first), double(t.last));
+    return Axis{a, t.step};
 }
 
 // One chart: its frame, axes, grid and legend. The points and the line are
@@ -206,16 +220,19 @@ Chart chart(const QString& title, const QString& xTitle, const QString& yTitle, 
         c->addSeries(fitted);
     }
 
-    QCategoryAxis* x = axis(xTitle, xs, 0.02);
-    QCategoryAxis* y = axis(yTitle, ys, 0);
-    c->addAxis(x, Qt::AlignBottom);
-    c->addAxis(y, Qt::AlignLeft);
-    computed->attachAxis(x);
-    computed->attachAxis(y);
+    const Axis x = axis(xTitle, xs, 0.02);
+    const Axis y = axis(yTitle, ys, 0);
+    c->addAxis(x.axis, Qt::AlignBottom);
+    c->addAxis(y.axis, Qt::AlignLeft);
+    computed->attachAxis(x.axis);
+    computed->attachAxis(y.axis);
     if (fitted) {
-        fitted->attachAxis(x);
-        fitted->attachAxis(y);
+        fitted->attachAxis(x.axis);
+        fitted->attachAxis(y.axis);
     }
+    for (std::vector<QPointF>* values : {&points, &line})
+        for (QPointF& p : *values)
+            p = QPointF(x.at(p.x()), y.at(p.y()));
     // The legend shows each series as it is drawn: a dot, a line.
     c->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     c->legend()->setAlignment(Qt::AlignBottom);

@@ -190,9 +190,12 @@ TEST(calc_plot, tick_labels_are_written_with_powers_of_ten)
          {"0", "1\u00D710\u00B2\u00B2", "7\u00D710\u00B2\u00B2", "5", "30", "\u22126", "1"}},
         {"tiny capacitances",
          {{-1, 1.04e-7, 9.2e37}, {-0.5, 2.96e-7, 1.1e37}},
-         {"1\u00D710\u207B\u2077", "1.2\u00D710\u207B\u2077", "3\u00D710\u207B\u2077", "2\u00D710\u00B3\u2077",
+         {"1\u00D710\u207B\u2077", "1.5\u00D710\u207B\u2077", "3\u00D710\u207B\u2077", "2\u00D710\u00B3\u2077",
           "1\u00D710\u00B3\u2078", "\u22121.0", "\u22120.5"}},
         {"values between 1e4 and 1e5 stay plain", {{-1, 12000, 1e5}, {0, 47000, 2e5}}, {"10000", "50000"}},
+        {"voltages of 1e-37 V",
+         {{-1e-37, 11.8, 7.2e21}, {0, 11.8, 7.2e21}, {1e-37, 11.8, 7.2e21}},
+         {"\u22121\u00D710\u207B\u00B3\u2077", "5\u00D710\u207B\u00B3\u2078", "1\u00D710\u207B\u00B3\u2077"}},
     };
     for (const Case& c : cases) {
         PlotData data;
@@ -204,6 +207,17 @@ TEST(calc_plot, tick_labels_are_written_with_powers_of_ten)
         QStringList texts = svgTexts(QString::fromStdString(path));
         for (QString& t : texts)
             t = t.trimmed();
+        // The points spread over the plot, however small their values.
+        double left = 1e9, right = -1e9;
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("circle")) {
+                left = std::min(left, xml.attributes().value("cx").toDouble());
+                right = std::max(right, xml.attributes().value("cx").toDouble());
+            }
+        EXPECT_GT(right - left, 400) << c.name;
         std::remove(path.c_str());
         for (const char* label : c.shown)
             EXPECT_TRUE(texts.contains(QString::fromUtf8(label)))
