@@ -22,6 +22,8 @@ struct OptionsSeen {
     bool noDrawing = false;
     bool pixels = false;
     bool bom = false;
+    bool scale = false; // --scale or --dpi
+    bool plotSize = false;
     std::string va; // a sweep's --va, read once every option is known
 };
 

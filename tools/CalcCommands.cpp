@@ -78,7 +78,7 @@ ExitStatus runCommand(const CommandLine& cl)
     reportMessages(result);
     bool pictures = true;
     if (!cl.pictures.empty()) {
-        for (const std::string& failure : writePicture(pictureData(cl.request, result), cl.pictures)) {
+        for (const std::string& failure : writePicture(pictureData(cl.request, result, cl.image), cl.pictures)) {
             std::cerr << "kavrelon-calc: " << terminalSafe(failure) << '\n';
             pictures = false;
         }
@@ -102,7 +102,7 @@ ExitStatus sweepCommand(const CommandLine& cl)
     std::optional<FitSums> sums;
     if (cl.fit)
         sums.emplace(cl.fitRange);
-    PlotData plot = plotStart(cl.request);
+    PlotData plot = plotStart(cl.request, cl.range, cl.image);
     SweepMessages messages;
     Status worst = Status::Ok;
 

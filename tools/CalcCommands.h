@@ -41,6 +41,7 @@ struct CommandLine {
     std::uint64_t maxPoints = kDefaultMaxSweepPoints;
     std::string plotFile;              // sweep only; empty for none, "-" for standard output
     std::vector<PictureFile> pictures; // a Run's band diagram's files; "-" for standard output
+    ImageOptions image;                // how the pictures and plots are drawn
     bool fullVersion = false;
     std::string error;      // UsageError only
     std::string subcommand; // UsageError: as typed, where one was named

@@ -17,17 +17,22 @@
 
 namespace kav::calc {
 
-// A sweep's plots as its points come: the title, then each point (those
-// computed are kept, three numbers each), then the fitted line.
-PlotData plotStart(const Request& request);
+// What the module draws. The inputs go with the plots; a band diagram's
+// caption (when `options` ask for one) holds the kind, the inputs the Run
+// read with their units, why the Run gave no picture if it did not, and a
+// key of the colours the drawing uses.
+//
+// A sweep's plots as its points come: the title and the inputs, then each
+// point (those computed are kept, three numbers each), then the fitted line.
+PlotData plotStart(const Request& request, const VoltageRange& range, const ImageOptions& options = {});
 void addPlotPoint(PlotData& data, const DiodeKind& kind, const SweepPoint& point);
 void addPlotFit(PlotData& data, const std::optional<Fit>& fit);
 // The three over a whole sweep.
-PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit);
+PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const ImageOptions& options = {});
+PictureData pictureData(const Request& request, const Result& result, const ImageOptions& options = {});
 
 // The name the messages give a file: "standard output" for "-".
 std::string fileName(const std::string& path);
-PictureData pictureData(const Request& request, const Result& result);
 
 // Where the module is looked for: beside the running program, then in
 // ../lib/kavrelon/ from it. Empty if it is in neither.
