@@ -55,7 +55,7 @@ void Progress::draw(std::uint64_t done, Clock::time_point now)
         if (done > 0 && done < total_) {
             const auto left = static_cast<std::uint64_t>(
                 elapsed * static_cast<double>(total_ - done) / static_cast<double>(done) + 0.5);
-            line += ", about " + std::to_string(left) + " s left";
+            line += left == 0 ? ", under a second left" : ", about " + std::to_string(left) + " s left";
         }
     } else {
         line += std::to_string(done) + " " + unit_;

@@ -89,6 +89,10 @@ TEST(calc_progress, appears_after_a_moment_and_is_erased)
         EXPECT_EQ(out.take(), "");
 
         advance(std::chrono::milliseconds(300));
+        updates(p, 990);
+        EXPECT_EQ(out.take(), "\rsweep: 99% (990 of 1000 voltages), under a second left\x1b[K");
+
+        advance(std::chrono::milliseconds(300));
         updates(p, 1000);
         EXPECT_EQ(out.take(), "\rsweep: 100% (1000 of 1000 voltages)\x1b[K");
     }
