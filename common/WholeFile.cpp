@@ -42,7 +42,7 @@ int writeInPlace(const std::string& path, std::string_view bytes)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0)
         return errno;
-    const int written = writeAllTo(fd, bytes);
+    const int written = writeAll(fd, bytes);
     const int closed = closeChecked(fd);
     return written ? written : closed;
 }
@@ -84,7 +84,7 @@ std::string randomSuffix()
 
 } // namespace
 
-int writeAllTo(int fd, std::string_view bytes)
+int writeAll(int fd, std::string_view bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
@@ -140,7 +140,7 @@ int writeWholeFile(const std::string& path, std::string_view bytes)
         if (::fchmod(fd, old.st_mode & 07777) != 0)
             return fail(errno);
     }
-    if (const int error = writeAllTo(fd, bytes))
+    if (const int error = writeAll(fd, bytes))
         return fail(error);
     if (::fsync(fd) != 0)
         return fail(errno);

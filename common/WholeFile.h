@@ -22,6 +22,6 @@ int writeWholeFile(const std::string& path, std::string_view bytes);
 
 // Writes all of `bytes` to the descriptor `fd`, through short writes and
 // interruptions; 0, or the errno of the write that failed.
-int writeAllTo(int fd, std::string_view bytes);
+int writeAll(int fd, std::string_view bytes);
 
 } // namespace kav

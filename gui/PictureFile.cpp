@@ -2,6 +2,7 @@
 
 #include "common/Exceptions.h"
 #include "common/WholeFile.h"
+#include "gui/PngBytes.h"
 #include "gui/Translations.h"
 
 #include <QBuffer>
@@ -19,26 +20,12 @@
 
 namespace {
 
-// `before`, the file's name and `after`: a message that quotes the name.
+// `before`, the file's name and `after`: a message that quotes the name, and
+// says where, so that the error box can set it apart.
 [[noreturn]] void aboutFile(const QString& before, const QString& path, const QString& after)
 {
     const std::string head = before.toStdString(), name = QDir::toNativeSeparators(path).toStdString();
     throw kav::Exception(head + name + after.toStdString(), head.size(), name.size());
-}
-
-[[noreturn]] void cannotSave(const QString& path, const QString& reason)
-{
-    aboutFile(QStringLiteral("図を保存できません ("), path, QStringLiteral("): ") + japaneseSystemError(reason));
-}
-
-QByteArray pngOf(const QImage& image, const QString& path)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        cannotSave(path, QStringLiteral("PNG にできません"));
-    return bytes;
 }
 
 QByteArray svgOf(const QImage& image, const QString& title)
@@ -61,15 +48,35 @@ QByteArray svgOf(const QImage& image, const QString& title)
 
 } // namespace
 
-void savePicture(const QImage& image, const QString& title, const QString& path)
+void cannotSavePicture(const QString& path, const QString& reason)
+{
+    aboutFile(QStringLiteral("図を保存できません ("), path, QStringLiteral("): ") + japaneseSystemError(reason));
+}
+
+PictureFileType pictureFileType(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
-        aboutFile(QStringLiteral("拡張子が .png でも .svg でもありません: "), path, QString());
-    const QByteArray bytes = suffix == QLatin1String("svg") ? svgOf(image, title) : pngOf(image, path);
+    if (suffix == QLatin1String("png"))
+        return PictureFileType::Png;
+    if (suffix == QLatin1String("svg"))
+        return PictureFileType::Svg;
+    aboutFile(QStringLiteral("拡張子が .png でも .svg でもありません: "), path, QString());
+}
 
+QByteArray keptImageFile(const QImage& image, const QString& title, PictureFileType type, const QString& path)
+{
+    if (type == PictureFileType::Svg)
+        return svgOf(image, title);
+    const QByteArray bytes = pngBytes(image);
+    if (bytes.isEmpty())
+        cannotSavePicture(path, QStringLiteral("PNG にできません"));
+    return bytes;
+}
+
+void writePictureFile(const QString& path, const QByteArray& bytes)
+{
     if (const int failure
         = kav::writeWholeFile(QFile::encodeName(path).toStdString(),
                               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
-        cannotSave(path, QString::fromLocal8Bit(std::strerror(failure)));
+        cannotSavePicture(path, QString::fromLocal8Bit(std::strerror(failure)));
 }

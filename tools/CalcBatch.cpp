@@ -40,7 +40,7 @@ void Batch::answerRequest(std::string_view line, TextBuffer& out)
     for (RunMessage& m : result_.messages)
         if (m.text.size() > kMaxMessageBytes)
             m.text = shortenedInTheMiddle(m.text, kMaxMessageBytes);
-    appendRunJson(out, request_, result_, drawing_, id_);
+    appendRunJson(out, request_, result_, drawing_, false, id_);
 }
 
 void Batch::answer(std::string_view line, TextBuffer& out)

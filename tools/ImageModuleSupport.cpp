@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <unistd.h>
+
 namespace kav::calc {
 
 std::unique_ptr<QApplication> applicationForImages()
@@ -26,10 +28,11 @@ std::unique_ptr<QApplication> applicationForImages()
 
 bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error)
 {
-    const int failure
-        = writeWholeFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    if (failure != 0)
-        error = std::strerror(failure);
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    // The tool's own output stream has written nothing when a picture takes
+    // its place.
+    const int failure = path == "-" ? writeAll(STDOUT_FILENO, text) : writeWholeFile(path, text);
+    error = failure ? std::strerror(failure) : "";
     return failure == 0;
 }
 

@@ -90,7 +90,7 @@ void FullDiskTest::the_tools_pictures_and_plots_leave_the_old_file_whole_data()
     QTest::newRow("--svg") << "band.svg" << QStringList{"schottky", "--type", "p", "--svg", "FILE"}
                            << QStringList{"schottky", "--va", "-4", "--svg", "FILE"} << 0;
     QTest::newRow("--plot, SVG") << "cv.svg" << QStringList{"sweep", "pn", "--va", "-2:0:0.5", "--plot", "FILE"}
-                                 << QStringList{"sweep", "pn", "--va", "-3:0:0.25", "--fit", "--plot", "FILE"} << 0;
+                                 << QStringList{"sweep", "pn", "--va", "-3:0:0.25", "--plot", "FILE"} << 0;
     QTest::newRow("--plot, PNG") << "cv.png"
                                  << QStringList{"sweep", "schottky", "--va", "-2:0:0.5", "--fit", "--plot", "FILE"}
                                  << QStringList{"sweep", "schottky", "--va", "-1:0:0.5", "--plot", "FILE"} << 0;
