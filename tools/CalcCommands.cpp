@@ -5,15 +5,13 @@
 #include "tools/Progress.h"
 #include "common/WholeFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <optional>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace kav::calc {
 
