@@ -11,8 +11,6 @@ namespace kav {
 
 namespace {
 
-char g_separator = '.';
-
 using U128 = unsigned __int128;
 
 constexpr std::uint64_t kTen15 = 1000000000000000ULL;
@@ -140,15 +138,6 @@ bool fastDigits18(double magnitude, Digits18& out)
 
 } // namespace
 
-char decimalSeparator()
-{
-    return g_separator;
-}
-void setDecimalSeparator(char separator)
-{
-    g_separator = separator;
-}
-
 std::string conversionErrorMessage(std::string_view text)
 {
     std::string m;
@@ -239,7 +228,7 @@ std::string_view textFromNumber(double value, NumberTextBuffer& buffer)
         std::memcpy(buffer.chars, s, n);
         return std::string_view(buffer.chars, n);
     }
-    return layOutNumber(digits18(f80::doubleOf(magnitude)), negative, g_separator, buffer);
+    return layOutNumber(digits18(f80::doubleOf(magnitude)), negative, g_decimalSeparator, buffer);
 }
 
 std::string textFromNumber(double value)

@@ -9,9 +9,17 @@
 namespace kav {
 
 // The decimal separator used for number entry and display: the user's
-// locale setting, a full stop unless the program says otherwise.
-char decimalSeparator();
-void setDecimalSeparator(char separator);
+// locale setting, a full stop unless the program says otherwise. (Hidden:
+// read where it is defined, never through a table of addresses.)
+[[gnu::visibility("hidden")]] inline char g_decimalSeparator = '.';
+inline char decimalSeparator()
+{
+    return g_decimalSeparator;
+}
+inline void setDecimalSeparator(char separator)
+{
+    g_decimalSeparator = separator;
+}
 
 // Reads a field's whole text as a number in the extended format:
 // leading spaces, optional sign, digits, optional separator (the locale's or

@@ -42,7 +42,7 @@ struct NumberParts {
 };
 
 // Checks the text against the entry rule; throws EConvertError naming it.
-NumberParts splitNumber(std::string_view text, char separator)
+NumberParts splitNumber(std::string_view text)
 {
     NumberParts p;
     const char* i = text.data();
@@ -59,7 +59,7 @@ NumberParts splitNumber(std::string_view text, char separator)
     if (i != end && (*i == '+' || *i == '-'))
         p.sign = *i++;
     p.integer = digits();
-    if (i != end && (*i == separator || *i == '.')) {
+    if (i != end && (*i == g_decimalSeparator || *i == '.')) {
         ++i;
         p.separator = true;
         p.fraction = digits();
@@ -162,7 +162,7 @@ bool fastValue(const NumberParts& p, long double& out)
 // digits, no blanks, at most 19 digits from the first non-zero one. Every
 // such text is valid, and its value is as fastValue's. False for any other
 // text, which the complete reading then takes.
-bool quickValue(std::string_view text, char separator, long double& out)
+bool quickValue(std::string_view text, long double& out)
 {
     const char* i = text.data();
     const char* const end = i + text.size();
@@ -184,7 +184,7 @@ bool quickValue(std::string_view text, char separator, long double& out)
         }
     };
     take();
-    if (i != end && (*i == '.' || *i == separator)) {
+    if (i != end && (*i == '.' || *i == g_decimalSeparator)) {
         ++i;
         const std::int64_t before = digits;
         take();
@@ -242,11 +242,10 @@ Ext libraryValue(std::string_view text, const NumberParts& p)
 
 Ext numberFromText(std::string_view text)
 {
-    const char separator = decimalSeparator();
     long double v;
-    if (quickValue(text, separator, v))
+    if (quickValue(text, v))
         return Ext(v);
-    const NumberParts p = splitNumber(text, separator);
+    const NumberParts p = splitNumber(text);
     if (fastValue(p, v))
         return Ext(v);
     return libraryValue(text, p);
@@ -254,7 +253,7 @@ Ext numberFromText(std::string_view text)
 
 Ext numberFromTextByLibrary(std::string_view text)
 {
-    return libraryValue(text, splitNumber(text, decimalSeparator()));
+    return libraryValue(text, splitNumber(text));
 }
 
 Digits18 digits18Reference(double magnitude)
