@@ -47,6 +47,18 @@ class MathErrorReporter;
 
 namespace fpu {
 
+// Defers the tests for its lifetime.
+class DeferChecks {
+public:
+    DeferChecks() : previous_(g_deferChecks) { g_deferChecks = true; }
+    ~DeferChecks() { g_deferChecks = previous_; }
+    DeferChecks(const DeferChecks&) = delete;
+    DeferChecks& operator=(const DeferChecks&) = delete;
+
+private:
+    bool previous_;
+};
+
 // Throws EInvalidOp, EZeroDivide or EOverflow for the first of the fault
 // bits set in `status` (kInvalid, kZeroDivide, kOverflow, with the x87
 // status word's values).

@@ -126,18 +126,6 @@ void resetEnvironment();
 // x87 flags, so its own deferral.
 inline thread_local bool g_deferChecks = false;
 
-// Defers the tests for its lifetime.
-class DeferChecks {
-public:
-    DeferChecks() : previous_(g_deferChecks) { g_deferChecks = true; }
-    ~DeferChecks() { g_deferChecks = previous_; }
-    DeferChecks(const DeferChecks&) = delete;
-    DeferChecks& operator=(const DeferChecks&) = delete;
-
-private:
-    bool previous_;
-};
-
 inline void check(unsigned short status)
 {
     if (status & kFaults)
