@@ -14,7 +14,9 @@ lines are made from a fixed seed, so running this again gives the same file.
 arithmetic_batch_expected.jsonl holds the tool's answers to them, one line
 each, made by a build on the x87 unit (`--calc`). The tests hold every other
 build to it: the portable arithmetic on x86-64, arm64 under qemu, and the
-WebAssembly module.
+WebAssembly module. With --calc the sweeps below are written too (their
+output as the tool writes it, the fit's least squares included): the tests
+of tests/cli/CMakeLists.txt run them with the same arguments.
 
 Usage: make-arithmetic-batch.py [--calc path/to/kavrelon-calc]
 Without --calc only the requests are written.
@@ -31,6 +33,16 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 REQUESTS = HERE / "arithmetic_batch_requests.jsonl"
 EXPECTED = HERE / "arithmetic_batch_expected.jsonl"
+
+# The sweeps: the file their standard output is kept in, and the arguments.
+SWEEPS = [
+    ("arithmetic_sweep_fit_expected.csv", ["sweep", "pn", "--va", "0.6:-5:-0.05", "--fit"]),
+    ("arithmetic_sweep_fit_expected.json",
+     ["sweep", "schottky", "--type", "p", "--na", "7e17", "--vbi", "0.45", "--va", "-2:0:0.01", "--fit",
+      "--format", "json"]),
+    # 1/C^2 beyond double's range: infinite, and no point for the fit.
+    ("arithmetic_sweep_infinite_expected.csv", ["sweep", "pn", "--area", "1e-300", "--va", "-1:0:0.5", "--fit"]),
+]
 
 PN_INPUTS = {"area": 0.1, "epsr": 11.8, "vbi": 0.6, "nd": 1e15, "na": 1e18, "va": 0.5}
 SCHOTTKY_INPUTS = {"area": 0.1, "vbi": 0.6, "epsr": 11.8, "nd": 1e16, "na": 1e16, "va": 0.5}
@@ -224,6 +236,10 @@ def main():
         print(f"{EXPECTED.name}: {len(answers.splitlines())} answers")
         for key in sorted(statuses):
             print(f"  {statuses[key]:4d}  {key}")
+        for name, arguments in SWEEPS:
+            out = subprocess.run([args.calc] + arguments, capture_output=True).stdout  # refusals exit non-zero
+            (HERE / name).write_bytes(out)
+            print(f"{name}: {len(out.splitlines())} lines")
     return 0
 
 
