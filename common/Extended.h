@@ -21,8 +21,9 @@
 //   truncPx                  the truncation to a 64-bit integer, low 32 bits
 //   kExtTenth, kExtFifth, kExtPico   0.1, 0.2, 1e-12 in the extended format
 //   float80Of                a value's bits in the software format's layout
-//   fpu::DeferChecks, fpu::faultPending(), fpu::clearFlags(),
-//   fpu::resetEnvironment()  for the stages (below)
+//   fpu::g_deferChecks, fpu::faultPending(), fpu::clearFlags()
+//                            for the stages (below)
+//   fpu::resetEnvironment()  the program's environment, before a Run
 //
 // The tests can be deferred: while fpu::g_deferChecks is set, the
 // operations and conversions only compute, and the sticky flags collect

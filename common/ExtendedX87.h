@@ -20,8 +20,6 @@ static_assert(sizeof(long double) > sizeof(double), "x87 extended precision requ
 
 namespace kav {
 
-class MathErrorReporter;
-
 namespace fpu {
 
 inline constexpr unsigned short kInvalid = 0x01;
