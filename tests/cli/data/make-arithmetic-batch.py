@@ -20,6 +20,12 @@ of tests/cli/CMakeLists.txt run them with the same arguments.
 
 Usage: make-arithmetic-batch.py [--calc path/to/kavrelon-calc]
 Without --calc only the requests are written.
+
+make-arithmetic-batch.py --compare CALC OTHER [--random N] [--seed S] runs N
+random requests of the same kinds (seed S) through two builds of the tool
+instead, writes nothing, and reports the answers that differ (a command
+with arguments, such as "qemu-aarch64 -L /usr/aarch64-linux-gnu
+build-arm64/tools/kavrelon-calc", is one quoted word).
 """
 
 import argparse
@@ -212,13 +218,31 @@ class RandomRequests:
         return r
 
 
+def compare(programs, count, seed):
+    generator = RandomRequests(seed)
+    lines = [json.dumps(generator.request(), separators=(", ", ": ")) for _ in range(count)]
+    text = "".join(line + "\n" for line in lines).encode()
+    answers = [subprocess.run(p.split() + ["batch"], input=text, capture_output=True, check=True).stdout.splitlines()
+               for p in programs]
+    differing = [i for i in range(count) if answers[0][i] != answers[1][i]]
+    ok = sum(1 for a in answers[0] if b'"status":"ok"' in a)
+    print(f"{count} random requests (seed {seed}, {ok} computed): {len(differing)} answers differ")
+    for i in differing[:5]:
+        print(f"  {lines[i]}\n    {answers[0][i][:300]}\n    {answers[1][i][:300]}")
+    return 1 if differing or len(answers[0]) != count or len(answers[1]) != count else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--calc", help="a kavrelon-calc built on the x87 unit, to write the answers")
     parser.add_argument("--random", type=int, default=400, help="random requests after the chosen ones")
+    parser.add_argument("--compare", nargs=2, metavar=("CALC", "OTHER"), help="two builds to hold to each other")
+    parser.add_argument("--seed", type=int, default=2121, help="of the random requests")
     args = parser.parse_args()
+    if args.compare:
+        return compare(args.compare, args.random, args.seed)
 
-    generator = RandomRequests(2121)
+    generator = RandomRequests(args.seed)
     requests = chosen() + [generator.request() for _ in range(args.random)]
     text = "".join(json.dumps(r, separators=(", ", ": ")) + "\n" for r in requests)
     REQUESTS.write_text(text, encoding="ascii")
