@@ -31,6 +31,7 @@ struct CommandLine {
     std::optional<FitRange> fitRange;
     std::string plotFile;              // sweep only; empty for none
     std::vector<PictureFile> pictures; // a Run's band diagram's files
+    ImageOptions image;                // how the pictures and plots are drawn
     std::string error;                 // UsageError only
 };
 

@@ -17,8 +17,12 @@
 
 namespace kav::calc {
 
-PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit);
-PictureData pictureData(const Request& request, const Result& result);
+// What the module draws. The inputs go with the plots; a band diagram's
+// caption (when `options` ask for one) holds the kind, the inputs the Run
+// read with their units, why the Run gave no picture if it did not, and a
+// key of the colours the drawing uses.
+PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const ImageOptions& options = {});
+PictureData pictureData(const Request& request, const Result& result, const ImageOptions& options = {});
 
 // Where the module is looked for: beside the running program, then in
 // ../lib/kavrelon/ from it. Empty if it is in neither.
