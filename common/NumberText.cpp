@@ -1,20 +1,17 @@
 #include "common/NumberText.h"
 
-#include "common/Exceptions.h"
+#include "common/Float80.h"
+#include "common/Powers.h"
 
-#include <array>
-#include <bit>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <locale.h>
 
 namespace kav {
 
 namespace {
 
+<<<<<<< HEAD
 char g_separator = '.';
 
 // The conversion error for `text`, which its message quotes after the
@@ -261,6 +258,8 @@ Ext libraryValue(std::string_view text, const NumberParts& p)
 // ---------------------------------------------------------------------------
 // Number display
 
+=======
+>>>>>>> main
 using U128 = unsigned __int128;
 
 constexpr std::uint64_t kTen15 = 1000000000000000ULL;
@@ -361,7 +360,7 @@ inline std::uint64_t eightDigits(std::uint32_t y)
 
 bool fastDigits18(double magnitude, Digits18& out)
 {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+    const std::uint64_t bits = f80::bitsOf(magnitude);
     const int biased = static_cast<int>(bits >> 52) & 0x7ff;
     if (biased == 0 || biased == 0x7ff)
         return false; // subnormal (far below the fast range), infinity, NaN
@@ -388,15 +387,6 @@ bool fastDigits18(double magnitude, Digits18& out)
 
 } // namespace
 
-char decimalSeparator()
-{
-    return g_separator;
-}
-void setDecimalSeparator(char separator)
-{
-    g_separator = separator;
-}
-
 std::string conversionErrorMessage(std::string_view text)
 {
     std::string m;
@@ -407,45 +397,12 @@ std::string conversionErrorMessage(std::string_view text)
     return m;
 }
 
-Ext numberFromText(std::string_view text)
-{
-    long double v;
-    if (quickValue(text, v))
-        return Ext(v);
-    const NumberParts p = splitNumber(text);
-    if (fastValue(p, v))
-        return Ext(v);
-    return libraryValue(text, p);
-}
-
-Ext numberFromTextByLibrary(std::string_view text)
-{
-    return libraryValue(text, splitNumber(text));
-}
-
-Digits18 digits18ByLibrary(double magnitude)
-{
-    // d.ddddddddddddddddde[+-]xx, correctly rounded from the exact double.
-    char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
-    Digits18 d;
-    d.digits = static_cast<std::uint64_t>(buf[0] - '0');
-    for (int i = 2; i < 19; ++i)
-        d.digits = d.digits * 10 + static_cast<std::uint64_t>(buf[i] - '0');
-    const char* e = buf + 20; // the exponent's sign, after the 'e'
-    const bool negative = *e == '-';
-    std::from_chars(e + 1, res.ptr, d.exponent);
-    if (negative)
-        d.exponent = -d.exponent;
-    return d;
-}
-
 Digits18 digits18(double magnitude)
 {
     Digits18 d;
     if (fastDigits18(magnitude, d))
         return d;
-    return digits18ByLibrary(magnitude);
+    return digits18Reference(magnitude);
 }
 
 std::string_view layOutNumber(const Digits18& d18, bool negative, char separator, NumberTextBuffer& buffer)
@@ -511,7 +468,7 @@ std::string_view layOutNumber(const Digits18& d18, bool negative, char separator
 
 std::string_view textFromNumber(double value, NumberTextBuffer& buffer)
 {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t bits = f80::bitsOf(value);
     const std::uint64_t magnitude = bits & ~(std::uint64_t(1) << 63);
     const bool negative = bits >> 63;
     if (__builtin_expect(magnitude == 0 || magnitude >= 0x7ff0000000000000ULL, 0)) {
@@ -520,7 +477,7 @@ std::string_view textFromNumber(double value, NumberTextBuffer& buffer)
         std::memcpy(buffer.chars, s, n);
         return std::string_view(buffer.chars, n);
     }
-    return layOutNumber(digits18(std::bit_cast<double>(magnitude)), negative, g_separator, buffer);
+    return layOutNumber(digits18(f80::doubleOf(magnitude)), negative, g_decimalSeparator, buffer);
 }
 
 std::string textFromNumber(double value)
