@@ -270,6 +270,11 @@ private:
             }
             if (c == '\\') {
                 if (decodedFrom == std::string::npos) {
+                    // Room for all the line could decode to, before the
+                    // first view of decoded text is taken: views of it must
+                    // never move.
+                    if (decoded_.empty() && decoded_.capacity() < s_.size())
+                        decoded_.reserve(s_.size());
                     decodedFrom = decoded_.size();
                     decoded_.append(s_.substr(start, at_ - start));
                 }
@@ -416,11 +421,9 @@ const char* JsonLine::typeName(Type type)
 void JsonLine::read(std::string_view line)
 {
     values_.clear();
+    // Decoded text is never longer than its escapes: once it has room for
+    // the whole line (the first escape makes it), it never moves.
     decoded_.clear();
-    // Decoded text is never longer than its escapes, so views of it stay
-    // valid: it never moves.
-    if (decoded_.capacity() < line.size())
-        decoded_.reserve(line.size());
     try {
         Reader(line, values_, decoded_).read();
     } catch (...) {
