@@ -4,7 +4,9 @@
 // (CalcCommandLine.h): its output on standard output, its messages on
 // standard error, its exit status.
 
+#include "tools/CalcBuiltIn.h"
 #include "tools/CalcOutput.h"
+#include "tools/CalcProfile.h"
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
 #include "tools/ExitStatus.h"
@@ -31,6 +33,8 @@ struct CommandLine {
     std::optional<FitRange> fitRange;
     std::string plotFile;              // sweep only; empty for none
     std::vector<PictureFile> pictures; // a Run's band diagram's files
+    BuiltInOptions builtIn;            // vbi; a Run's and a profile's --vbi-from-doping
+    ProfileRequest profile;            // profile only
     std::string error;                 // UsageError only
 };
 

@@ -48,6 +48,8 @@ std::string runTable(const Request& request, const Result& r, const OutputOption
         out += "\n";
     }
 
+    out += annexTable(annexesOf(kind, r), width);
+
     out += "  pixels:";
     for (std::size_t i = 0; i < kind.pixels.size(); ++i)
         out += (i == 0 ? " " : ", ") + std::string(kind.pixels[i].name) + " " + std::to_string(r.pixels[i]);
