@@ -240,8 +240,8 @@ ProfilePlotData profilePlotData(const ProfileTable& t)
             c.ec.push_back(p.ec);
             c.ev.push_back(p.ev);
         }
-        d.notes += (s ? "; " : "") + c.name + ": Emax " + number(depletion::maxField(l) / 100) + " V/cm, Q/A "
-                   + number(depletion::chargePerArea(l) / 1e4) + " C/cm\u00B2";
+        c.emax = depletion::maxField(l) / 100;
+        c.charge = depletion::chargePerArea(l) / 1e4;
         d.curves.push_back(std::move(c));
     }
     return d;

@@ -66,11 +66,12 @@ struct ProfileCurve {
     std::vector<double> rho, field; // C/cm³, V/cm; one per x
     std::vector<double> potential;  // V
     std::vector<double> ec, ev;     // eV
+    double emax = 0;                // V/cm, the layer\'s maximum |E|
+    double charge = 0;              // C/cm², per area on each side
 };
 
 struct ProfilePlotData {
     std::string title;     // "pn junction"
-    std::string notes;     // a line under the title: Emax and the charge of each layer
     std::string reference; // "relative to the p-side bulk", for the potential and energy axes
     std::vector<double> x; // nm, ascending (an x twice where ρ jumps)
     std::vector<ProfileCurve> curves;
