@@ -245,6 +245,11 @@ TEST(Depletion, ProfilesOfTextbookExercises)
             const double emax = depletion::maxField(l);
             for (double edge : b)
                 EXPECT_NE(std::find(p.x.begin(), p.x.end(), edge), p.x.end()) << edge;
+            if (e.type == nullptr) {
+                // The edges are the Run's own side widths, to the last printed digit.
+                EXPECT_EQ(textFromNumber(-b[0] * 1e9), r.results.at(s == 0 ? "xp0_nm" : "xp_bias_nm"));
+                EXPECT_EQ(textFromNumber(b[2] * 1e9), r.results.at(s == 0 ? "xn0_nm" : "xn_bias_nm"));
+            }
             for (std::size_t i = 0; i < p.x.size(); ++i) {
                 const depletion::ProfileSample& ps = samples[i];
                 EXPECT_DOUBLE_EQ(ps.ec - ps.ev, options.bandGap);

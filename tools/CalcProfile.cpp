@@ -247,6 +247,24 @@ ProfilePlotData profilePlotData(const ProfileTable& t)
     return d;
 }
 
+ProfileTable profileTable(const Request& request, const Result& result, const semiconductor::Conditions& conditions,
+                          depletion::ProfileOptions options)
+{
+    ProfileTable t;
+    t.kind = request.kind;
+    t.type = request.type;
+    t.layers = result.layers;
+    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i)
+        if (request.kind->inputs[i].role == InputRole::AppliedVoltage)
+            t.va = optionNumber(request.texts[i]).value_or(0);
+    t.material = conditions.material.label;
+    t.temperature = conditions.temperature;
+    t.bandGap = semiconductor::bandGap(conditions.material, conditions.temperature);
+    options.bandGap = t.bandGap;
+    t.profile = depletion::sampleProfile(t.layers, options);
+    return t;
+}
+
 ExitStatus profileCommand(const CommandLine& cl)
 {
     if (!cl.plotFile.empty() && imageModulePath().empty())
@@ -257,15 +275,14 @@ ExitStatus profileCommand(const CommandLine& cl)
     if (!error.empty())
         return usageError(error);
 
-    ProfileTable t;
     Request request = cl.request;
+    std::vector<Annex> annexes;
+    semiconductor::Conditions conditions;
     try {
         if (cl.builtIn.fromDoping)
-            t.annexes.push_back(applyBuiltIn(request, cl.builtIn));
-        const semiconductor::Conditions c = builtInConditions(cl.builtIn);
-        t.material = c.material.label;
-        t.temperature = c.temperature;
-        t.bandGap = semiconductor::bandGap(c.material, c.temperature);
+            annexes.push_back(applyBuiltIn(request, cl.builtIn));
+        conditions = builtInConditions(cl.builtIn);
+        semiconductor::bandGap(conditions.material, conditions.temperature); // before the Run: it can fail
     } catch (const BuiltInError& e) {
         std::cerr << "kavrelon-calc: " << e.key() << ": " << terminalSafe(e.what()) << '\n';
         return ExitStatus::Error;
@@ -273,22 +290,15 @@ ExitStatus profileCommand(const CommandLine& cl)
         std::cerr << "kavrelon-calc: bad_parameter: " << terminalSafe(e.what()) << '\n';
         return ExitStatus::Error;
     }
-    reportWarnings(t.annexes);
+    reportWarnings(annexes);
 
     const Result result = run(request, false);
     for (const std::string& line : diagnosticLines(result))
         std::cerr << "kavrelon-calc: " << line << '\n';
     if (result.status != Status::Ok)
         return exitStatus(result.status);
-
-    t.kind = request.kind;
-    t.type = request.type;
-    t.layers = result.layers;
-    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i)
-        if (request.kind->inputs[i].role == InputRole::AppliedVoltage)
-            t.va = optionNumber(request.texts[i]).value_or(0);
-    options.bandGap = t.bandGap;
-    t.profile = depletion::sampleProfile(t.layers, options);
+    ProfileTable t = profileTable(request, result, conditions, options);
+    t.annexes = std::move(annexes);
 
     const bool written = writeOut(cl.format == Format::Json ? profileJson(t) : profileCsv(t));
     if (!written)
