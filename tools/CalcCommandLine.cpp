@@ -3,6 +3,7 @@
 #include "tools/CalcPhysicsOptions.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 namespace kav::calc {
@@ -84,54 +85,27 @@ constexpr Option kPlot{"plot", true, "--plot FILE", "C-V and 1/C^2-V plots with 
                            return "";
                        }};
 
-constexpr const Option* kRunOptions[] = {&kFormat,
-                                         &kJson,
-                                         &kNoDrawing,
-                                         &kPng,
-                                         &kSvg,
-                                         &kVbiFromDopingOption,
-                                         &kMaterialOption,
-                                         &kTemperatureOption,
-                                         &kNiModelOption,
-                                         &kBarrierOption,
-                                         &kWorkFunctionOption,
-                                         &kAffinityOption,
-                                         &kEg0Option,
-                                         &kAlphaOption,
-                                         &kBetaOption,
-                                         &kNcOption,
-                                         &kNvOption};
+// Two lists of options as one.
+template <std::size_t A, std::size_t B>
+constexpr std::array<const Option*, A + B> joined(const std::array<const Option*, A>& a,
+                                                  const std::array<const Option*, B>& b)
+{
+    std::array<const Option*, A + B> all{};
+    for (std::size_t i = 0; i < A; ++i)
+        all[i] = a[i];
+    for (std::size_t i = 0; i < B; ++i)
+        all[A + i] = b[i];
+    return all;
+}
+
+constexpr auto kRunOptions = joined(std::array<const Option*, 6>{&kFormat, &kJson, &kNoDrawing, &kPng, &kSvg,
+                                                                 &kVbiFromDopingOption},
+                                    kSemiconductorOptions);
 constexpr const Option* kSweepOptions[] = {&kFit, &kFitRange, &kFormat, &kJson, &kPlot};
-constexpr const Option* kVbiOptions[] = {&kMaterialOption,
-                                         &kTemperatureOption,
-                                         &kNiModelOption,
-                                         &kBarrierOption,
-                                         &kWorkFunctionOption,
-                                         &kAffinityOption,
-                                         &kEg0Option,
-                                         &kAlphaOption,
-                                         &kBetaOption,
-                                         &kNcOption,
-                                         &kNvOption,
-                                         &kFormat,
-                                         &kJson};
-constexpr const Option* kProfileOptions[] = {&kPointsOption,
-                                             &kRangeOption,
-                                             &kPlot,
-                                             &kVbiFromDopingOption,
-                                             &kMaterialOption,
-                                             &kTemperatureOption,
-                                             &kNiModelOption,
-                                             &kBarrierOption,
-                                             &kWorkFunctionOption,
-                                             &kAffinityOption,
-                                             &kEg0Option,
-                                             &kAlphaOption,
-                                             &kBetaOption,
-                                             &kNcOption,
-                                             &kNvOption,
-                                             &kFormat,
-                                             &kJson};
+constexpr auto kVbiOptions = joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson});
+constexpr auto kProfileOptions = joined(std::array<const Option*, 4>{&kPointsOption, &kRangeOption, &kPlot,
+                                                                     &kVbiFromDopingOption},
+                                        joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson}));
 
 // --- Reading ---
 

@@ -15,13 +15,6 @@ namespace kav::calc {
 
 namespace {
 
-// The two layers of a Run, as the kinds' own result keys name them.
-struct State {
-    const char* infix;
-    const char* name;
-};
-constexpr State kStates[] = {{"0", "equilibrium"}, {"_bias", "applied voltage"}};
-
 // A profile column: its key stem, unit key and value in that unit.
 struct Column {
     const char* stem;
@@ -66,9 +59,9 @@ std::vector<Fact> facts(const ProfileTable& t)
     f.push_back({"material", t.material});
     f.push_back({"temperature_K", number(t.temperature)});
     f.push_back({"band_gap_eV", number(t.bandGap)});
-    for (std::size_t s = 0; s < t.layers.size() && s < std::size(kStates); ++s) {
+    for (std::size_t s = 0; s < t.layers.size() && s < std::size(kLayerStates); ++s) {
         const depletion::Layer& l = t.layers[s];
-        const std::string infix = kStates[s].infix;
+        const std::string infix = kLayerStates[s].infix;
         f.push_back({"v" + infix + "_V", number(l.v)});
         f.push_back({"w" + infix + "_nm", number(nm(l.width))});
         f.push_back({"emax" + infix + "_V_per_cm", number(depletion::maxField(l) / 100)});
@@ -135,7 +128,7 @@ depletion::ProfileOptions profileOptions(const ProfileRequest& r, std::string& e
 std::vector<std::string> profileColumns()
 {
     std::vector<std::string> columns{"x_nm"};
-    for (const State& s : kStates)
+    for (const LayerState& s : kLayerStates)
         for (const Column& c : kColumns)
             columns.push_back(std::string(c.stem) + s.infix + "_" + c.unitKey);
     return columns;
@@ -254,9 +247,8 @@ ProfileTable profileTable(const Request& request, const Result& result, const se
     t.kind = request.kind;
     t.type = request.type;
     t.layers = result.layers;
-    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i)
-        if (request.kind->inputs[i].role == InputRole::AppliedVoltage)
-            t.va = optionNumber(request.texts[i]).value_or(0);
+    if (const KindInput* va = request.kind->findInput(InputRole::AppliedVoltage))
+        t.va = optionNumber(request.texts[static_cast<std::size_t>(va - request.kind->inputs.data())]).value_or(0);
     t.material = conditions.material.label;
     t.temperature = conditions.temperature;
     t.bandGap = semiconductor::bandGap(conditions.material, conditions.temperature);

@@ -4,11 +4,8 @@
 #include "tools/ImageModule.h"
 #include "tools/ImageModuleSupport.h"
 
-#include <QBuffer>
 #include <QGraphicsScene>
-#include <QImage>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
@@ -29,37 +26,6 @@ constexpr int kHeight = 2 * kChartHeight;
 const QColor kPointColor(0, 0, 255);
 const QColor kFitColor(255, 0, 0);
 
-struct Range {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void add(double v)
-    {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-    bool empty() const { return !(lo <= hi); }
-};
-
-// An axis over `range`, widened by `margin` of its span on both sides so
-// that no point sits on the frame, then rounded to nice ticks.
-QValueAxis* axis(const QString& title, Range range, const char* format, double margin)
-{
-    auto* a = new QValueAxis;
-    a->setTitleText(title);
-    a->setLabelFormat(format);
-    if (range.empty())
-        range = Range{0, 1};
-    if (range.lo == range.hi) {
-        const double pad = range.lo == 0 ? 1 : std::fabs(range.lo) * 0.1;
-        range.lo -= pad;
-        range.hi += pad;
-    }
-    const double pad = (range.hi - range.lo) * margin;
-    a->setRange(range.lo - pad, range.hi + pad);
-    a->applyNiceNumbers();
-    return a;
-}
-
 QChart* chart(const QString& title, const QString& xTitle, const QString& yTitle, const char* yFormat,
               const std::vector<QPointF>& points, const std::vector<QPointF>& line, const QString& lineName,
               bool yFromZero)
@@ -69,7 +35,7 @@ QChart* chart(const QString& title, const QString& xTitle, const QString& yTitle
     c->setAnimationOptions(QChart::NoAnimation);
     c->setBackgroundRoundness(0);
 
-    Range xs, ys;
+    ValueRange xs, ys;
     if (yFromZero)
         ys.add(0);
     auto* computed = new QScatterSeries;
@@ -97,8 +63,8 @@ QChart* chart(const QString& title, const QString& xTitle, const QString& yTitle
         c->addSeries(fitted);
     }
 
-    QValueAxis* x = axis(xTitle, xs, "%g", 0.02);
-    QValueAxis* y = axis(yTitle, ys, yFormat, 0);
+    QValueAxis* x = valueAxis(xTitle, xs, "%g", 0.02);
+    QValueAxis* y = valueAxis(yTitle, ys, yFormat, 0);
     c->addAxis(x, Qt::AlignBottom);
     c->addAxis(y, Qt::AlignLeft);
     computed->attachAxis(x);
@@ -146,16 +112,6 @@ void paint(QPainter& painter, const PlotData& data)
     scene.render(&painter, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
 }
 
-bool isSvg(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::string ending = path.substr(path.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return ending == ".svg";
-}
-
 } // namespace
 
 } // namespace kav::calc
@@ -163,30 +119,7 @@ bool isSvg(const std::string& path)
 extern "C" bool kavrelon_calc_write_plot(const kav::calc::PlotData* data, const char* path, std::string* error)
 {
     using namespace kav::calc;
-    const auto application = applicationForImages();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (isSvg(path)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(kWidth, kHeight));
-        svg.setViewBox(QRect(0, 0, kWidth, kHeight));
-        svg.setTitle(QStringLiteral("kavrelon-calc sweep"));
-        QPainter painter(&svg);
-        paint(painter, *data);
-    } else {
-        QImage image(kWidth, kHeight, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            paint(painter, *data);
-        }
-        if (!image.save(&buffer, "PNG")) {
-            *error = "cannot encode the PNG image";
-            return false;
-        }
-    }
-    buffer.close();
-    return writeFile(path, bytes, *error);
+    return writeImageFile(
+        path, QSize(kWidth, kHeight), QStringLiteral("kavrelon-calc sweep"),
+        [data](QPainter& painter) { paint(painter, *data); }, *error);
 }

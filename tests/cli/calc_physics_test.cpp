@@ -6,6 +6,7 @@
 #include "common/Semiconductor.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
+#include "tests/cli/ParsedArgs.h"
 #include "tests/cli/RequestOf.h"
 #include "tools/CalcBuiltIn.h"
 #include "tools/CalcCommandLine.h"
@@ -22,19 +23,6 @@ using namespace kav;
 using namespace kav::calc;
 
 namespace {
-
-CommandLine parse(std::vector<std::string> args)
-{
-    return parseCommandLine(args);
-}
-
-std::string joined(const std::vector<std::string>& args)
-{
-    std::string s;
-    for (const std::string& a : args)
-        s += "[" + a + "]";
-    return s;
-}
 
 std::string valueOf(const Annex& a, const std::string& key)
 {
