@@ -73,9 +73,9 @@ std::string annexTable(const std::vector<Annex>& annexes, std::size_t resultsWid
 {
     std::string out;
     for (const Annex& a : annexes) {
-        const std::string indent = a.title.empty() ? "  " : "    ";
+        const std::string indent = "  ";
         if (!a.title.empty())
-            out += "  " + a.title + ":\n";
+            out += a.title + ":\n";
         std::size_t width = a.title.empty() ? resultsWidth : 0;
         for (const AnnexValue& v : a.values)
             width = std::max(width, v.label.size());

@@ -60,7 +60,7 @@ void writeDepletionJson(JsonWriter& w, const DiodeKind& kind, const Result& resu
 // The annexes as the formats write them:
 // table lines "  label   text unit", the texts of an untitled annex from
 // column `width` + 4 on (the results' column) or further when a label needs
-// it, a titled one under "  title:", indented further and aligned on its
+// it, a titled one under "title:" as a section of its own, aligned on its
 // own; "(not computed)" for a value without text, a warning as
 // "  warning: text";
 std::string annexTable(const std::vector<Annex>& annexes, std::size_t width);
