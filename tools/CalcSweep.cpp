@@ -299,14 +299,15 @@ bool SweepRun::next()
     runner_.run(request_, p.result, false);
     p.invC2 = std::numeric_limits<double>::quiet_NaN();
     p.invC2Range = InvC2Range::Normal;
-    const long double c = p.result.value(kind, ResultRole::BiasCapacitance);
+    const double c = p.result.value(kind, ResultRole::BiasCapacitance);
     if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
-        const long double farads = c * 1e-12L;
-        const long double exact = 1 / (farads * farads);
-        p.invC2 = static_cast<double>(exact);
+        fpu::UncheckedArithmetic unchecked; // a capacitance too small to square gives an infinity
+        const Ext farads = Ext(c) * kExtPico;
+        const Ext exact = Ext(1) / (farads * farads);
+        p.invC2 = toDouble(exact);
         if (std::isinf(p.invC2))
             p.invC2Range = InvC2Range::Overflow;
-        else if (exact != 0 && !std::isnormal(p.invC2))
+        else if (!isZero(exact) && !std::isnormal(p.invC2))
             p.invC2Range = InvC2Range::Underflow;
     }
     return true;
@@ -360,10 +361,13 @@ FitSums::FitSums(std::optional<FitRange> range) : range_(std::move(range))
 {
 }
 
-void FitSums::Sum::add(long double x)
+void FitSums::Sum::add(Ext x)
 {
-    const long double t = value + x;
-    error += std::fabs(value) >= std::fabs(x) ? (value - t) + x : (x - t) + value;
+    // Knuth's two-sum: the rounding error of each addition, exactly, with no
+    // comparison of magnitudes.
+    const Ext t = value + x;
+    const Ext back = t - value;
+    error = error + ((value - (t - back)) + (x - back));
     value = t;
 }
 
@@ -376,12 +380,13 @@ void FitSums::add(const SweepPoint& p)
         ++(p.invC2Range == InvC2Range::Underflow ? underflows_ : overflows_);
         return;
     }
-    const long double x = number(p.vaText), y = p.invC2;
+    fpu::UncheckedArithmetic unchecked;
+    const Ext x = number(p.vaText), y = p.invC2;
     if (n_++ == 0) {
         x0_ = x;
         y0_ = y;
     }
-    const long double dx = x - x0_, dy = y - y0_;
+    const Ext dx = x - x0_, dy = y - y0_;
     x_.add(dx);
     y_.add(dy);
     xx_.add(dx * dx);
@@ -408,35 +413,37 @@ Fit FitSums::fit(const Request& request) const
         fit.error = "the fit needs two computed points with " + fit.rangeText + ", found " + std::to_string(n_);
         return fit;
     }
-    const auto n = static_cast<long double>(n_);
-    const long double sx = x_.total(), sy = y_.total();
-    const long double sxx = xx_.total() - sx * sx / n, sxy = xy_.total() - sx * sy / n, syy = yy_.total() - sy * sy / n;
-    if (syy <= 0) {
+    // In the Runs' extended arithmetic, its faults no errors.
+    fpu::UncheckedArithmetic unchecked;
+    const Ext n = static_cast<double>(n_); // exact below 2^53 points
+    const Ext sx = x_.total(), sy = y_.total();
+    const Ext sxx = xx_.total() - sx * sx / n, sxy = xy_.total() - sx * sy / n, syy = yy_.total() - sy * sy / n;
+    const Float80 spread = float80Of(syy); // zero, or below zero by rounding: no spread at all
+    if (spread.isZero() || spread.negative() || spread.isNaN()) {
         fit.error = "1/C^2 is the same at every point with " + fit.rangeText + ": no slope";
         return fit;
     }
-    const long double slope = sxy / sxx;
-    const long double intercept = (y0_ + sy / n) - slope * (x0_ + sx / n);
+    const Ext slope = sxy / sxx;
+    const Ext intercept = (y0_ + sy / n) - slope * (x0_ + sx / n);
     // The residual sum of squares of a least-squares line is Syy - Sxy^2/Sxx.
-    const long double r2 = std::min((sxy / sxx) * (sxy / syy), 1.0L);
+    const double r2 = std::min(toDouble((sxy / sxx) * (sxy / syy)), 1.0);
 
     // The permittivity and the area as the Run stores them.
-    long double eps = 0, area = 0;
+    Ext eps = 0, area = 0;
     for (std::size_t i = 0; i < request.kind->inputs.size(); ++i) {
         const KindInput& input = request.kind->inputs[i];
         if (input.role == InputRole::RelativePermittivity)
-            eps = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kEps0));
+            eps = toDouble(Ext(number(request.texts[i])) * physics::kEps0);
         else if (input.role == InputRole::Area)
-            area
-                = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kSquareMmToSquareM));
+            area = toDouble(Ext(number(request.texts[i])) * physics::kSquareMmToSquareM);
     }
 
-    fit.slope = static_cast<double>(slope);
-    fit.intercept = static_cast<double>(intercept);
-    fit.vbi = static_cast<double>(-intercept / slope);
-    fit.density = static_cast<double>(2 / (physics::kElemCharge * eps * area * area * std::fabs(slope))
-                                      / physics::kPerCm3ToPerM3);
-    fit.r2 = static_cast<double>(r2);
+    fit.slope = toDouble(slope);
+    fit.intercept = toDouble(intercept);
+    fit.vbi = toDouble(-intercept / slope);
+    fit.density
+        = toDouble(Ext(2) / (Ext(physics::kElemCharge) * eps * area * area * abs(slope)) / physics::kPerCm3ToPerM3);
+    fit.r2 = r2;
     return fit;
 }
 

@@ -4,6 +4,7 @@
 // voltage, the voltages made by decimal arithmetic on the typed texts, and a
 // least-squares line of 1/C² against the voltage.
 
+#include "common/Extended.h"
 #include "tools/CalcRun.h"
 
 #include <cstddef>
@@ -164,14 +165,14 @@ public:
 
 private:
     struct Sum {
-        long double value = 0, error = 0;
-        void add(long double x);
-        long double total() const { return value + error; }
+        Ext value = 0, error = 0;
+        void add(Ext x);
+        Ext total() const { return value + error; }
     };
     std::optional<FitRange> range_;
     std::size_t n_ = 0;
     std::size_t underflows_ = 0, overflows_ = 0;
-    long double x0_ = 0, y0_ = 0;
+    Ext x0_ = 0, y0_ = 0;
     Sum x_, y_, xx_, xy_, yy_;
 };
 
