@@ -5,7 +5,9 @@
 // standard error, its exit status.
 
 #include "tools/BatchPipe.h"
+#include "tools/CalcBuiltIn.h"
 #include "tools/CalcOutput.h"
+#include "tools/CalcProfile.h"
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
 #include "tools/ExitStatus.h"
@@ -45,6 +47,8 @@ struct CommandLine {
     ImageOptions image;                // how the pictures and plots are drawn
     BatchOptions batch;                // batch only
     std::string batchInput = "-";      // batch only: the file of requests, "-" for standard input
+    BuiltInOptions builtIn;            // vbi; a Run's and a profile's --vbi-from-doping
+    ProfileRequest profile;            // profile only; its plot goes to `plotFile`
     bool fullVersion = false;
     std::string error;      // UsageError only
     std::string subcommand; // UsageError: as typed, where one was named
