@@ -265,10 +265,11 @@ Sweep runSweep(const Request& request, const VoltageRange& range)
         p.va = range.values[i];
         runner.run(point, p.result, false);
         p.invC2 = std::numeric_limits<double>::quiet_NaN();
-        const long double c = p.result.value(kind, ResultRole::BiasCapacitance);
+        const double c = p.result.value(kind, ResultRole::BiasCapacitance);
         if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
-            const long double farads = c * 1e-12L;
-            p.invC2 = static_cast<double>(1 / (farads * farads));
+            fpu::UncheckedArithmetic unchecked; // a capacitance too small to square gives an infinity
+            const Ext farads = Ext(c) * kExtPico;
+            p.invC2 = toDouble(Ext(1) / (farads * farads));
         }
     }
     return sweep;
@@ -290,7 +291,10 @@ Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
     Fit fit;
     fit.rangeText = range ? decimalText(range->from) + " <= Va <= " + decimalText(range->to) : "Va <= 0";
 
-    std::vector<long double> x, y;
+    // In the Runs' extended arithmetic, its faults no errors: a result beyond
+    // double's range is an infinity.
+    fpu::UncheckedArithmetic unchecked;
+    std::vector<Ext> x, y;
     for (const SweepPoint& p : sweep.points) {
         const bool inside = range ? compare(p.va, range->from) >= 0 && compare(p.va, range->to) <= 0 : p.va.digits <= 0;
         if (inside && p.result.status == Status::Ok && std::isfinite(p.invC2)) {
@@ -304,50 +308,49 @@ Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
         return fit;
     }
 
-    const auto n = static_cast<long double>(x.size());
-    long double xm = 0, ym = 0;
+    const Ext n = static_cast<int>(x.size()); // at most kMaxSweepPoints
+    Ext xm = 0, ym = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        xm += x[i];
-        ym += y[i];
+        xm = xm + x[i];
+        ym = ym + y[i];
     }
-    xm /= n;
-    ym /= n;
-    long double sxx = 0, sxy = 0, syy = 0;
+    xm = xm / n;
+    ym = ym / n;
+    Ext sxx = 0, sxy = 0, syy = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        sxx += (x[i] - xm) * (x[i] - xm);
-        sxy += (x[i] - xm) * (y[i] - ym);
-        syy += (y[i] - ym) * (y[i] - ym);
+        sxx = sxx + (x[i] - xm) * (x[i] - xm);
+        sxy = sxy + (x[i] - xm) * (y[i] - ym);
+        syy = syy + (y[i] - ym) * (y[i] - ym);
     }
-    if (syy == 0) {
+    if (isZero(syy)) {
         fit.error = "1/C^2 is the same at every point with " + fit.rangeText + ": no slope";
         return fit;
     }
-    const long double slope = sxy / sxx;
-    const long double intercept = ym - slope * xm;
-    long double residual = 0;
+    const Ext slope = sxy / sxx;
+    const Ext intercept = ym - slope * xm;
+    Ext residual = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
-        const long double r = y[i] - (intercept + slope * x[i]);
-        residual += r * r;
+        const Ext r = y[i] - (intercept + slope * x[i]);
+        residual = residual + r * r;
     }
 
     // The permittivity and the area as the Run stores them.
-    long double eps = 0, area = 0;
+    Ext eps = 0, area = 0;
     const Request& request = sweep.request;
     for (std::size_t i = 0; i < request.kind->inputs.size(); ++i) {
         const KindInput& input = request.kind->inputs[i];
         if (input.role == InputRole::RelativePermittivity)
-            eps = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kEps0));
+            eps = toDouble(Ext(number(request.texts[i])) * physics::kEps0);
         else if (input.role == InputRole::Area)
-            area
-                = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kSquareMmToSquareM));
+            area = toDouble(Ext(number(request.texts[i])) * physics::kSquareMmToSquareM);
     }
 
-    fit.slope = static_cast<double>(slope);
-    fit.intercept = static_cast<double>(intercept);
-    fit.vbi = static_cast<double>(-intercept / slope);
-    fit.density = static_cast<double>(2 / (physics::kElemCharge * eps * area * area * std::fabs(slope))
-                                      / physics::kPerCm3ToPerM3);
-    fit.r2 = static_cast<double>(1 - residual / syy);
+    fit.slope = toDouble(slope);
+    fit.intercept = toDouble(intercept);
+    fit.vbi = toDouble(-intercept / slope);
+    fit.density
+        = toDouble(Ext(2) / (Ext(physics::kElemCharge) * eps * area * area * abs(slope)) / physics::kPerCm3ToPerM3);
+    fit.r2 = toDouble(Ext(1) - residual / syy);
     return fit;
 }
 
