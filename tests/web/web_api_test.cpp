@@ -60,7 +60,10 @@ bool holds(const json& actual, const json& expected)
 
 TEST(WebApi, BatchAnswersAsTheToolDoes)
 {
-    EXPECT_EQ(answers(lines(fileText("batch_mixed_requests.jsonl"))), fileText("batch_mixed_expected.jsonl"));
+    for (const auto& [requests, expected] :
+         {std::pair{"batch_mixed_requests.jsonl", "batch_mixed_expected.jsonl"},
+          std::pair{"arithmetic_batch_requests.jsonl", "arithmetic_batch_expected.jsonl"}})
+        EXPECT_EQ(answers(lines(fileText(requests))), fileText(expected)) << requests;
 
     // The hostile lines follow a line nested 100,000 deep, as in the tool's test.
     std::vector<std::string> hostile = lines(fileText("hostile_requests.jsonl"));

@@ -161,10 +161,20 @@ export class Kavrelon {
    * @returns {SweepAnswer}
    */
   sweep(request, range, options = {}) {
+    return JSON.parse(this.sweepJson(request, range, options));
+  }
+
+  /**
+   * The same as the text `kavrelon-calc sweep --format json` writes (without
+   * its newline).
+   * @param {RunRequest} request
+   * @param {string} range
+   * @param {{ fit?: boolean, fitRange?: string, separator?: string }} [options]
+   * @returns {string}
+   */
+  sweepJson(request, range, options = {}) {
     const { fit = true, fitRange = "", separator = "." } = options;
-    return JSON.parse(
-      this.call("_kavrelon_sweep", [JSON.stringify(request), range, fit ? 1 : 0, fitRange, separator.charCodeAt(0)]),
-    );
+    return this.call("_kavrelon_sweep", [JSON.stringify(request), range, fit ? 1 : 0, fitRange, separator.charCodeAt(0)]);
   }
 
   /**
