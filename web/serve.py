@@ -22,6 +22,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".json": "application/json",
     }
 
+    def log_message(self, format, *args):
+        pass  # quiet: the tests and the user read only the address
+
     def end_headers(self):
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()

@@ -156,13 +156,14 @@ function mnemonic(caption) {
 }
 
 /**
- * A button from a window's button or menu caption.
+ * A button from a window's button or menu caption; its mnemonic letter
+ * with Alt presses it (see the keydown handler in start()).
  * @param {string} caption
  * @param {Record<string, any>} attrs
  */
 function button(caption, attrs = {}) {
   const m = mnemonic(caption);
-  return h("button", { type: "button", accesskey: m.key, ...attrs }, m.nodes);
+  return h("button", { type: "button", "data-mnemonic": m.key, "aria-keyshortcuts": m.key ? `Alt+${m.key.toUpperCase()}` : null, ...attrs }, m.nodes);
 }
 
 /** @param {Blob} blob @param {string} name */
@@ -194,6 +195,8 @@ function showMessage({ caption, text, stop }) {
   caption_.textContent = caption;
   /** @type {HTMLElement} */ (messageBox.querySelector(".text")).textContent = text;
   messageBox.classList.toggle("stop", stop);
+  // How many boxes have been shown: a reader can tell the next box from this one.
+  messageBox.dataset.shown = String(Number(messageBox.dataset.shown ?? 0) + 1);
   const dialog = /** @type {HTMLDialogElement} */ (messageBox);
   return new Promise((resolve) => {
     dialog.addEventListener("close", () => resolve(), { once: true });
@@ -820,7 +823,7 @@ async function start() {
   ]);
   const help = mnemonic(pnLayout.Help1.text);
   const helpMenu = h("details", { class: "menu", id: "menu-help" }, [
-    h("summary", { accesskey: help.key }, help.nodes),
+    h("summary", { "data-mnemonic": help.key, "aria-keyshortcuts": `Alt+${help.key?.toUpperCase()}` }, help.nodes),
     h("ul", { role: "menu" }, [
       menuItem(actions.Tutorial1, () => notes.open("Memo2", actions.Tutorial1), "menu-Tutorial1"),
       menuItem(actions.About1, () => {
@@ -841,6 +844,20 @@ async function start() {
     }
   });
   /** @type {HTMLElement} */ (document.getElementById("menus")).append(helpMenu);
+
+  // Alt with a mnemonic letter presses the visible control that has it, as
+  // in the windows (browsers' own access keys differ from one to another).
+  document.addEventListener("keydown", (e) => {
+    if (!e.altKey || e.ctrlKey || e.metaKey || e.key.length !== 1 || document.querySelector("dialog[open]:modal")) return;
+    const key = e.code.startsWith("Key") ? e.code.slice(3).toLowerCase() : e.key.toLowerCase();
+    const target = [...document.querySelectorAll(`[data-mnemonic="${key}"]`)].find(
+      (el) => /** @type {HTMLElement} */ (el).offsetParent !== null || el.tagName === "SUMMARY",
+    );
+    if (!target || (target.closest("section.analysis") && /** @type {HTMLElement} */ (target.closest("section.analysis")).hidden)) return;
+    e.preventDefault();
+    /** @type {HTMLElement} */ (target).click();
+    /** @type {HTMLElement} */ (target).focus();
+  });
   document.body.append(messageBox, about, notes.dialog);
   /** @type {HTMLElement} */ (document.getElementById("version")).textContent = `Kavrelon ${kavrelon.version()}`;
 

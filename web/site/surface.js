@@ -351,8 +351,9 @@ export class Surface {
     for (const g of this.groups) {
       if (g === entry) continue;
       g.items = g.items.filter((item) => {
-        const [x0, y0, x1, y1] = item.box;
-        const covered = x0 >= 0 && y0 >= 0 && x1 <= extent && y1 <= extent;
+        // What lies outside the surface is never seen: only the part on it counts.
+        const [x0, y0, x1, y1] = [Math.max(item.box[0], 0), Math.max(item.box[1], 0), Math.min(item.box[2], this.width), Math.min(item.box[3], this.height)];
+        const covered = x1 <= x0 || y1 <= y0 || (x1 <= extent && y1 <= extent);
         if (covered) item.element.remove();
         return !covered;
       });
