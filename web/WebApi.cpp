@@ -187,6 +187,13 @@ std::string_view lastSweepCsv()
     return s.text;
 }
 
+std::string_view lastFitCsv()
+{
+    State& s = state();
+    s.text = s.sweep && s.fit ? calc::fitCsv(*s.fit, calc::OutputOptions{}) : std::string();
+    return s.text;
+}
+
 std::string_view kindsJson()
 {
     State& s = state();
@@ -346,6 +353,11 @@ const char* kavrelon_sweep(const char* line, std::size_t size, const char* range
 const char* kavrelon_sweep_csv()
 {
     return answer(kav::web::lastSweepCsv());
+}
+
+const char* kavrelon_fit_csv()
+{
+    return answer(kav::web::lastFitCsv());
 }
 
 const char* kavrelon_kinds()

@@ -36,9 +36,12 @@ std::string_view lastRunCsv();
 // lastSweepCsv.
 std::string_view sweepAnswer(std::string_view line, std::string_view range, bool fit, std::string_view fitRange,
                              char separator);
-// The last sweep as `kavrelon-calc sweep --format csv` writes it; empty
-// before the first sweep or after one that was not valid.
+// The last sweep as `kavrelon-calc sweep --format csv` writes it (the rows),
+// and its fit as `--fit-out FILE` writes it in CSV (a header row and one
+// row); empty before the first sweep, after one that was not valid, and the
+// fit's for a sweep without one.
 std::string_view lastSweepCsv();
+std::string_view lastFitCsv();
 
 // [{"name", "title", "types": [{"name", "label", "radio"}], "inputs":
 // [{"name", "edit", "default", "unit", "meaning", "role", "type"}],
@@ -60,6 +63,7 @@ const char* kavrelon_run_csv();
 const char* kavrelon_sweep(const char* line, std::size_t size, const char* range, std::size_t rangeSize, int fit,
                            const char* fitRange, std::size_t fitRangeSize, int separator);
 const char* kavrelon_sweep_csv();
+const char* kavrelon_fit_csv();
 const char* kavrelon_kinds();
 const char* kavrelon_version();
 std::size_t kavrelon_answer_size();

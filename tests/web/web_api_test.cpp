@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -161,7 +162,7 @@ TEST(WebApi, RunCsvIsTheLastRunsAndNoneAfterAnInvalidLine)
 {
     runOf(R"({"kind":"schottky","type":"p","inputs":{"va":"-5"}})");
     EXPECT_EQ(kav::web::lastRunCsv(),
-              "type,area,vbi,epsr,nd,va,na,status,w0_nm,wbias_nm,capacitance_pF,message\n"
+              "type,area_mm2,vbi_V,epsr,nd_per_cm3,va_V,na_per_cm3,status,w0_nm,wbias_nm,capacitance_pF,message\n"
               "p,0.1,0.6,11.8,,-5,1e16,ok,279.750022174024,854.650434852027,12.2245535413656,\n");
     EXPECT_EQ(runOf("not json").at("status"), "invalid_request");
     EXPECT_EQ(kav::web::lastRunCsv(), "");
@@ -175,14 +176,17 @@ TEST(WebApi, SweepAnswersWithItsFitAndKeepsItsCsv)
     EXPECT_EQ(sweep.at("points").at(5).at("status"), "rejected");
     EXPECT_EQ(sweep.at("fit").at("points"), 5);
     const std::string csv(kav::web::lastSweepCsv());
-    EXPECT_EQ(csv.substr(0, csv.find('\n')), "va_V,wbias_nm,capacitance_pF,inv_c2_per_F2,status,message");
-    EXPECT_NE(csv.find("\n# density_cm3,2E16\n"), std::string::npos) << csv;
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7) << csv;
+    EXPECT_EQ(csv.substr(csv.find('\n') + 1, 2), "-4");
+    EXPECT_EQ(kav::web::lastFitCsv(), "range,points,intercept_V,density_cm3,r2,slope_per_F2_per_V,intercept_per_F2,error\n"
+                                      "Va <= 0,5,0.600000000000005,2E16,1,-5.97469807138131E20,3.58481884282882E20,\n");
 
     for (const auto& [range, fitRange] : {std::pair{"-4:1:0", ""}, std::pair{"-4:1", ""}, std::pair{"-4:1:1", "2:1"}}) {
         const json bad = json::parse(kav::web::sweepAnswer(R"({"kind":"pn"})", range, true, fitRange, '.'));
         EXPECT_EQ(bad.at("status"), "invalid_request") << range << " " << fitRange;
         EXPECT_FALSE(bad.at("error").get<std::string>().empty());
         EXPECT_EQ(kav::web::lastSweepCsv(), "") << "no CSV of a sweep that was not made";
+        EXPECT_EQ(kav::web::lastFitCsv(), "");
     }
 }
 

@@ -570,6 +570,7 @@ function buildSweep(view, body) {
   const fit = /** @type {HTMLInputElement} */ (h("input", { type: "checkbox", id: id("fit"), checked: true }));
   const run = button("掃引(&W)", { id: id("run") });
   const csv = /** @type {HTMLButtonElement} */ (button("CSV 保存", { id: id("csv"), disabled: true }));
+  const fitCsv = /** @type {HTMLButtonElement} */ (button("フィットを CSV 保存", { id: id("fit-csv"), disabled: true }));
   const message = h("p", { class: "sweep-message", role: "status", id: id("message") });
   const fitList = h("dl", { class: "fit", id: id("fit-values") });
   const plots = h("div", { class: "plots", id: id("plots") });
@@ -583,7 +584,7 @@ function buildSweep(view, body) {
         h("div", { class: "field" }, [h("label", { for: id("fit") }, [fit, " 1/C² のフィット"]), h("span"), h("span")]),
         field("fit-range", "フィット範囲", "", "V（例 -5:0、空欄は Va ≤ 0）"),
       ]),
-      h("div", { class: "buttons" }, [run, csv]),
+      h("div", { class: "buttons" }, [run, csv, fitCsv]),
     ]),
     message,
     fitList,
@@ -600,44 +601,52 @@ function buildSweep(view, body) {
     table.replaceChildren();
     if (answer.status === "invalid_request") {
       message.textContent = answer.error ?? "";
-      csv.disabled = true;
+      csv.disabled = fitCsv.disabled = true;
       return;
     }
-    const csvText = view.kavrelon.sweepCsv();
+    const rows = view.kavrelon.sweepCsv();
+    const fitText = view.kavrelon.fitCsv();
     csv.disabled = false;
-    csv.onclick = () => download(new Blob([csvText], { type: "text/csv;charset=utf-8" }), `kavrelon-${view.a.kind}-sweep.csv`);
-    showSweep(view, answer, csvText, { message, fitList, plots, table });
+    fitCsv.disabled = fitText === "";
+    const csvBlob = (/** @type {string} */ text) => new Blob([text], { type: "text/csv;charset=utf-8" });
+    csv.onclick = () => download(csvBlob(rows), `kavrelon-${view.a.kind}-sweep.csv`);
+    fitCsv.onclick = () => download(csvBlob(fitText), `kavrelon-${view.a.kind}-fit.csv`);
+    showSweep(view, answer, rows, fitText, { message, fitList, plots, table });
   });
 }
 
 /**
  * @param {AnalysisView} view
  * @param {import("./kavrelon.js").SweepAnswer} answer
- * @param {string} csvText
+ * @param {string} csvText the rows as the tool writes them
+ * @param {string} fitText the fit as the tool writes it (a header row and one row), or ""
  * @param {{ message: HTMLElement, fitList: HTMLElement, plots: HTMLElement, table: HTMLElement }} into
  */
-function showSweep(view, answer, csvText, into) {
+function showSweep(view, answer, csvText, fitText, into) {
   const capacitance = view.d.results.find((r) => r.role === "bias_capacitance")?.key ?? "";
   const number = (/** @type {string} */ t) => Number(t.replace(",", "."));
   const computed = answer.points.filter((p) => p.status === "ok" && p.results[capacitance] !== undefined && p.results[capacitance] !== "NAN");
   const refused = answer.points.length - computed.length;
   into.message.textContent = `${answer.points.length} 点を計算しました` + (refused ? `（うち ${refused} 点は計算できませんでした）` : "") + "。";
 
-  // The fit as the CSV writes it: "# key,value" after its heading.
-  const fitLines = csvText.split("\n").filter((l) => l.startsWith("# "));
-  const names = {
-    intercept_V: ["電圧軸との交点（拡散電位）", "V"],
-    density_cm3: ["傾きから求めた不純物密度", "cm⁻³"],
-    r2: ["決定係数 R²", ""],
-    slope_per_F2_per_V: ["傾き", "F⁻²/V"],
-    intercept_per_F2: ["Va = 0 での 1/C²", "F⁻²"],
-    error: ["フィットできません", ""],
-  };
-  if (fitLines.length) into.fitList.append(h("dt", { class: "heading", text: fitLines[0].slice(2) }), h("dd"));
-  for (const line of fitLines.slice(1)) {
-    const [key, ...rest] = line.slice(2).split(",");
-    const [label, unit] = names[/** @type {keyof typeof names} */ (key)] ?? [key, ""];
-    into.fitList.append(h("dt", { text: label }), h("dd", { "data-key": key, text: `${rest.join(",")} ${unit}`.trim() }));
+  // The fit's texts as the tool writes them.
+  if (fitText) {
+    const [header, row] = fitText.trimEnd().split("\n").map(csvFields);
+    const names = {
+      range: ["フィットの範囲", ""],
+      points: ["点の数", ""],
+      intercept_V: ["電圧軸との交点（拡散電位）", "V"],
+      density_cm3: ["傾きから求めた不純物密度", "cm⁻³"],
+      r2: ["決定係数 R²", ""],
+      slope_per_F2_per_V: ["傾き", "F⁻²/V"],
+      intercept_per_F2: ["Va = 0 での 1/C²", "F⁻²"],
+      error: ["フィットできません", ""],
+    };
+    header.forEach((key, i) => {
+      if (!row[i]) return;
+      const [label, unit] = names[/** @type {keyof typeof names} */ (key)] ?? [key, ""];
+      into.fitList.append(h("dt", { text: label }), h("dd", { "data-key": key, text: `${withSeparator(row[i])} ${unit}`.trim() }));
+    });
   }
 
   const points = computed.map((p) => [number(p.va), number(p.results[capacitance])]);
@@ -659,14 +668,35 @@ function showSweep(view, answer, csvText, into) {
     );
   }
 
-  const header = csvText.split("\n")[0].split(",");
+  // The table: the CSV's rows as the tool writes them.
+  const [header, ...rows] = csvText.trimEnd().split("\n").map(csvFields);
   into.table.append(h("thead", {}, [h("tr", {}, header.map((c) => h("th", { scope: "col", text: c })))]));
   const tbody = h("tbody");
-  for (const p of answer.points) {
-    const cells = [p.va, ...header.slice(1, -3).map((k) => p.results[k] ?? ""), p.inv_c2_per_F2 === null ? "" : String(p.inv_c2_per_F2), p.status, p.messages.map((m) => m.text).join(" ")];
-    tbody.append(h("tr", {}, cells.map((c) => h("td", { text: withSeparator(c) }))));
-  }
+  for (const row of rows) tbody.append(h("tr", {}, row.map((c) => h("td", { text: withSeparator(c) }))));
   into.table.append(tbody);
+}
+
+/** The fields of one CSV row (RFC 4180). @param {string} line */
+function csvFields(line) {
+  const fields = [];
+  let i = 0;
+  while (i <= line.length) {
+    if (line[i] === '"') {
+      let text = "";
+      ++i;
+      while (i < line.length && !(line[i] === '"' && line[i + 1] !== '"')) {
+        text += line[i];
+        i += line[i] === '"' ? 2 : 1;
+      }
+      fields.push(text);
+      i += 2;
+    } else {
+      const end = line.indexOf(",", i);
+      fields.push(line.slice(i, end < 0 ? line.length : end));
+      i = end < 0 ? line.length + 1 : end + 1;
+    }
+  }
+  return fields;
 }
 
 /** @param {AnalysisView} view @param {HTMLElement} body */

@@ -178,11 +178,20 @@ export class Kavrelon {
   }
 
   /**
-   * The last sweep as `kavrelon-calc sweep --format csv` writes it ("" if none).
+   * The last sweep's rows as `kavrelon-calc sweep --format csv` writes them ("" if none).
    * @returns {string}
    */
   sweepCsv() {
     return this.call("_kavrelon_sweep_csv", []);
+  }
+
+  /**
+   * The last sweep's fit as `kavrelon-calc sweep --fit-out FILE` writes it in
+   * CSV: a header row and one row ("" if there is none).
+   * @returns {string}
+   */
+  fitCsv() {
+    return this.call("_kavrelon_fit_csv", []);
   }
 
   /** @returns {KindDescription[]} */

@@ -9,6 +9,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
@@ -79,20 +80,21 @@ const sweeps = [
 
 for (const s of sweeps) {
   test(`sweep ${s.args.join(" ")} ${s.range} as the tool writes it`, { skip: !calc && "KAVRELON_CALC not set" }, () => {
+    const fitFile = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "kavrelon-fit-")), "fit.csv");
     const fitArgs = ["--fit", ...(s.fit ? ["--fit-range", s.fit] : [])];
-    const run = (/** @type {string} */ format) =>
-      execFileSync(/** @type {string} */ (calc), ["sweep", ...s.args, "--va", s.range, ...fitArgs, "--format", format], {
-        stdio: ["ignore", "pipe", "ignore"],
-      }).toString("utf8");
-    const tolerant = (/** @type {() => string} */ f) => {
+    const run = (/** @type {string[]} */ extra) => {
       try {
-        return f();
+        return execFileSync(/** @type {string} */ (calc), ["sweep", ...s.args, "--va", s.range, ...fitArgs, ...extra], {
+          stdio: ["ignore", "pipe", "ignore"],
+        }).toString("utf8");
       } catch (e) {
         return /** @type {any} */ (e).stdout.toString("utf8"); // a refused or failed point: exit 3 or 4
       }
     };
-    assert.equal(kavrelon.sweepJson(s.request, s.range, { fit: true, fitRange: s.fit }) + "\n", tolerant(() => run("json")));
-    assert.equal(kavrelon.sweepCsv(), tolerant(() => run("csv")));
+    assert.equal(kavrelon.sweepJson(s.request, s.range, { fit: true, fitRange: s.fit }) + "\n", run(["--format", "json"]));
+    assert.equal(kavrelon.sweepCsv(), run(["--format", "csv", "--fit-out", fitFile]));
+    assert.equal(kavrelon.fitCsv(), fs.readFileSync(fitFile, "utf8"));
+    fs.rmSync(path.dirname(fitFile), { recursive: true, force: true });
   });
 }
 
@@ -117,4 +119,5 @@ test("a range that is not valid is refused with the tool's reason", () => {
   assert.equal(answer.status, "invalid_request");
   assert.match(answer.error, /STEP/);
   assert.equal(kavrelon.sweepCsv(), "");
+  assert.equal(kavrelon.fitCsv(), "");
 });

@@ -248,7 +248,8 @@ test("the sweep plots C–V and 1/C²–V with the fit, and its CSV downloads as
   assert.equal(await page.$$eval("#schottky-sweep-plots [data-plot=inverse] circle", (c) => c.length), computed);
   assert.equal(await page.$$eval("#schottky-sweep-plots [data-plot=inverse] line.fit", (c) => c.length), 1);
   const csv = reference.sweepCsv();
-  const density = /# density_cm3,(.*)\n/.exec(csv)[1];
+  const [keys, values] = reference.fitCsv().trimEnd().split("\n").map((l) => l.split(","));
+  const density = values[keys.indexOf("density_cm3")];
   assert.equal(await page.$eval('#schottky-sweep-fit-values dd[data-key="density_cm3"]', (e) => e.textContent), `${density} cm⁻³`);
   await page.click("#schottky-sweep-csv");
   const file = path.join(downloads, "kavrelon-schottky-sweep.csv");
