@@ -712,8 +712,8 @@ function buildFiles(view, body) {
   svg.addEventListener("click", () => download(new Blob([view.surface.documentText()], { type: "image/svg+xml" }), `${name}.svg`));
   png.addEventListener("click", async () => {
     const text = view.surface.documentText();
-    const [x, y, w, hgt] = (view.surface.svg.getAttribute("viewBox") ?? "0 0 1 1").split(" ").map(Number);
-    void x, y;
+    // One pixel of the window a pixel of the picture, as the window shows it.
+    const [, , w, hgt] = (view.surface.svg.getAttribute("viewBox") ?? "0 0 1 1").split(" ").map(Number);
     const image = new Image(w, hgt);
     const url = URL.createObjectURL(new Blob([text], { type: "image/svg+xml" }));
     image.src = url;

@@ -259,6 +259,55 @@ test("the sweep plots C–V and 1/C²–V with the fit, and its CSV downloads as
   await context.close();
 });
 
+test("the diagram downloads as SVG with the lines shown and as PNG of the window's pixels", async () => {
+  const { page, context } = await open();
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "kavrelon-downloads-"));
+  const cdp = await browser.target().createCDPSession();
+  await cdp.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: downloads, browserContextId: context.id });
+  await type(page, "#pn-Edit6", "-1");
+  await page.click("#pn-Button1");
+  await idle(page);
+  const waitFor = async (name) => {
+    const file = path.join(downloads, name);
+    for (let i = 0; i < 100 && !fs.existsSync(file); ++i) await new Promise((r) => setTimeout(r, 50));
+    return fs.readFileSync(file);
+  };
+  await page.click("#pn-save-svg");
+  const svg = (await waitFor("kavrelon-pn.svg")).toString("utf8");
+  const drawn = await drawnPaths(page, "pn");
+  const saved = [...svg.matchAll(/<path [^>]*d="([^"]+)"/g)].map((m) => m[1]);
+  assert.deepEqual(saved, drawn.map((p) => p[0]));
+  assert.match(svg, /^<\?xml/);
+  assert.match(svg, /viewBox="209 0 408 360"/);
+  await page.click("#pn-save-png");
+  const png = await waitFor("kavrelon-pn.png");
+  assert.equal(png.subarray(1, 4).toString("latin1"), "PNG");
+  assert.equal(png.readUInt32BE(16), 408); // IHDR: width and height
+  assert.equal(png.readUInt32BE(20), 360);
+  // Its pixels, decoded by the browser: the black lines and the blue ones there.
+  const counts = await page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.width;
+    canvas.height = image.height;
+    const c = canvas.getContext("2d");
+    c.drawImage(image, 0, 0);
+    const px = c.getImageData(0, 0, image.width, image.height).data;
+    let black = 0;
+    let blue = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      if (px[i] < 60 && px[i + 1] < 60 && px[i + 2] < 60) ++black;
+      if (px[i] < 60 && px[i + 1] < 60 && px[i + 2] > 200) ++blue;
+    }
+    return { black, blue };
+  }, png.toString("base64"));
+  assert.ok(counts.black > 500 && counts.blue > 300, JSON.stringify(counts));
+  fs.rmSync(downloads, { recursive: true, force: true });
+  await context.close();
+});
+
 test("a phone's narrow screen: one column, nothing wider than the screen, the diagram scaled whole", async () => {
   const { page, context } = await open({ viewport: { width: 360, height: 740, deviceScaleFactor: 2, isMobile: true, hasTouch: true } });
   await page.tap("#pn-Button1");
