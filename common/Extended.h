@@ -21,8 +21,9 @@
 //   truncPx                  the truncation to a 64-bit integer, low 32 bits
 //   kExtTenth, kExtFifth, kExtPico   0.1, 0.2, 1e-12 in the extended format
 //   float80Of                a value's bits in the software format's layout
-//   fpu::DeferChecks, fpu::faultPending(), fpu::clearFlags(),
-//   fpu::resetEnvironment()  for the stages (below)
+//   fpu::g_deferChecks, fpu::faultPending(), fpu::clearFlags()
+//                            for the stages (below)
+//   fpu::resetEnvironment()  the program's environment, before a Run
 //
 // The tests can be deferred: while fpu::g_deferChecks is set, the
 // operations and conversions only compute, and the sticky flags collect
@@ -46,6 +47,18 @@ namespace kav {
 class MathErrorReporter;
 
 namespace fpu {
+
+// Defers the tests for its lifetime.
+class DeferChecks {
+public:
+    DeferChecks() : previous_(g_deferChecks) { g_deferChecks = true; }
+    ~DeferChecks() { g_deferChecks = previous_; }
+    DeferChecks(const DeferChecks&) = delete;
+    DeferChecks& operator=(const DeferChecks&) = delete;
+
+private:
+    bool previous_;
+};
 
 // Throws EInvalidOp, EZeroDivide or EOverflow for the first of the fault
 // bits set in `status` (kInvalid, kZeroDivide, kOverflow, with the x87

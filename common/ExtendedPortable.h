@@ -45,18 +45,6 @@ inline bool faultPending()
 // state).
 void resetEnvironment();
 
-// Defers the tests for its lifetime.
-class DeferChecks {
-public:
-    DeferChecks() : previous_(g_deferChecks) { g_deferChecks = true; }
-    ~DeferChecks() { g_deferChecks = previous_; }
-    DeferChecks(const DeferChecks&) = delete;
-    DeferChecks& operator=(const DeferChecks&) = delete;
-
-private:
-    bool previous_;
-};
-
 // `op(flags)` with the flags it should OR its faults into: the sticky word
 // while the tests are deferred, else a word of its own, tested at once.
 template <class Op>

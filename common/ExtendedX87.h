@@ -20,8 +20,6 @@ static_assert(sizeof(long double) > sizeof(double), "x87 extended precision requ
 
 namespace kav {
 
-class MathErrorReporter;
-
 namespace fpu {
 
 inline constexpr unsigned short kInvalid = 0x01;
@@ -125,18 +123,6 @@ void resetEnvironment();
 // True while a stage runs with its tests deferred. Each thread has its own
 // x87 flags, so its own deferral.
 inline thread_local bool g_deferChecks = false;
-
-// Defers the tests for its lifetime.
-class DeferChecks {
-public:
-    DeferChecks() : previous_(g_deferChecks) { g_deferChecks = true; }
-    ~DeferChecks() { g_deferChecks = previous_; }
-    DeferChecks(const DeferChecks&) = delete;
-    DeferChecks& operator=(const DeferChecks&) = delete;
-
-private:
-    bool previous_;
-};
 
 inline void check(unsigned short status)
 {

@@ -8,12 +8,8 @@
 # Usage: arm64.sh [--build-only | --tests-only] [folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=yes tests=yes
-case "${1:-}" in
-  --build-only) tests=""; shift ;;
-  --tests-only) build=""; shift ;;
-esac
-dir=${1:-build-arm64}
+source scripts/pass-options.sh
+pass_options build-arm64 "$@"
 
 if [ -n "$build" ]; then
   # nlohmann-json is header-only: the build machine's package serves the

@@ -34,9 +34,9 @@ summary() {
   echo
   echo "test.sh: time of each step"
   for i in "${!names[@]}"; do
-    printf '  %-32s %8s\n' "${names[$i]}" "$(clock "${times[$i]}")"
+    printf '  %-38s %8s\n' "${names[$i]}" "$(clock "${times[$i]}")"
   done
-  printf '  %-32s %8s\n' "total" "$(clock $((SECONDS - total_start)))"
+  printf '  %-38s %8s\n' "total" "$(clock $((SECONDS - total_start)))"
   [ "$status" -eq 0 ] && echo "test.sh: every step passed" || echo "test.sh: FAILED" >&2
 }
 trap summary EXIT

@@ -29,7 +29,7 @@ double zero()
     return 0.0;
 }
 
-TEST(checked_arithmetic, stale_flags_from_elsewhere_do_not_fault)
+TEST(checked_arithmetic, flags_left_by_plain_long_double_code_do_not_fault)
 {
     volatile long double a = 1.0L, b = 0.0L;
     volatile long double junk = a / b; // sets the x87 divide-by-zero flag

@@ -85,21 +85,6 @@ double number(const std::string& text)
     return toDouble(numberFromText(text));
 }
 
-// Ordered comparisons of extended values, false where either is a NaN (as
-// the comparison operators are).
-bool below(Ext a, Ext b)
-{
-    unsigned flags = 0;
-    return f80::compare(float80Of(a), float80Of(b), flags) == f80::Order::less;
-}
-
-bool notBelow(Ext a, Ext b)
-{
-    unsigned flags = 0;
-    const f80::Order order = f80::compare(float80Of(a), float80Of(b), flags);
-    return order == f80::Order::greater || order == f80::Order::equal;
-}
-
 } // namespace
 
 Decimal parseDecimal(std::string_view text, std::string_view what)
@@ -316,9 +301,7 @@ bool SweepRun::next()
     p.invC2Range = InvC2Range::Normal;
     const double c = p.result.value(kind, ResultRole::BiasCapacitance);
     if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
-        // In the Runs' extended arithmetic, its faults no errors: a value
-        // beyond double's range is an infinity (or a denormal, or zero).
-        fpu::UncheckedArithmetic unchecked;
+        fpu::UncheckedArithmetic unchecked; // a capacitance too small to square gives an infinity
         const Ext farads = Ext(c) * kExtPico;
         const Ext exact = Ext(1) / (farads * farads);
         p.invC2 = toDouble(exact);
@@ -380,8 +363,11 @@ FitSums::FitSums(std::optional<FitRange> range) : range_(std::move(range))
 
 void FitSums::Sum::add(Ext x)
 {
+    // Knuth's two-sum: the rounding error of each addition, exactly, with no
+    // comparison of magnitudes.
     const Ext t = value + x;
-    error = error + (notBelow(abs(value), abs(x)) ? (value - t) + x : (x - t) + value);
+    const Ext back = t - value;
+    error = error + ((value - (t - back)) + (x - back));
     value = t;
 }
 
@@ -394,7 +380,6 @@ void FitSums::add(const SweepPoint& p)
         ++(p.invC2Range == InvC2Range::Underflow ? underflows_ : overflows_);
         return;
     }
-    // In the Runs' extended arithmetic, as every processor computes it.
     fpu::UncheckedArithmetic unchecked;
     const Ext x = number(p.vaText), y = p.invC2;
     if (n_++ == 0) {
@@ -428,21 +413,20 @@ Fit FitSums::fit(const Request& request) const
         fit.error = "the fit needs two computed points with " + fit.rangeText + ", found " + std::to_string(n_);
         return fit;
     }
-    // In the Runs' extended arithmetic, its faults no errors: a result beyond
-    // double's range is an infinity.
+    // In the Runs' extended arithmetic, its faults no errors.
     fpu::UncheckedArithmetic unchecked;
-    const Ext n = static_cast<int>(n_); // at most kMaxSweepPoints
+    const Ext n = static_cast<double>(n_); // exact below 2^53 points
     const Ext sx = x_.total(), sy = y_.total();
     const Ext sxx = xx_.total() - sx * sx / n, sxy = xy_.total() - sx * sy / n, syy = yy_.total() - sy * sy / n;
-    if (notBelow(Ext(0), syy)) { // syy <= 0
+    const Float80 spread = float80Of(syy); // zero, or below zero by rounding: no spread at all
+    if (spread.isZero() || spread.negative() || spread.isNaN()) {
         fit.error = "1/C^2 is the same at every point with " + fit.rangeText + ": no slope";
         return fit;
     }
     const Ext slope = sxy / sxx;
     const Ext intercept = (y0_ + sy / n) - slope * (x0_ + sx / n);
     // The residual sum of squares of a least-squares line is Syy - Sxy^2/Sxx.
-    const Ext share = (sxy / sxx) * (sxy / syy);
-    const Ext r2 = below(Ext(1), share) ? Ext(1) : share;
+    const double r2 = std::min(toDouble((sxy / sxx) * (sxy / syy)), 1.0);
 
     // The permittivity and the area as the Run stores them.
     Ext eps = 0, area = 0;
@@ -459,7 +443,7 @@ Fit FitSums::fit(const Request& request) const
     fit.vbi = toDouble(-intercept / slope);
     fit.density
         = toDouble(Ext(2) / (Ext(physics::kElemCharge) * eps * area * area * abs(slope)) / physics::kPerCm3ToPerM3);
-    fit.r2 = toDouble(r2);
+    fit.r2 = r2;
     return fit;
 }
 

@@ -164,7 +164,6 @@ public:
     Fit fit(const Request& request) const;
 
 private:
-    // In the Runs' extended arithmetic, so that every processor sums alike.
     struct Sum {
         Ext value = 0, error = 0;
         void add(Ext x);

@@ -18,10 +18,10 @@
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "|" ";" args "${ARGS}")
-string(REPLACE "|" ";" emulator "${EMULATOR}")
 if(FILE)
   file(REMOVE ${FILE})
 endif()
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 if(NOT STDIN)
   set(STDIN /dev/null)
 endif()

@@ -14,10 +14,18 @@ lines are made from a fixed seed, so running this again gives the same file.
 arithmetic_batch_expected.jsonl holds the tool's answers to them, one line
 each, made by a build on the x87 unit (`--calc`). The tests hold every other
 build to it: the portable arithmetic on x86-64, arm64 under qemu, and the
-WebAssembly module.
+WebAssembly module. With --calc the sweeps below are written too (their
+output as the tool writes it, the fit's least squares included): the tests
+of tests/cli/CMakeLists.txt run them with the same arguments.
 
 Usage: make-arithmetic-batch.py [--calc path/to/kavrelon-calc]
 Without --calc only the requests are written.
+
+make-arithmetic-batch.py --compare CALC OTHER [--random N] [--seed S] runs N
+random requests of the same kinds (seed S) through two builds of the tool
+instead, writes nothing, and reports the answers that differ (a command
+with arguments, such as "qemu-aarch64 -L /usr/aarch64-linux-gnu
+build-arm64/tools/kavrelon-calc", is one quoted word).
 """
 
 import argparse
@@ -31,6 +39,16 @@ import sys
 HERE = pathlib.Path(__file__).resolve().parent
 REQUESTS = HERE / "arithmetic_batch_requests.jsonl"
 EXPECTED = HERE / "arithmetic_batch_expected.jsonl"
+
+# The sweeps: the file their standard output is kept in, and the arguments.
+SWEEPS = [
+    ("arithmetic_sweep_fit_expected.csv", ["sweep", "pn", "--va", "0.6:-5:-0.05", "--fit"]),
+    ("arithmetic_sweep_fit_expected.json",
+     ["sweep", "schottky", "--type", "p", "--na", "7e17", "--vbi", "0.45", "--va", "-2:0:0.01", "--fit",
+      "--format", "json"]),
+    # 1/C^2 beyond double's range: infinite, and no point for the fit.
+    ("arithmetic_sweep_infinite_expected.csv", ["sweep", "pn", "--area", "1e-300", "--va", "-1:0:0.5", "--fit"]),
+]
 
 PN_INPUTS = {"area": 0.1, "epsr": 11.8, "vbi": 0.6, "nd": 1e15, "na": 1e18, "va": 0.5}
 SCHOTTKY_INPUTS = {"area": 0.1, "vbi": 0.6, "epsr": 11.8, "nd": 1e16, "na": 1e16, "va": 0.5}
@@ -200,13 +218,31 @@ class RandomRequests:
         return r
 
 
+def compare(programs, count, seed):
+    generator = RandomRequests(seed)
+    lines = [json.dumps(generator.request(), separators=(", ", ": ")) for _ in range(count)]
+    text = "".join(line + "\n" for line in lines).encode()
+    answers = [subprocess.run(p.split() + ["batch"], input=text, capture_output=True, check=True).stdout.splitlines()
+               for p in programs]
+    differing = [i for i in range(count) if answers[0][i] != answers[1][i]]
+    ok = sum(1 for a in answers[0] if b'"status":"ok"' in a)
+    print(f"{count} random requests (seed {seed}, {ok} computed): {len(differing)} answers differ")
+    for i in differing[:5]:
+        print(f"  {lines[i]}\n    {answers[0][i][:300]}\n    {answers[1][i][:300]}")
+    return 1 if differing or len(answers[0]) != count or len(answers[1]) != count else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--calc", help="a kavrelon-calc built on the x87 unit, to write the answers")
     parser.add_argument("--random", type=int, default=400, help="random requests after the chosen ones")
+    parser.add_argument("--compare", nargs=2, metavar=("CALC", "OTHER"), help="two builds to hold to each other")
+    parser.add_argument("--seed", type=int, default=2121, help="of the random requests")
     args = parser.parse_args()
+    if args.compare:
+        return compare(args.compare, args.random, args.seed)
 
-    generator = RandomRequests(2121)
+    generator = RandomRequests(args.seed)
     requests = chosen() + [generator.request() for _ in range(args.random)]
     text = "".join(json.dumps(r, separators=(", ", ": ")) + "\n" for r in requests)
     REQUESTS.write_text(text, encoding="ascii")
@@ -224,6 +260,10 @@ def main():
         print(f"{EXPECTED.name}: {len(answers.splitlines())} answers")
         for key in sorted(statuses):
             print(f"  {statuses[key]:4d}  {key}")
+        for name, arguments in SWEEPS:
+            out = subprocess.run([args.calc] + arguments, capture_output=True).stdout  # refusals exit non-zero
+            (HERE / name).write_bytes(out)
+            print(f"{name}: {len(out.splitlines())} lines")
     return 0
 
 
