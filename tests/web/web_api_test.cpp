@@ -178,8 +178,9 @@ TEST(WebApi, SweepAnswersWithItsFitAndKeepsItsCsv)
     const std::string csv(kav::web::lastSweepCsv());
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 7) << csv;
     EXPECT_EQ(csv.substr(csv.find('\n') + 1, 2), "-4");
-    EXPECT_EQ(kav::web::lastFitCsv(), "range,points,intercept_V,density_cm3,r2,slope_per_F2_per_V,intercept_per_F2,error\n"
-                                      "Va <= 0,5,0.600000000000005,2E16,1,-5.97469807138131E20,3.58481884282882E20,\n");
+    EXPECT_EQ(kav::web::lastFitCsv(),
+              "range,points,intercept_V,density_cm3,r2,slope_per_F2_per_V,intercept_per_F2,error\n"
+              "Va <= 0,5,0.600000000000005,2E16,1,-5.97469807138131E20,3.58481884282882E20,\n");
 
     for (const auto& [range, fitRange] : {std::pair{"-4:1:0", ""}, std::pair{"-4:1", ""}, std::pair{"-4:1:1", "2:1"}}) {
         const json bad = json::parse(kav::web::sweepAnswer(R"({"kind":"pn"})", range, true, fitRange, '.'));
