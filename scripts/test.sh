@@ -60,7 +60,7 @@ step "2/10 normal tests" bash -c 'cd build && ctest --output-on-failure -j2'
 step "3/10 portable build (build-portable/)" \
   bash scripts/build.sh build-portable -DKAVRELON_GUI=OFF -DKAVRELON_ARITHMETIC=portable
 step "4/10 portable tests" bash -c 'cd build-portable && ctest --output-on-failure -j2'
-step "5/10 web page build and tests (build-web/)" bash scripts/web-test.sh build-web
+step "5/10 web page (build-web/)" bash scripts/web-test.sh build-web
 step "6/10 arm64 build (build-arm64/)" bash scripts/arm64.sh --build-only build-arm64
 step "7/10 arm64 tests (qemu)" bash scripts/arm64.sh --tests-only build-arm64
 step "8/10 sanitizer build (build-asan/)" bash scripts/sanitize.sh --build-only build-asan
