@@ -203,6 +203,43 @@ test("Clear and the legend: the diagram and results go, the inputs stay; Details
   await context.close();
 });
 
+/** Pixels that are not white in the lowest `share` of an element's screenshot. */
+async function inkBelow(page, selector, share) {
+  const shot = await (await page.$(selector)).screenshot({ encoding: "base64" });
+  return page.evaluate(
+    async (data, share) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${data}`;
+      await image.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const c = canvas.getContext("2d");
+      c.drawImage(image, 0, 0);
+      const top = Math.ceil(image.height * (1 - share)) + 2;
+      const px = c.getImageData(2, top, image.width - 4, image.height - top - 2).data;
+      let ink = 0;
+      for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] < 600) ++ink;
+      return ink;
+    },
+    shot,
+    share,
+  );
+}
+
+test("the strip the legend uncovers shows what was drawn there only until the legend covers it again", async () => {
+  const { page, context } = await open();
+  await page.click("#pn-Button3"); // legend hidden: the diagram reaches row 391
+  await page.click("#pn-Button1");
+  await idle(page);
+  const strip = (392 - 360) / 392;
+  assert.ok((await inkBelow(page, "#pn-diagram svg", strip)) > 20, "the dotted lines run down into the strip");
+  await page.click("#pn-Button5"); // the legend covers the strip
+  await page.click("#pn-Button3"); // and uncovers it: bare background
+  assert.equal(await inkBelow(page, "#pn-diagram svg", strip), 0);
+  await context.close();
+});
+
 test("the slider re-runs and redraws at each step, from the keyboard too", async () => {
   const { page, context } = await open();
   await page.focus("#pn-slider");
