@@ -1,9 +1,11 @@
 #include "tools/CalcCommandLine.h"
 
+#include "tools/CalcPhysicsOptions.h"
 #include "tools/HelpText.h"
 #include "tools/Suggestion.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -215,6 +217,16 @@ constexpr Option kPlot{"plot", true, "--plot FILE",
                            cl.plotFile = value;
                            return "";
                        }};
+constexpr Option kProfilePlot{"plot", true, "--plot FILE",
+                              "the four panels (charge, field, potential, band edges) as SVG or PNG by the file "
+                              "name's ending",
+                              [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                                  if (!endsWith(value, ".svg") && !endsWith(value, ".png"))
+                                      return "--plot takes a file name ending in .svg or .png, not '" + excerpt(value)
+                                             + "'";
+                                  cl.plotFile = value;
+                                  return "";
+                              }};
 constexpr Option kStrict{"strict", false, "--strict",
                          "exit status 3 when a voltage was refused (without it a refusal is a row like any other)",
                          [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
@@ -258,16 +270,37 @@ constexpr Option kPlotScale{"scale", true, "--scale F", "a PNG plot of F pixels 
 constexpr Option kPlotDpi{"dpi", true, "--dpi N", "the same as --scale N/96: printed at its size at N dots per inch",
                           &setScale<true>};
 
-constexpr const Option* kRunOptions[] = {&kFormat, &kJson,    &kNoDrawing,    &kPixels,     &kBom,     &kPng,
-                                         &kSvg,    &kCaption, &kPictureScale, &kPictureDpi, &kAsWindow};
+// Two lists of options as one.
+template <std::size_t A, std::size_t B>
+constexpr std::array<const Option*, A + B> joined(const std::array<const Option*, A>& a,
+                                                  const std::array<const Option*, B>& b)
+{
+    std::array<const Option*, A + B> all{};
+    for (std::size_t i = 0; i < A; ++i)
+        all[i] = a[i];
+    for (std::size_t i = 0; i < B; ++i)
+        all[A + i] = b[i];
+    return all;
+}
+
+constexpr auto kRunOptions
+    = joined(std::array<const Option*, 12>{&kFormat, &kJson, &kNoDrawing, &kPixels, &kBom, &kPng, &kSvg, &kCaption,
+                                           &kPictureScale, &kPictureDpi, &kAsWindow, &kVbiFromDopingOption},
+             kSemiconductorOptions);
 constexpr const Option* kSweepOptions[] = {&kFit,  &kFitRange, &kFitOut,    &kFormat,  &kJson,   &kBom,
                                            &kPlot, &kPlotSize, &kPlotScale, &kPlotDpi, &kStrict, &kMaxPoints};
+constexpr auto kVbiOptions = joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson});
+constexpr auto kProfileOptions
+    = joined(std::array<const Option*, 4>{&kPointsOption, &kRangeOption, &kProfilePlot, &kVbiFromDopingOption},
+             joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson}));
 
 constexpr ExitStatus kRunExits[]
     = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage, ExitStatus::Rejected, ExitStatus::Error};
 constexpr ExitStatus kSweepExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage,
                                       ExitStatus::Rejected, ExitStatus::Error,       ExitStatus::FitFailed};
 constexpr ExitStatus kBatchExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage};
+constexpr ExitStatus kVbiExits[]
+    = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage, ExitStatus::Error};
 
 // --- Reading ---
 
@@ -451,7 +484,11 @@ CommandLine parseRun(const Command& command, std::span<const std::string> args)
 {
     CommandLine cl;
     cl.request = Request(*findKind(args[0]));
-    return parseOptions(std::move(cl), args.subspan(1), command, args[0], false);
+    cl = parseOptions(std::move(cl), args.subspan(1), command, args[0], false);
+    if (cl.action == CommandLine::Action::Command)
+        if (std::string error = runPhysicsError(cl, args.subspan(1)); !error.empty())
+            return usageErrorLine(error);
+    return cl;
 }
 
 // sweep KIND [options]
@@ -468,6 +505,40 @@ CommandLine parseSweep(const Command& command, std::span<const std::string> args
     CommandLine cl;
     cl.request = Request(*kind);
     return parseOptions(std::move(cl), args.subspan(2), command, "sweep " + args[1], true);
+}
+
+// vbi KIND [options], profile KIND [options]: the kind, its options, then
+// the subcommand's own checks of them.
+CommandLine parseKindCommand(const Command& command, std::span<const std::string> args, Format format,
+                             std::string (*check)(const CommandLine&, std::span<const std::string>))
+{
+    const std::string name = command.name;
+    if (args.size() < 2)
+        return usageErrorLine(name + " needs a kind: " + kindNames());
+    if (isHelp(args[1]))
+        return help();
+    const DiodeKind* kind = findKind(args[1]);
+    if (!kind)
+        return usageErrorLine("unknown kind '" + excerpt(args[1]) + "' for " + name + " (" + kindNames() + ")"
+                              + didYouMean(args[1], kindList()));
+    CommandLine cl;
+    cl.request = Request(*kind);
+    cl.format = format;
+    cl = parseOptions(std::move(cl), args.subspan(2), command, name + " " + args[1], false);
+    if (cl.action == CommandLine::Action::Command)
+        if (std::string error = check(cl, args.subspan(2)); !error.empty())
+            return usageErrorLine(error);
+    return cl;
+}
+
+CommandLine parseVbi(const Command& command, std::span<const std::string> args)
+{
+    return parseKindCommand(command, args, Format::Table, vbiPhysicsError);
+}
+
+CommandLine parseProfile(const Command& command, std::span<const std::string> args)
+{
+    return parseKindCommand(command, args, Format::Csv, profilePhysicsError);
 }
 
 // batch, without arguments.
@@ -504,7 +575,7 @@ the window's coordinates. A refused Run gives the margins alone. --caption,
                      "invalid_operation, overflow, error; TEXT says it in English with the window's text after "
                      "it, as the table does:")
            + "  cannot_compute: Va ≥ Vbi: cannot compute (プログラム上計算できません)\n"
-           + wrapped("JSON and CSV keep the window's text alone, after the key.");
+           + wrapped("JSON and CSV keep the window's text alone, after the key.") + depletionHelp() + runBuiltInHelp();
 }
 
 std::string sweepHelp()
@@ -553,6 +624,12 @@ const Command kCommands[] = {
      "A sweep exits 0 once every voltage has been run, refused ones included (3 with --strict if one was "
      "refused), 4 if a voltage ended with an error, 5 if the fit was asked for and could not be made.",
      true},
+    {"vbi", "KIND [--type n|p] [--na T] [--nd T]",
+     "prints the diffusion potential from the doping and the temperature with ni, Eg and kT/q (vbi)", kVbiOptions,
+     parseVbi, vbiHelp, vbiCommand, kVbiExits, nullptr, false},
+    {"profile", "KIND [inputs]",
+     "writes the charge, field, potential and band edges across the depletion layers (profile)", kProfileOptions,
+     parseProfile, profileHelp, profileCommand, kRunExits, nullptr, true},
     {"batch",
      "< requests.jsonl",
      "answers JSON requests line by line (batch)",

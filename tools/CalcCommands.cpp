@@ -72,13 +72,27 @@ ExitStatus runCommand(const CommandLine& cl)
             return usageError(pictureOntoTerminal("--png"), cl.request.kind->name);
         pictureOut = true;
     }
-    const Result result = run(cl.request);
+    // --vbi-from-doping: the diffusion potential's text from the doping,
+    // and what it came from, shown after the results.
+    Request request = cl.request;
+    std::vector<Annex> annexes;
+    if (cl.builtIn.fromDoping) {
+        try {
+            annexes.push_back(applyBuiltIn(request, cl.builtIn));
+        } catch (const BuiltInError& e) {
+            std::cerr << "kavrelon-calc: " << e.key() << ": " << terminalSafe(e.what()) << '\n';
+            return ExitStatus::Error;
+        }
+    }
+    Result result = run(request);
+    result.annexes = annexes;
     // A picture on standard output takes the place of the results.
-    const bool written = pictureOut || writeOut(writerFor(cl.format).run(cl.request, result, cl.output));
+    const bool written = pictureOut || writeOut(writerFor(cl.format).run(request, result, cl.output));
+    reportWarnings(annexes);
     reportMessages(result);
     bool pictures = true;
     if (!cl.pictures.empty()) {
-        for (const std::string& failure : writePicture(pictureData(cl.request, result, cl.image), cl.pictures)) {
+        for (const std::string& failure : writePicture(pictureData(request, result, cl.image), cl.pictures)) {
             std::cerr << "kavrelon-calc: " << terminalSafe(failure) << '\n';
             pictures = false;
         }

@@ -4,7 +4,9 @@
 // (CalcCommandLine.h): its output on standard output, its messages on
 // standard error, its exit status.
 
+#include "tools/CalcBuiltIn.h"
 #include "tools/CalcOutput.h"
+#include "tools/CalcProfile.h"
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
 #include "tools/ExitStatus.h"
@@ -42,6 +44,8 @@ struct CommandLine {
     std::string plotFile;              // sweep only; empty for none, "-" for standard output
     std::vector<PictureFile> pictures; // a Run's band diagram's files; "-" for standard output
     ImageOptions image;                // how the pictures and plots are drawn
+    BuiltInOptions builtIn;            // vbi; a Run's and a profile's --vbi-from-doping
+    ProfileRequest profile;            // profile only; its plot goes to `plotFile`
     bool fullVersion = false;
     std::string error;      // UsageError only
     std::string subcommand; // UsageError: as typed, where one was named

@@ -139,6 +139,7 @@ std::string runCsv(const Request& request, const Result& r, const OutputOptions&
     }
     header.push_back("message");
     row.push_back(messagesText(r));
+    appendAnnexCsv(annexesOf(kind, r), header, row);
     return start(options) + csvRow(header) + csvRow(row);
 }
 

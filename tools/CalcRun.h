@@ -9,6 +9,7 @@
 #include "common/DiodeKind.h"
 #include "common/RecordingHost.h"
 #include "common/Stroke.h"
+#include "tools/CalcAnnex.h"
 #include "tools/ExitStatus.h"
 
 #include <cstddef>
@@ -83,6 +84,12 @@ struct Result {
     // it never got there).
     std::vector<std::optional<std::string>> results;
     std::vector<std::int32_t> pixels; // in the kind's order
+    // The depletion layers of a computed Run: at equilibrium, then under the
+    // applied voltage; empty otherwise.
+    std::vector<depletion::Layer> layers;
+    // More values the command adds to the outputs (the diffusion potential
+    // it computed from the doping); a Run adds none.
+    std::vector<Annex> annexes;
     std::vector<RunMessage> messages; // in the order they came
     std::vector<Stroke> strokes;
     // In the order the Run made them; empty unless the runner keeps steps.

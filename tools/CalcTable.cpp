@@ -159,6 +159,8 @@ std::string runTable(const Request& request, const Result& r, const OutputOption
         out += "\n";
     }
 
+    out += annexTable(annexesOf(kind, r), width);
+
     if (options.pixels) {
         out += "  pixels:";
         for (std::size_t i = 0; i < kind.pixels.size(); ++i)

@@ -2,7 +2,13 @@
 
 #include "tools/WholeFile.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QSvgGenerator>
+
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +56,65 @@ bool writeFile(const std::string& path, const QByteArray& bytes, std::string& er
         return false;
     }
     return true;
+}
+
+QValueAxis* valueAxis(const QString& title, ValueRange range, const char* format, double margin)
+{
+    auto* a = new QValueAxis;
+    a->setTitleText(title);
+    a->setLabelFormat(format);
+    if (range.empty())
+        range = ValueRange{0, 1};
+    if (range.lo == range.hi) {
+        const double pad = range.lo == 0 ? 1 : std::fabs(range.lo) * 0.1;
+        range.lo -= pad;
+        range.hi += pad;
+    }
+    const double pad = (range.hi - range.lo) * margin;
+    a->setRange(range.lo - pad, range.hi + pad);
+    a->applyNiceNumbers();
+    return a;
+}
+
+bool isSvgPath(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ending = path.substr(path.size() - 4);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return ending == ".svg";
+}
+
+bool writeImageFile(const std::string& path, QSize size, const QString& title,
+                    const std::function<void(QPainter&)>& paint, std::string& error)
+{
+    const auto application = applicationForImages();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (isSvgPath(path)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(title);
+        QPainter painter(&svg);
+        paint(painter);
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paint(painter);
+        }
+        if (!image.save(&buffer, "PNG")) {
+            error = "cannot encode the PNG image";
+            return false;
+        }
+    }
+    buffer.close();
+    return writeFile(path, bytes, error);
 }
 
 } // namespace kav::calc

@@ -362,16 +362,6 @@ void paint(QPainter& painter, const PlotData& data)
     }
 }
 
-bool isSvg(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::string ending = path.substr(path.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return ending == ".svg";
-}
-
 } // namespace
 
 } // namespace kav::calc
@@ -382,7 +372,7 @@ extern "C" bool kavrelon_calc_write_plot(const kav::calc::PlotData* data, const 
     const auto application = applicationForImages();
     const QSize size(qCeil(data->options.width), qCeil(data->options.height));
     QByteArray bytes;
-    if (isSvg(path)) {
+    if (isSvgPath(path)) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QSvgGenerator svg;

@@ -5,6 +5,7 @@
 
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
+#include "tests/cli/ParsedArgs.h"
 #include "tests/cli/RequestOf.h"
 #include "tools/Suggestion.h"
 
@@ -16,19 +17,6 @@ using namespace kav;
 using namespace kav::calc;
 
 namespace {
-
-CommandLine parse(std::vector<std::string> args)
-{
-    return parseCommandLine(args);
-}
-
-std::string joined(const std::vector<std::string>& args)
-{
-    std::string s;
-    for (const std::string& a : args)
-        s += "[" + a + "]";
-    return s;
-}
 
 using Inputs = std::map<std::string, std::string>;
 
@@ -222,7 +210,17 @@ TEST(calc_table, shows_the_inputs_then_labels_units_and_messages)
                                          "  total depletion width, applied voltage   255.630910781182 nm\n"
                                          "  capacitance, applied voltage             40.870331244656 pF\n"
                                          "  p-side depletion width, applied voltage  0.510241338884594 nm\n"
-                                         "  n-side depletion width, applied voltage  255.120669442297 nm\n");
+                                         "  n-side depletion width, applied voltage  255.120669442297 nm\n"
+                                         "  maximum field, equilibrium               19164.2687912646 V/cm\n"
+                                         "  charge per area, equilibrium             2.00222914335871E-8 C/cm2\n"
+                                         "  capacitance per area, equilibrium        1.66852428613226E-8 F/cm2\n"
+                                         "  p-side potential drop, equilibrium       0.00119760479041916 V\n"
+                                         "  n-side potential drop, equilibrium       0.598802395209581 V\n"
+                                         "  maximum field, applied voltage           7823.77997202375 V/cm\n"
+                                         "  charge per area, applied voltage         8.1740662489312E-9 C/cm2\n"
+                                         "  capacitance per area, applied voltage    4.0870331244656E-8 F/cm2\n"
+                                         "  p-side potential drop, applied voltage   0.000199600798403194 V\n"
+                                         "  n-side potential drop, applied voltage   0.0998003992015968 V\n");
 
     // The type's own inputs only; the refusal in English and as the window
     // says it; the pixel fields when asked for.
@@ -238,6 +236,12 @@ TEST(calc_table, shows_the_inputs_then_labels_units_and_messages)
                                                      "  depletion width, equilibrium      (not computed)\n"
                                                      "  depletion width, applied voltage  (not computed)\n"
                                                      "  capacitance, applied voltage      (not computed)\n"
+                                                     "  maximum field, equilibrium             (not computed)\n"
+                                                     "  charge per area, equilibrium           (not computed)\n"
+                                                     "  capacitance per area, equilibrium      (not computed)\n"
+                                                     "  maximum field, applied voltage         (not computed)\n"
+                                                     "  charge per area, applied voltage       (not computed)\n"
+                                                     "  capacitance per area, applied voltage  (not computed)\n"
                                                      "  pixels: Width0Px 0, Bend0Px 0, WidthPx 0, BendPx 0\n"
                                                      "  message (cannot_compute): Va ≥ Vbi: cannot compute "
                                                      "(プログラム上計算できません)\n");

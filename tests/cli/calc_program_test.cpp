@@ -189,7 +189,7 @@ TEST(calc_program, csv_for_spreadsheets_starts_with_a_bom_on_request)
     const Outcome run = runCalc({"schottky", "--va", "1", "--format", "csv", "--bom"});
     EXPECT_EQ(run.status, 3);
     EXPECT_TRUE(run.out.starts_with(bom + "type,area_mm2,")) << run.out;
-    EXPECT_NE(run.out.find(",cannot_compute: プログラム上計算できません\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(",cannot_compute: プログラム上計算できません,"), std::string::npos) << run.out;
 
     const std::string fit = temporary("fit.csv");
     const Outcome sweep = runCalc({"sweep", "pn", "--va", "-1:0:0.5", "--bom", "--fit-out", fit});
