@@ -2,13 +2,20 @@
 
 #include "common/NumberText.h"
 #include "common/ProgramInfo.h"
+#include "common/Semiconductor.h"
 #include "tools/CalcBatch.h"
+#include "tools/CalcBuiltIn.h"
 #include "tools/CalcJson.h"
 #include "tools/CalcOutput.h"
+#include "tools/CalcProfile.h"
 #include "tools/CalcSweep.h"
 #include "tools/JsonWriter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <exception>
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -61,6 +68,12 @@ const char* inputRoleName(InputRole role)
         return "relative_permittivity";
     case InputRole::AppliedVoltage:
         return "applied_voltage";
+    case InputRole::DiffusionPotential:
+        return "diffusion_potential";
+    case InputRole::DonorDensity:
+        return "donor_density";
+    case InputRole::AcceptorDensity:
+        return "acceptor_density";
     }
     return "plain";
 }
@@ -107,6 +120,73 @@ void appendSteps(TextBuffer& out, const DiodeKind& kind, const calc::Result& res
     }
     w << "]";
     out.commit(w.end());
+}
+
+// What went wrong, as the answer: a request or options that are not valid,
+// or a computation that cannot be made (with its stable key).
+void appendError(TextBuffer& out, std::string_view key, std::string_view error)
+{
+    out.clear();
+    if (key.empty()) {
+        calc::appendInvalidRequestJson(out, error);
+        return;
+    }
+    JsonWriter w(out.reserve(64 + JsonWriter::stringRoom(key) + JsonWriter::stringRoom(error)));
+    w << "{\"status\":\"error\",\"key\":";
+    w.string(key) << ",\"error\":";
+    w.string(error) << '}';
+    out.commit(w.end());
+}
+
+// The options of vbi and profile from a JSON object of texts. Throws
+// calc::RequestError for anything else.
+struct PhysicsOptions {
+    calc::BuiltInOptions builtIn;
+    calc::ProfileRequest profile;
+};
+
+PhysicsOptions physicsOptions(std::string_view text)
+{
+    nlohmann::json object;
+    try {
+        object = text.empty() ? nlohmann::json::object() : nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        throw calc::RequestError(std::string("options: not JSON: ") + e.what());
+    }
+    if (!object.is_object())
+        throw calc::RequestError("options: not a JSON object");
+    PhysicsOptions o;
+    const std::pair<const char*, std::optional<std::string>*> texts[] = {
+        {"material", &o.builtIn.material}, {"temperature", &o.builtIn.temperature},    {"ni_model", &o.builtIn.niModel},
+        {"barrier", &o.builtIn.barrier},   {"work_function", &o.builtIn.workFunction}, {"points", &o.profile.points},
+        {"range", &o.profile.range},
+    };
+    for (const auto& item : object.items()) {
+        const std::string& name = item.key();
+        const nlohmann::json& value = item.value();
+        if (!value.is_string())
+            throw calc::RequestError("options: \"" + name + "\" must be a string");
+        if (name == "from_doping") {
+            o.builtIn.fromDoping = value.get<std::string>() == "true";
+            continue;
+        }
+        const auto* known
+            = std::find_if(std::begin(texts), std::end(texts), [&](const auto& t) { return name == t.first; });
+        if (known == std::end(texts))
+            throw calc::RequestError("options: unknown member \"" + name + "\"");
+        *known->second = value.get<std::string>();
+    }
+    return o;
+}
+
+// The JSON a tool function writes, without its newline.
+std::string_view withoutNewline(TextBuffer& out, const std::string& text)
+{
+    out.clear();
+    out.append(text);
+    if (!out.empty() && out.view().back() == '\n')
+        out.truncate(out.size() - 1);
+    return out.view();
 }
 
 } // namespace
@@ -191,6 +271,80 @@ std::string_view lastFitCsv()
 {
     State& s = state();
     s.text = s.sweep && s.fit ? calc::fitCsv(*s.fit, calc::OutputOptions{}) : std::string();
+    return s.text;
+}
+
+std::string_view vbiAnswer(std::string_view line, std::string_view options, char separator)
+{
+    State& s = state();
+    const SeparatorScope scope(separator);
+    try {
+        const calc::Request request = calc::readRequest(line);
+        PhysicsOptions o = physicsOptions(options);
+        o.builtIn.fromDoping = true; // what `vbi` computes, checked as it checks it
+        const std::string usage = calc::builtInUsageError(*request.kind, request.type, o.builtIn);
+        if (!usage.empty())
+            throw calc::RequestError(usage);
+        const calc::Annex annex
+            = calc::builtInAnnex(calc::computeBuiltIn(request, o.builtIn), "vbi_from_doping", "", "");
+        return withoutNewline(s.out, calc::vbiJson(request, annex));
+    } catch (const calc::BuiltInError& e) {
+        appendError(s.out, e.key(), e.what());
+    } catch (const std::exception& e) {
+        appendError(s.out, "", e.what());
+    }
+    return s.out.view();
+}
+
+std::string_view profileAnswer(std::string_view line, std::string_view options, char separator)
+{
+    State& s = state();
+    const SeparatorScope scope(separator);
+    try {
+        calc::Request request = calc::readRequest(line);
+        const PhysicsOptions o = physicsOptions(options);
+        const std::string usage = calc::builtInUsageError(*request.kind, request.type, o.builtIn);
+        if (!usage.empty())
+            throw calc::RequestError(usage);
+        std::string error;
+        const depletion::ProfileOptions grid = calc::profileOptions(o.profile, error);
+        if (!error.empty())
+            throw calc::RequestError(error);
+        std::vector<calc::Annex> annexes;
+        if (o.builtIn.fromDoping)
+            annexes.push_back(calc::applyBuiltIn(request, o.builtIn));
+        const semiconductor::Conditions conditions = calc::builtInConditions(o.builtIn);
+        semiconductor::bandGap(conditions.material, conditions.temperature); // before the Run: it can fail
+        const calc::Result result = calc::run(request, false);
+        if (result.status != calc::Status::Ok) {
+            s.out.clear();
+            calc::appendRunJson(s.out, request, result, false);
+            return s.out.view();
+        }
+        calc::ProfileTable table = calc::profileTable(request, result, conditions, grid);
+        table.annexes = std::move(annexes);
+        return withoutNewline(s.out, calc::profileJson(table));
+    } catch (const calc::BuiltInError& e) {
+        appendError(s.out, e.key(), e.what());
+    } catch (const semiconductor::SemiconductorError& e) {
+        appendError(s.out, "bad_parameter", e.what());
+    } catch (const std::exception& e) {
+        appendError(s.out, "", e.what());
+    }
+    return s.out.view();
+}
+
+std::string_view materialsJson()
+{
+    nlohmann::json list = nlohmann::json::array();
+    for (const semiconductor::Material& m : semiconductor::materials()) {
+        nlohmann::json models = nlohmann::json::array();
+        for (const semiconductor::NiModel& n : m.niModels)
+            models.push_back({{"name", n.name}, {"ni300", n.ni300}, {"source", n.source}});
+        list.push_back({{"name", m.name}, {"label", m.label}, {"eps_r", m.epsR}, {"ni_models", models}});
+    }
+    State& s = state();
+    s.text = list.dump();
     return s.text;
 }
 
@@ -358,6 +512,23 @@ const char* kavrelon_sweep_csv()
 const char* kavrelon_fit_csv()
 {
     return answer(kav::web::lastFitCsv());
+}
+
+const char* kavrelon_vbi(const char* line, std::size_t size, const char* options, std::size_t optionsSize,
+                         int separator)
+{
+    return answer(kav::web::vbiAnswer(view(line, size), view(options, optionsSize), static_cast<char>(separator)));
+}
+
+const char* kavrelon_profile(const char* line, std::size_t size, const char* options, std::size_t optionsSize,
+                             int separator)
+{
+    return answer(kav::web::profileAnswer(view(line, size), view(options, optionsSize), static_cast<char>(separator)));
+}
+
+const char* kavrelon_materials()
+{
+    return answer(kav::web::materialsJson());
 }
 
 const char* kavrelon_kinds()

@@ -43,6 +43,29 @@ std::string_view sweepAnswer(std::string_view line, std::string_view range, bool
 std::string_view lastSweepCsv();
 std::string_view lastFitCsv();
 
+// The diffusion potential from the doping and the temperature for the batch
+// request on `line` (its densities), with the options of `kavrelon-calc vbi`
+// as a JSON object of texts: {"material": "si", "temperature": "300",
+// "ni_model": "neamen", "barrier": "0.8", "work_function": "4.7"}, each left
+// out for its default. The object `vbi --format json` writes (without its
+// newline); {"status": "invalid_request", "error"} for a request or options
+// that are not valid; {"status": "error", "key", "error"} where it cannot be
+// computed.
+std::string_view vbiAnswer(std::string_view line, std::string_view options, char separator);
+
+// The charge density, field, potential and band edges across the layers of
+// the Run of `line`: the object `kavrelon-calc profile --format json` writes
+// (without its newline), the options as for vbiAnswer and "from_doping":
+// "true" for --vbi-from-doping, "points" and "range" (nm, A:B) as --points
+// and --range take them. A Run that is not computed answers as runAnswer
+// does (status "rejected" or "error"); options that are not valid or a
+// computation that cannot be made as vbiAnswer.
+std::string_view profileAnswer(std::string_view line, std::string_view options, char separator);
+
+// The materials the options name: [{"name", "label", "eps_r", "ni_models":
+// [{"name", "ni300", "source"}]}], the default nᵢ model first.
+std::string_view materialsJson();
+
 // [{"name", "title", "types": [{"name", "label", "radio"}], "inputs":
 // [{"name", "edit", "default", "unit", "meaning", "role", "type"}],
 // "results": [{"key", "edit", "label", "unit", "role"}], "pixels": [names]}]
@@ -64,6 +87,11 @@ const char* kavrelon_sweep(const char* line, std::size_t size, const char* range
                            const char* fitRange, std::size_t fitRangeSize, int separator);
 const char* kavrelon_sweep_csv();
 const char* kavrelon_fit_csv();
+const char* kavrelon_vbi(const char* line, std::size_t size, const char* options, std::size_t optionsSize,
+                         int separator);
+const char* kavrelon_profile(const char* line, std::size_t size, const char* options, std::size_t optionsSize,
+                             int separator);
+const char* kavrelon_materials();
 const char* kavrelon_kinds();
 const char* kavrelon_version();
 std::size_t kavrelon_answer_size();

@@ -161,9 +161,14 @@ TEST(WebApi, ARunTakesItsSeparatorAndLeavesTheFullStopToTheBatch)
 TEST(WebApi, RunCsvIsTheLastRunsAndNoneAfterAnInvalidLine)
 {
     runOf(R"({"kind":"schottky","type":"p","inputs":{"va":"-5"}})");
-    EXPECT_EQ(kav::web::lastRunCsv(),
-              "type,area_mm2,vbi_V,epsr,nd_per_cm3,va_V,na_per_cm3,status,w0_nm,wbias_nm,capacitance_pF,message\n"
-              "p,0.1,0.6,11.8,,-5,1e16,ok,279.750022174024,854.650434852027,12.2245535413656,\n");
+    // The tool's CSV of that Run (node's tests hold it byte for byte against the tool).
+    const std::string csv(kav::web::lastRunCsv());
+    EXPECT_EQ(csv.rfind("type,area_mm2,vbi_V,epsr,nd_per_cm3,va_V,na_per_cm3,status,w0_nm,wbias_nm,capacitance_pF,", 0),
+              0u)
+        << csv;
+    EXPECT_NE(csv.find("\np,0.1,0.6,11.8,,-5,1e16,ok,279.750022174024,854.650434852027,12.2245535413656,"),
+              std::string::npos)
+        << csv;
     EXPECT_EQ(runOf("not json").at("status"), "invalid_request");
     EXPECT_EQ(kav::web::lastRunCsv(), "");
 }
@@ -189,6 +194,51 @@ TEST(WebApi, SweepAnswersWithItsFitAndKeepsItsCsv)
         EXPECT_EQ(kav::web::lastSweepCsv(), "") << "no CSV of a sweep that was not made";
         EXPECT_EQ(kav::web::lastFitCsv(), "");
     }
+}
+
+TEST(WebApi, TheDiffusionPotentialFromTheDopingAndTheProfiles)
+{
+    const json vbi = json::parse(kav::web::vbiAnswer(R"({"kind":"pn","inputs":{"na":"1e17","nd":"1e16"}})",
+                                                     R"({"material":"si","ni_model":"neamen"})", '.'));
+    EXPECT_EQ(vbi.at("vbi_from_doping").at("vbi_V"), "0.752962424843706");
+    // With a decimal comma the 15-digit text is the one a field of the page shows.
+    EXPECT_EQ(json::parse(kav::web::vbiAnswer(R"({"kind":"pn","inputs":{"na":"1e17","nd":"1e16"}})",
+                                              R"({"ni_model":"neamen"})", ','))
+                  .at("vbi_from_doping")
+                  .at("vbi_V"),
+              "0,752962424843706");
+
+    struct Case {
+        const char* kind;
+        const char* options;
+        const char* status;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"({"kind":"pn"})", R"({"material":"unobtainium"})", "invalid_request", nullptr},
+        {R"({"kind":"pn"})", R"({"colour":"blue"})", "invalid_request", nullptr},
+        {R"({"kind":"pn"})", R"({"temperature":300})", "invalid_request", nullptr},
+        {R"({"kind":"pn"})", "not json", "invalid_request", nullptr},
+        {R"({"kind":"pn"})", R"({"barrier":"0.8"})", "invalid_request", nullptr}, // a pn junction has none
+        {R"({"kind":"schottky"})", "{}", "invalid_request", nullptr}, // no barrier
+        {R"({"kind":"pn"})", R"({"temperature":"5000"})", "error", nullptr},
+    };
+    for (const Case& c : cases) {
+        const json answer = json::parse(kav::web::vbiAnswer(c.kind, c.options, '.'));
+        EXPECT_EQ(answer.at("status"), c.status) << c.kind << " " << c.options << " " << answer.dump();
+        if (c.key)
+            EXPECT_EQ(answer.at("key"), c.key) << answer.dump();
+    }
+
+    const json profile
+        = json::parse(kav::web::profileAnswer(R"({"kind":"pn","inputs":{"va":"-2"}})", R"({"points":"11"})", '.'));
+    EXPECT_EQ(profile.at("columns").at(0), "x_nm");
+    EXPECT_GE(profile.at("rows").size(), 11u);
+    // A Run that is refused: the Run's own answer.
+    const json refused = json::parse(kav::web::profileAnswer(R"({"kind":"pn","inputs":{"va":"0.7"}})", "{}", '.'));
+    EXPECT_EQ(refused.at("status"), "rejected");
+    EXPECT_EQ(json::parse(kav::web::profileAnswer(R"({"kind":"pn"})", R"({"points":"1"})", '.')).at("status"),
+              "invalid_request");
 }
 
 TEST(WebApi, KindsDescribeEveryInputWithItsDefault)

@@ -112,10 +112,10 @@ const ANALYSES = [
   },
 ];
 
-/** The panels under each analysis, in order: a title and what builds it. A
- * further panel (say, quantities the core computes from doping and
- * temperature) is one more row here. */
+/** The panels under each analysis, in order: a title and what builds it; a
+ * further panel is one more row here. */
 const PANELS = [
+  { id: "physics", title: "物性値から：拡散電位、電界・電荷、空乏層内の分布", build: buildPhysics },
   { id: "slider", title: "印加電圧スライダー", build: buildSlider },
   { id: "sweep", title: "電圧掃引（C–V・1/C²–V とモット・ショットキーのフィット）", build: buildSweep },
   { id: "files", title: "保存とコピー", build: buildFiles },
@@ -231,6 +231,8 @@ class AnalysisView {
     /** @type {Record<string, HTMLInputElement>} */
     this.fields = {};
     this.type = description.types.length ? description.types[0].name : null;
+    /** @type {((answer: any) => void) | null} what a panel does after each Run */
+    this.afterRun = null;
 
     const [width, height] = analysis.layout.size;
     const controlsOf = (/** @type {boolean} */ legend) =>
@@ -432,6 +434,7 @@ class AnalysisView {
     for (const [what, which] of answer.steps) if (what === "result") this.setResult(/** @type {string} */ (which), answer.results[which]);
     this.surface.draw(answer.drawing, 0, answer.drawing.length);
     this.status.textContent = answer.messages.map((m) => m.text).join(" ");
+    this.afterRun?.(answer);
     return answer;
   }
 
@@ -556,6 +559,162 @@ function buildSlider(view, body) {
 function labelOf(view, edit) {
   const row = view.a.inputs.find(([, e]) => e === edit);
   return row ? row[0] : "";
+}
+
+// ---------------------------------------------------------------------------
+// The physics beyond the windows: the diffusion potential from the doping
+// and the temperature, the field, charge and drops of every Run, and the
+// profiles across the depletion layers.
+
+/** Labels of the values the tool computes, by key; a key without one shows as it is. */
+const PHYSICS_LABELS = {
+  material: ["材料", ""],
+  temperature_K: ["温度", "K"],
+  ni_model: ["真性キャリア密度の出典", ""],
+  ni300_cm3: ["nᵢ（300 K）", "cm⁻³"],
+  ni_cm3: ["nᵢ（この温度）", "cm⁻³"],
+  eg_eV: ["バンドギャップ Eg", "eV"],
+  kT_q_V: ["熱電圧 kT/q", "V"],
+  nc_cm3: ["伝導帯の有効状態密度 Nc", "cm⁻³"],
+  nv_cm3: ["価電子帯の有効状態密度 Nv", "cm⁻³"],
+  na_cm3: ["アクセプタ密度", "cm⁻³"],
+  nd_cm3: ["ドナー密度", "cm⁻³"],
+  barrier_V: ["障壁の高さ ΦB", "V"],
+  vbi_V: ["拡散電位 Vbi", "V"],
+  emax0_V_per_cm: ["熱平衡状態：最大電界", "V/cm"],
+  charge0_C_per_cm2: ["熱平衡状態：単位面積の電荷", "C/cm²"],
+  capacitance_area0_F_per_cm2: ["熱平衡状態：単位面積の容量", "F/cm²"],
+  drop_p0_V: ["熱平衡状態：ｐ領域の電位降下", "V"],
+  drop_n0_V: ["熱平衡状態：ｎ領域の電位降下", "V"],
+  emax_bias_V_per_cm: ["電圧印加時：最大電界", "V/cm"],
+  charge_bias_C_per_cm2: ["電圧印加時：単位面積の電荷", "C/cm²"],
+  capacitance_area_bias_F_per_cm2: ["電圧印加時：単位面積の容量", "F/cm²"],
+  drop_p_bias_V: ["電圧印加時：ｐ領域の電位降下", "V"],
+  drop_n_bias_V: ["電圧印加時：ｎ領域の電位降下", "V"],
+};
+
+/** Values as a list of label and text. @param {HTMLElement} list @param {Record<string, any>} values */
+function showValues(list, values) {
+  list.replaceChildren();
+  for (const [key, value] of Object.entries(values)) {
+    if (typeof value !== "string" || key === "ni_source" || key === "barrier_from") continue;
+    const [label, unit] = PHYSICS_LABELS[/** @type {keyof typeof PHYSICS_LABELS} */ (key)] ?? [key, ""];
+    list.append(h("dt", { text: label }), h("dd", { "data-key": key, text: `${value} ${unit}`.trim() }));
+  }
+}
+
+/** @param {AnalysisView} view @param {HTMLElement} body */
+function buildPhysics(view, body) {
+  const id = (/** @type {string} */ n) => `${view.a.kind}-physics-${n}`;
+  const materials = view.kavrelon.materials();
+  const material = /** @type {HTMLSelectElement} */ (h("select", { id: id("material") }, materials.map((m) => h("option", { value: m.name, text: m.label }))));
+  const model = /** @type {HTMLSelectElement} */ (h("select", { id: id("ni-model") }));
+  const models = () =>
+    model.replaceChildren(
+      ...(materials.find((m) => m.name === material.value)?.ni_models ?? []).map((n) =>
+        h("option", { value: n.name, text: `${n.name}（${String(n.ni300).replace(".", separator)} cm⁻³）`, title: n.source }),
+      ),
+    );
+  material.addEventListener("change", models);
+  models();
+  const temperature = /** @type {HTMLInputElement} */ (h("input", { type: "text", id: id("temperature"), value: "300", autocomplete: "off" }));
+  const schottky = view.d.types.length > 0;
+  const barrier = /** @type {HTMLInputElement} */ (h("input", { type: "text", id: id("barrier"), value: withSeparator("0.8"), autocomplete: "off" }));
+  const fromDoping = /** @type {HTMLInputElement} */ (h("input", { type: "checkbox", id: id("from-doping") }));
+  const row = (/** @type {string} */ label, /** @type {HTMLElement} */ field, unit = "") =>
+    h("div", { class: "field" }, [h("label", { for: field.id, text: label }), field, h("span", { class: "unit", text: unit })]);
+  const compute = button("拡散電位を計算(&V)", { id: id("vbi") });
+  const use = /** @type {HTMLButtonElement} */ (button("拡散電位欄に入れる", { id: id("use"), disabled: true }));
+  const draw = button("分布を描く(&P)", { id: id("profile") });
+  const message = h("p", { class: "physics-message", role: "status", id: id("message") });
+  const vbiList = h("dl", { class: "fit", id: id("vbi-values") });
+  const layerList = h("dl", { class: "fit", id: id("depletion") });
+  const plots = h("div", { class: "plots", id: id("plots") });
+  body.append(
+    h("div", { class: "fields physics-fields" }, [
+      row("材料", material),
+      row("温度", temperature, "K"),
+      row("nᵢ の値", model),
+      ...(schottky ? [row("障壁の高さ ΦB", barrier, "V")] : []),
+      h("div", { class: "field" }, [h("label", { for: fromDoping.id }, [fromDoping, " 分布は拡散電位もドーピングから"]), h("span"), h("span")]),
+    ]),
+    h("div", { class: "buttons" }, [compute, use, draw]),
+    message,
+    vbiList,
+    h("h4", { text: "最後の実行の空乏層：最大電界、電荷、電位降下" }),
+    layerList,
+    plots,
+  );
+
+  const options = () => {
+    /** @type {Record<string, string>} */
+    const o = { material: material.value, temperature: temperature.value, ni_model: model.value };
+    if (schottky) o.barrier = barrier.value;
+    return o;
+  };
+  let vbiText = "";
+  compute.addEventListener("click", () => {
+    const answer = view.kavrelon.vbi(view.request(), options(), separator);
+    vbiList.replaceChildren();
+    if (answer.status !== "ok") {
+      message.textContent = answer.error ?? "";
+      use.disabled = true;
+      return;
+    }
+    const values = answer.vbi_from_doping;
+    showValues(vbiList, values);
+    vbiText = values.vbi_V;
+    message.textContent = (values.warnings ?? []).join(" ");
+    use.disabled = false;
+  });
+  use.addEventListener("click", () => {
+    const vbi = view.a.inputs.find(([, e]) => view.inputOf(e)?.name === "vbi")?.[1];
+    if (vbi && vbiText) {
+      view.fields[vbi].value = vbiText;
+      view.fields[vbi].dispatchEvent(new Event("change"));
+    }
+  });
+  draw.addEventListener("click", () => {
+    const answer = view.kavrelon.profile(view.request(), { ...options(), from_doping: fromDoping.checked ? "true" : "false" }, separator);
+    plots.replaceChildren();
+    if (answer.status !== "ok") {
+      message.textContent = answer.error ?? answer.messages?.map((/** @type {{ text: string }} */ m) => m.text).join(" ") ?? "";
+      return;
+    }
+    message.textContent = "";
+    const columns = /** @type {string[]} */ (answer.columns);
+    const at = (/** @type {string} */ name) => columns.indexOf(name);
+    const rows = /** @type {number[][]} */ (answer.rows);
+    const va = looseNumber(view.request().inputs?.va ?? "0");
+    const forward = view.a.kind === "pn" ? va >= 0 : va > 0;
+    const bias = forward ? "#ff0000" : "#0000ff";
+    const series = (/** @type {string} */ name, /** @type {string} */ colour) => ({ name, colour, points: rows.map((r) => [r[0], r[at(name)]]) });
+    const charts = [
+      ["電荷密度 ρ [C/cm³]", "rho0_C_per_cm3", "rho_bias_C_per_cm3"],
+      ["電界 E [V/cm]", "field0_V_per_cm", "field_bias_V_per_cm"],
+      ["電位 φ [V]", "potential0_V", "potential_bias_V"],
+    ];
+    for (const [label, zero, biased] of charts)
+      plots.append(
+        h("figure", { class: "plot", "data-plot": zero }, [
+          plot({ title: label, xLabel: "位置 x [nm]", yLabel: label, points: [], curves: [series(zero, "#000000"), series(biased, bias)], separator }),
+        ]),
+      );
+    plots.append(
+      h("figure", { class: "plot", "data-plot": "bands" }, [
+        plot({
+          title: "バンド端 [eV]",
+          xLabel: "位置 x [nm]",
+          yLabel: "Ec, Ev [eV]",
+          points: [],
+          curves: [series("ec0_eV", "#000000"), series("ev0_eV", "#000000"), series("ec_bias_eV", bias), series("ev_bias_eV", bias)],
+          separator,
+        }),
+      ]),
+    );
+  });
+  view.afterRun = (/** @type {import("./kavrelon.js").RunAnswer & { depletion?: Record<string, string> }} */ answer) =>
+    showValues(layerList, answer.depletion ?? {});
 }
 
 /** @param {AnalysisView} view @param {HTMLElement} body */

@@ -194,6 +194,58 @@ export class Kavrelon {
     return this.call("_kavrelon_fit_csv", []);
   }
 
+  /**
+   * The diffusion potential from the doping (the request's densities) and
+   * the temperature, as `kavrelon-calc vbi --format json` writes it.
+   * @param {RunRequest} request
+   * @param {{ material?: string, temperature?: string, ni_model?: string, barrier?: string, work_function?: string }} [options]
+   * @param {string} [separator]
+   * @returns {Record<string, any>}
+   */
+  vbi(request, options = {}, separator = ".") {
+    return JSON.parse(this.vbiJson(request, options, separator));
+  }
+
+  /**
+   * The charge density, field, potential and band edges across the Run's
+   * layers, as `kavrelon-calc profile --format json` writes them; the options
+   * as vbi's, with from_doping: "true", points and range (nm, "A:B").
+   * @param {RunRequest} request
+   * @param {Record<string, string>} [options]
+   * @param {string} [separator]
+   * @returns {Record<string, any>}
+   */
+  profile(request, options = {}, separator = ".") {
+    return JSON.parse(this.profileJson(request, options, separator));
+  }
+
+  /**
+   * The same as its text.
+   * @param {RunRequest} request
+   * @param {Record<string, string>} [options]
+   * @param {string} [separator]
+   * @returns {string}
+   */
+  profileJson(request, options = {}, separator = ".") {
+    return this.call("_kavrelon_profile", [JSON.stringify(request), JSON.stringify(options), separator.charCodeAt(0)]);
+  }
+
+  /**
+   * The same as vbi's text.
+   * @param {RunRequest} request
+   * @param {Record<string, string>} [options]
+   * @param {string} [separator]
+   * @returns {string}
+   */
+  vbiJson(request, options = {}, separator = ".") {
+    return this.call("_kavrelon_vbi", [JSON.stringify(request), JSON.stringify(options), separator.charCodeAt(0)]);
+  }
+
+  /** @returns {{ name: string, label: string, eps_r: number, ni_models: { name: string, ni300: number, source: string }[] }[]} */
+  materials() {
+    return JSON.parse(this.call("_kavrelon_materials", []));
+  }
+
   /** @returns {KindDescription[]} */
   kinds() {
     return JSON.parse(this.call("_kavrelon_kinds", []));

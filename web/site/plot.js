@@ -54,12 +54,13 @@ function tickText(v, step, separator) {
 
 /**
  * One plot of y against x.
- * @param {{ title: string, xLabel: string, yLabel: string, points: number[][], line?: number[][], separator: string }} p
+ * @param {{ title: string, xLabel: string, yLabel: string, points: number[][], line?: number[][],
+ *   curves?: { points: number[][], colour: string, name: string }[], separator: string }} p
  * @returns {SVGSVGElement}
  */
-export function plot({ title, xLabel, yLabel, points, line, separator }) {
+export function plot({ title, xLabel, yLabel, points, line, curves = [], separator }) {
   const svg = /** @type {SVGSVGElement} */ (el("svg", { xmlns: SVG, viewBox: `0 0 ${W} ${H}`, role: "img", "aria-label": title }));
-  const all = [...points, ...(line ?? [])];
+  const all = [...points, ...(line ?? []), ...curves.flatMap((c) => c.points)];
   const xs = all.map((p) => p[0]);
   const ys = all.map((p) => p[1]);
   const xt = ticks(Math.min(...xs), Math.max(...xs));
@@ -88,6 +89,18 @@ export function plot({ title, xLabel, yLabel, points, line, separator }) {
   if (line && line.length === 2) {
     svg.append(
       el("line", { class: "fit", x1: sx(line[0][0]), y1: sy(line[0][1]), x2: sx(line[1][0]), y2: sy(line[1][1]), stroke: "#ff0000", "stroke-width": 1.5 }),
+    );
+  }
+  for (const c of curves) {
+    svg.append(
+      el("polyline", {
+        class: "curve",
+        "data-name": c.name,
+        points: c.points.map(([x, y]) => `${sx(x).toFixed(2)},${sy(y).toFixed(2)}`).join(" "),
+        fill: "none",
+        stroke: c.colour,
+        "stroke-width": 1.2,
+      }),
     );
   }
   const dots = el("g", { class: "points", fill: "#0000ff" });

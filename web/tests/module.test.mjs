@@ -114,6 +114,30 @@ test("the Run's CSV as `kavrelon-calc --format csv` writes it", { skip: !calc &&
   }
 });
 
+// The diffusion potential from the doping and the profiles against `kavrelon-calc vbi` and `profile`.
+const physics = [
+  { request: { kind: "pn", inputs: { na: "1e17", nd: "1e16" } }, options: { ni_model: "neamen" }, args: ["pn", "--na", "1e17", "--nd", "1e16", "--ni-model", "neamen"] },
+  { request: { kind: "pn", inputs: { na: "1e18", nd: "1e15" } }, options: { material: "gaas", temperature: "400" }, args: ["pn", "--na", "1e18", "--nd", "1e15", "--material", "gaas", "--temperature", "400"] },
+  { request: { kind: "schottky", type: "p", inputs: { na: "1e16" } }, options: { barrier: "0.55", material: "ge" }, args: ["schottky", "--type", "p", "--na", "1e16", "--barrier", "0.55", "--material", "ge"] },
+];
+for (const p of physics) {
+  test(`vbi and profile ${p.args.join(" ")} as the tool writes them`, { skip: !calc && "KAVRELON_CALC not set" }, () => {
+    const tool = (/** @type {string[]} */ args) => {
+      try {
+        return execFileSync(/** @type {string} */ (calc), args, { stdio: ["ignore", "pipe", "ignore"] }).toString("utf8");
+      } catch (e) {
+        return /** @type {any} */ (e).stdout.toString("utf8");
+      }
+    };
+    assert.equal(kavrelon.vbiJson(p.request, p.options) + "\n", tool(["vbi", ...p.args, "--format", "json"]));
+    const va = { ...p.request, inputs: { ...p.request.inputs, va: "-2" } };
+    assert.equal(
+      kavrelon.profileJson(va, { ...p.options, from_doping: "true", points: "21" }) + "\n",
+      tool(["profile", ...p.args, "--va", "-2", "--vbi-from-doping", "--points", "21", "--format", "json"]),
+    );
+  });
+}
+
 test("a range that is not valid is refused with the tool's reason", () => {
   const answer = kavrelon.sweep({ kind: "pn" }, "-5:0:0");
   assert.equal(answer.status, "invalid_request");

@@ -296,6 +296,35 @@ test("the sweep plots C–V and 1/C²–V with the fit, and its CSV downloads as
   await context.close();
 });
 
+test("the physics panel: the diffusion potential from the doping into its field, the field and charge of the Run, the profiles", async () => {
+  const { page, context } = await open();
+  await type(page, "#pn-Edit4", "1e16");
+  await type(page, "#pn-Edit5", "1e17");
+  await type(page, "#pn-Edit6", "-2");
+  await page.select("#pn-physics-ni-model", "neamen");
+  await page.click("#pn-physics-vbi");
+  assert.equal(await page.$eval('#pn-physics-vbi-values dd[data-key="vbi_V"]', (e) => e.textContent), "0.752962424843706 V");
+  await page.click("#pn-physics-use");
+  assert.equal(await page.$eval("#pn-Edit3", (e) => e.value), "0.752962424843706");
+  await page.click("#pn-Button1");
+  await idle(page);
+  const want = reference.run({ kind: "pn", inputs: { nd: "1e16", na: "1e17", va: "-2", vbi: "0.752962424843706" } });
+  assert.equal(
+    await page.$eval('#pn-physics-depletion dd[data-key="emax_bias_V_per_cm"]', (e) => e.textContent),
+    `${want.depletion.emax_bias_V_per_cm} V/cm`,
+  );
+  await page.click("#pn-physics-profile");
+  const profile = reference.profile({ kind: "pn", inputs: { nd: "1e16", na: "1e17", va: "-2", vbi: "0.752962424843706" } }, { ni_model: "neamen", material: "si", temperature: "300", from_doping: "false" });
+  const curves = await page.$$eval("#pn-physics-plots polyline", (lines) => lines.map((l) => [l.dataset.name, l.getAttribute("points").split(" ").length]));
+  assert.equal(curves.length, 10);
+  for (const [, n] of curves) assert.equal(n, profile.rows.length);
+  // A temperature the tables do not cover says so.
+  await type(page, "#pn-physics-temperature", "5000");
+  await page.click("#pn-physics-vbi");
+  assert.match(await page.$eval("#pn-physics-message", (e) => e.textContent), /5000 K/);
+  await context.close();
+});
+
 test("the diagram downloads as SVG with the lines shown and as PNG of the window's pixels", async () => {
   const { page, context } = await open();
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), "kavrelon-downloads-"));
