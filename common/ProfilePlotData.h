@@ -5,7 +5,10 @@
 // plain types: the tool hands them to its image module, the windows to
 // their profile window, and both paint them with the same code.
 
+#include "common/Depletion.h"
+
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,5 +31,12 @@ struct ProfilePlotData {
     std::vector<double> x; // nm, ascending (an x twice where ρ jumps)
     std::vector<ProfileCurve> curves;
 };
+
+// One layer's curves from its samples (SI units) in the panels' units, with
+// its maximum field and charge; the name and the colour are the caller's.
+ProfileCurve profileCurve(const depletion::Layer& layer, std::span<const depletion::ProfileSample> samples);
+
+// A profile's places (m) in nm.
+std::vector<double> nanometres(std::span<const double> metres);
 
 } // namespace kav
