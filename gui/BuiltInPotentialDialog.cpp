@@ -351,8 +351,8 @@ BuiltInPotentialDialog::Outcome BuiltInPotentialDialog::compute(bool pointAtRefu
         const double temperature = read.number(temperature_);
         sc::checkTemperature(temperature);
         sc::Conditions c = sc::conditions(material(), temperature);
-        if (ownNi())
-            c.ni300 = read.positive(niValue_, QStringLiteral("300 K の真性キャリア密度"));
+        c.ni300 = ownNi() ? read.positive(niValue_, QStringLiteral("300 K の真性キャリア密度"))
+                          : material().niModels[static_cast<std::size_t>(niModel_->currentIndex())].ni300;
         if (junction_ == Junction::Pn) {
             const double nd = read.positive(nd_, densityName(sc::DopingType::N));
             const double na = read.positive(na_, densityName(sc::DopingType::P));
