@@ -9,6 +9,7 @@
 #include "gui/BuiltInPotentialDialog.h"
 #include "gui/Translations.h"
 #include "tests/MpfrReal.h"
+#include "tests/SemiconductorReference.h"
 #include "tests/gui/AnalysisWindowFixture.h"
 #include "tests/gui/WindowMenus.h"
 
@@ -20,41 +21,12 @@ using mpfrreal::relativeError;
 
 namespace {
 
-// Varshni parameters (Thurmond 1975), χ, Nc and Nv at 300 K (Sze & Ng 2007).
-struct Params {
-    const char* label;
-    double eg0, alpha, beta, chi, nc300, nv300;
-};
-constexpr Params kMaterials[] = {
-    {"Si", 1.17, 4.73e-4, 636, 4.05, 2.86e19, 2.66e19},
-    {"Ge", 0.7437, 4.774e-4, 235, 4.0, 1.04e19, 6.0e18},
-    {"GaAs", 1.519, 5.405e-4, 204, 4.07, 4.7e17, 9.0e18},
-};
+using namespace semiref;
 
-const Params& paramsOf(const QString& label)
+// The material of a label the dialog shows: "GaAs".
+const Params& paramsOfLabel(const QString& label)
 {
-    for (const Params& p : kMaterials)
-        if (label == p.label)
-            return p;
-    qFatal("no material %s", qPrintable(label));
-}
-
-Real kTq(double T)
-{
-    return Real(1.380649e-23) * Real(T) / Real(1.602e-19);
-}
-Real eg(const Params& p, double T)
-{
-    return Real(p.eg0) - Real(p.alpha) * Real(T) * Real(T) / (Real(T) + Real(p.beta));
-}
-Real threeHalves(double T)
-{
-    const Real t = Real(T) / Real(300);
-    return t * sqrt(t);
-}
-Real ni(const Params& p, double ni300, double T)
-{
-    return Real(ni300) * threeHalves(T) * exp(-(eg(p, T) / kTq(T) - eg(p, 300) / kTq(300)) / Real(2));
+    return paramsOf(label.toLower().toStdString());
 }
 
 // A value as the dialog shows it, read back.
@@ -326,11 +298,11 @@ void BuiltInPotentialDialogTest::values_from_the_window_and_set_writes_the_field
         if (b[2] != "-")
             in<QLineEdit>(dialog, "AffinityEdit")->setText(b[2]);
         else
-            QCOMPARE(valueOf(in<QLineEdit>(dialog, "AffinityEdit")->text()), paramsOf(material).chi);
+            QCOMPARE(valueOf(in<QLineEdit>(dialog, "AffinityEdit")->text()), paramsOfLabel(material).chi);
     }
 
     // The reference.
-    const Params& p = paramsOf(material);
+    const Params& p = paramsOfLabel(material);
     const double T = valueOf(temperature);
     const Real vt = kTq(T), gap = eg(p, T), n_i = ni(p, ni300, T);
     Real vbi, barrierHeight;
