@@ -368,6 +368,8 @@ void AnalysisWindow::keepProfile(std::unique_ptr<ProfileRun> run)
 
 void AnalysisWindow::FieldProfile1Click()
 {
+    if (!junction_.shape)
+        return; // a window without depletion layers
     if (!profileWindow_) {
         profileWindow_ = new ProfileWindow(this, *junction_.shape);
         profileWindow_->showRun(profileRun_.get());

@@ -3,7 +3,6 @@
 #include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/NumberText.h"
-#include "gui/AnalysisWindow.h"
 #include "gui/Command.h"
 #include "gui/WindowLook.h"
 
@@ -28,6 +27,13 @@ namespace {
 
 const QString kDensityUnit = QStringLiteral("ｃｍ-3");
 
+// A number of the dialog's own, written with a full stop, as the windows
+// show numbers: with their decimal separator.
+QString withSeparator(QString text)
+{
+    return text.replace(QLatin1Char('.'), QLatin1Char(kav::decimalSeparator()));
+}
+
 QString shown(double value)
 {
     return QString::fromStdString(kav::textFromNumber(value));
@@ -45,7 +51,7 @@ QString shortScientific(double value)
     const bool negative = exponent[0] == '-';
     exponent.erase(0, exponent.find_first_not_of("+-0"));
     text = text.substr(0, e) + "e" + (negative ? "-" : "") + (exponent.empty() ? "0" : exponent);
-    return withDecimalSeparator(QString::fromStdString(text));
+    return withSeparator(QString::fromStdString(text));
 }
 
 [[noreturn]] void refuse(const QString& message)
@@ -91,7 +97,7 @@ QString warningText(const sc::DegeneracyWarning& w)
 
 QLineEdit* entry(const char* name, const QString& text)
 {
-    auto* e = new QLineEdit(withDecimalSeparator(text));
+    auto* e = new QLineEdit(withSeparator(text));
     e->setObjectName(QString::fromLatin1(name));
     return e;
 }
@@ -273,7 +279,7 @@ void BuiltInPotentialDialog::materialChosen()
         niModel_->setCurrentIndex(own ? niModel_->count() - 1 : 0);
     }
     if (affinity_)
-        affinity_->setText(withDecimalSeparator(QString::fromStdString(kav::textFromNumber(m.affinity))));
+        affinity_->setText(shown(m.affinity));
     niChoiceChanged();
 }
 
