@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kav::calc {
@@ -22,18 +24,119 @@ std::string programFolder()
     return path.substr(0, path.rfind('/') + 1);
 }
 
+// A unit as a caption shows it.
+std::string shownUnit(std::string_view unit)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kShown[]
+        = {{"mm2", "mm\u00B2"}, {"cm-3", "cm\u207B\u00B3"}};
+    for (const auto& [typed, shown] : kShown)
+        if (unit == typed)
+            return std::string(shown);
+    return std::string(unit);
+}
+
+// "junction area 0.1 mm²": the input's meaning (up to its first comma), the
+// text as given and the unit.
+std::string inputPiece(const KindInput& input, const std::string& text)
+{
+    const std::string_view meaning(input.meaning);
+    std::string piece(meaning.substr(0, meaning.find(',')));
+    piece += " " + text;
+    if (*input.unit)
+        piece += " " + shownUnit(input.unit);
+    return piece;
+}
+
+// "pn junction", "Schottky junction, n-type".
+std::string kindTitle(const Request& request)
+{
+    std::string title = request.kind->title;
+    if (const KindType* type = request.type)
+        title += std::string(", ") + type->label;
+    return title;
+}
+
+// The inputs the Run reads, in the kind's order; the applied voltage as
+// `voltage` says when it is given.
+std::vector<std::string> inputPieces(const Request& request, const std::string& voltage = "")
+{
+    std::vector<std::string> pieces;
+    const DiodeKind& kind = *request.kind;
+    for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
+        const KindInput& input = kind.inputs[i];
+        if (!kind.reads(input, request.type))
+            continue;
+        if (input.role == InputRole::AppliedVoltage && !voltage.empty())
+            pieces.push_back(voltage);
+        else
+            pieces.push_back(inputPiece(input, request.texts[i]));
+    }
+    return pieces;
+}
+
+// What each colour of a band diagram means, for its key: the equilibrium
+// picture, the picture under the applied voltage (red or blue, as the kind
+// chooses from Va) and the junction lines of a pn junction.
+std::vector<PictureKey> colourKey(const Request& request, const Result& result)
+{
+    std::string va;
+    const DiodeKind& kind = *request.kind;
+    for (std::size_t i = 0; i < kind.inputs.size(); ++i)
+        if (kind.inputs[i].role == InputRole::AppliedVoltage)
+            va = request.texts[i];
+    const double volts = std::strtod(va.c_str(), nullptr);
+    const std::string biased = "applied voltage, Va = " + va + " V"
+                               + (volts > 0   ? " (forward)"
+                                  : volts < 0 ? " (reverse)"
+                                              : "");
+    const struct {
+        Color color;
+        PenStyle style;
+        std::string meaning;
+    } kMeanings[] = {
+        {colors::Black, PenStyle::Solid, "thermal equilibrium"},
+        {colors::Red, PenStyle::Solid, biased},
+        {colors::Blue, PenStyle::Solid, biased},
+        {colors::Green, PenStyle::Dot, "junction, thermal equilibrium"},
+        {colors::Aqua, PenStyle::Dot, "junction, applied voltage"},
+    };
+    const std::vector<Color> drawn = colorsDrawn(result.strokes);
+    std::vector<PictureKey> key;
+    for (const auto& m : kMeanings)
+        if (std::find(drawn.begin(), drawn.end(), m.color) != drawn.end())
+            key.push_back({m.color, m.style, m.meaning});
+    return key;
+}
+
 } // namespace
 
-PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
+PlotData plotStart(const Request& request, const VoltageRange& range, const ImageOptions& options)
 {
     PlotData data;
-    data.title = sweep.request.kind->title;
-    if (const KindType* type = sweep.request.type)
-        data.title += std::string(", ") + type->label;
-    for (const SweepPoint& p : sweep.points) {
-        if (p.result.status == Status::Ok && std::isfinite(p.invC2))
-            data.points.push_back({std::strtod(decimalText(p.va).c_str(), nullptr),
-                                   p.result.value(*sweep.request.kind, ResultRole::BiasCapacitance), p.invC2});
+    data.options = options;
+    data.title = kindTitle(request);
+    std::string voltages = "applied voltage " + range.text + " V";
+    if (const std::size_t a = range.text.find(':'), b = range.text.rfind(':'); a != std::string::npos && b != a)
+        voltages = "applied voltage from " + range.text.substr(0, a) + " V to " + range.text.substr(a + 1, b - a - 1)
+                   + " V in steps of " + range.text.substr(b + 1) + " V";
+    data.inputs = inputPieces(request, voltages);
+    return data;
+}
+
+void addPlotPoint(PlotData& data, const DiodeKind& kind, const SweepPoint& p)
+{
+    if (p.result.status == Status::Ok && std::isfinite(p.invC2))
+        data.points.push_back(
+            {std::strtod(p.vaText.c_str(), nullptr), p.result.value(kind, ResultRole::BiasCapacitance), p.invC2});
+}
+
+void addPlotFit(PlotData& data, const std::optional<Fit>& fit)
+{
+    if (fit && fit->error.empty()) {
+        std::string range = fit->rangeText; // "Va <= 0", typeset
+        for (std::size_t at; (at = range.find("<=")) != std::string::npos;)
+            range.replace(at, 2, "\u2264");
+        data.inputs.push_back("fit over " + range);
     }
     if (fit && fit->error.empty() && !data.points.empty()) {
         // The line over the computed voltages, drawn on to the voltage axis.
@@ -49,12 +152,33 @@ PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
         data.density = fit->density;
         data.r2 = fit->r2;
     }
+}
+
+PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const ImageOptions& options)
+{
+    PlotData data = plotStart(sweep.request, sweep.range, options);
+    for (const SweepPoint& p : sweep.points)
+        addPlotPoint(data, *sweep.request.kind, p);
+    addPlotFit(data, fit);
     return data;
 }
 
-PictureData pictureData(const Request& request, const Result& result)
+std::string fileName(const std::string& path)
 {
-    return PictureData{request.kind->name, result.strokes};
+    return path == "-" ? "standard output" : path;
+}
+
+PictureData pictureData(const Request& request, const Result& result, const ImageOptions& options)
+{
+    PictureData data{request.kind->name, result.strokes, options, {}, {}};
+    if (!options.caption)
+        return data;
+    data.caption = {{kindTitle(request)}, inputPieces(request)};
+    if (result.status != Status::Ok && !result.messages.empty())
+        data.caption.push_back(
+            {(result.status == Status::Rejected ? "not computed: " : "the Run ended: ") + result.messages.back().text});
+    data.key = colourKey(request, result);
+    return data;
 }
 
 std::string imageModulePath()
@@ -115,7 +239,7 @@ std::vector<std::string> writePicture(const PictureData& data, const std::vector
     write(&data, &files, &errors);
     for (std::size_t i = 0; i < files.size() && i < errors.size(); ++i)
         if (!errors[i].empty())
-            failures.push_back("cannot write " + files[i].path + ": " + errors[i]);
+            failures.push_back("cannot write " + fileName(files[i].path) + ": " + errors[i]);
     return failures;
 }
 

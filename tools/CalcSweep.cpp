@@ -1,5 +1,6 @@
 #include "tools/CalcSweep.h"
 
+#include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/NumberText.h"
 #include "common/Physics.h"
@@ -41,6 +42,8 @@ int digitCount(__int128 v)
 // `value` with `exponent` lowered to `target`, or nullopt if too long.
 std::optional<__int128> aligned(const Decimal& value, int target)
 {
+    if (value.digits == 0)
+        return 0; // zero has every exponent: 0 must not limit the places of the others
     const int shift = value.exponent - target;
     if (digitCount(value.digits) + shift > kMaxAlignedDigits)
         return std::nullopt;
@@ -86,8 +89,7 @@ double number(const std::string& text)
 
 Decimal parseDecimal(std::string_view text, std::string_view what)
 {
-    const auto bad
-        = [&] { return SweepError(std::string(what) + " '" + std::string(text) + "' is not a decimal number"); };
+    const auto bad = [&] { return SweepError(std::string(what) + " '" + excerpt(text) + "' is not a decimal number"); };
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -100,8 +102,8 @@ Decimal parseDecimal(std::string_view text, std::string_view what)
         if (digits == 0 && c == '0')
             return; // leading zeros count for nothing
         if (++significant > kMaxDigits)
-            throw SweepError(std::string(what) + " '" + std::string(text) + "' has more than "
-                             + std::to_string(kMaxDigits) + " digits");
+            throw SweepError(std::string(what) + " '" + excerpt(text) + "' has more than " + std::to_string(kMaxDigits)
+                             + " digits");
         digits = digits * 10 + (c - '0');
     };
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
@@ -138,7 +140,7 @@ Decimal parseDecimal(std::string_view text, std::string_view what)
     if (digits == 0)
         exponent = 0;
     if (exponent > kMaxExponent || exponent < -kMaxExponent)
-        throw SweepError(std::string(what) + " '" + std::string(text) + "' is out of range");
+        throw SweepError(std::string(what) + " '" + excerpt(text) + "' is out of range");
     return Decimal{negative ? -digits : digits, exponent};
 }
 
@@ -182,11 +184,11 @@ std::string decimalText(const Decimal& value)
     return value.digits < 0 ? "-" + s : s;
 }
 
-VoltageRange parseVoltageRange(std::string_view text)
+VoltageRange parseVoltageRange(std::string_view text, std::uint64_t maxPoints)
 {
     const std::vector<std::string> parts = split(text, ':');
     if (parts.size() != 3)
-        throw SweepError("--va takes FROM:TO:STEP, not '" + std::string(text) + "'");
+        throw SweepError("--va takes FROM:TO:STEP, not '" + excerpt(text) + "'");
     const Decimal from = parseDecimal(parts[0], "FROM");
     const Decimal to = parseDecimal(parts[1], "TO");
     const Decimal step = parseDecimal(parts[2], "STEP");
@@ -196,27 +198,34 @@ VoltageRange parseVoltageRange(std::string_view text)
     const int e = std::min({from.exponent, to.exponent, step.exponent});
     const auto f = aligned(from, e), t = aligned(to, e), s = aligned(step, e);
     if (!f || !t || !s)
-        throw SweepError("FROM:TO:STEP '" + std::string(text) + "' spans too many decimal places");
+        throw SweepError("FROM:TO:STEP '" + excerpt(text) + "' spans too many decimal places");
     const __int128 span = *t - *f;
     if ((span > 0 && *s < 0) || (span < 0 && *s > 0))
-        throw SweepError("STEP " + parts[2] + " leads away from TO");
-    const __int128 steps = span / *s; // whole steps from FROM towards TO
-    if (steps >= static_cast<__int128>(kMaxSweepPoints))
-        throw SweepError("--va '" + std::string(text) + "' gives more than " + std::to_string(kMaxSweepPoints)
-                         + " points");
+        throw SweepError("STEP " + excerpt(parts[2]) + " leads away from TO");
+    const __int128 points = span / *s + 1; // whole steps from FROM towards TO, and FROM
+    if (points > static_cast<__int128>(maxPoints))
+        throw SweepError("--va '" + excerpt(text) + "' gives " + digitsText(points) + " points, more than "
+                         + std::to_string(maxPoints) + " (--max-points N allows more)");
 
     VoltageRange range;
     range.text = std::string(text);
-    for (__int128 k = 0; k <= steps; ++k) {
-        Decimal v{*f + k * *s, e};
-        while (v.digits != 0 && v.digits % 10 == 0) {
-            v.digits /= 10;
-            ++v.exponent;
-        }
-        range.values.push_back(v);
-        range.texts.push_back(decimalText(v));
-    }
+    range.count = static_cast<std::uint64_t>(points);
+    range.first = *f;
+    range.step = *s;
+    range.exponent = e;
     return range;
+}
+
+Decimal VoltageRange::value(std::uint64_t k) const
+{
+    Decimal v{first + static_cast<__int128>(k) * step, exponent};
+    while (v.digits != 0 && v.digits % 10 == 0) {
+        v.digits /= 10;
+        ++v.exponent;
+    }
+    if (v.digits == 0)
+        v.exponent = 0;
+    return v;
 }
 
 const KindInput* voltageInput(const DiodeKind& kind)
@@ -249,28 +258,91 @@ Status Sweep::worst() const
     return worst;
 }
 
+std::string sweepInputError(const Request& request)
+{
+    const DiodeKind& kind = *request.kind;
+    for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
+        const KindInput& input = kind.inputs[i];
+        if (input.role == InputRole::AppliedVoltage || !kind.reads(input, request.type))
+            continue;
+        const std::string shown = "--" + std::string(input.name) + " '" + excerpt(request.texts[i]) + "'";
+        try {
+            fpu::resetEnvironment();
+            number(request.texts[i]);
+        } catch (const EConvertError&) {
+            return shown + " is not a number";
+        } catch (const EOverflow&) {
+            return shown + " is beyond the range of a double";
+        } catch (const Exception& e) {
+            return shown + ": " + e.message();
+        }
+    }
+    return "";
+}
+
+SweepRun::SweepRun(const Request& request, const VoltageRange& range)
+    : range_(range),
+      request_(request),
+      va_(static_cast<std::size_t>(voltageInput(*request.kind) - request.kind->inputs.data()))
+{
+}
+
+bool SweepRun::next()
+{
+    if (done_ == range_.count)
+        return false;
+    const DiodeKind& kind = *request_.kind;
+    SweepPoint& p = point_;
+    p.va = range_.value(done_++);
+    p.vaText = decimalText(p.va);
+    request_.texts[va_] = p.vaText;
+    runner_.run(request_, p.result, false);
+    p.invC2 = std::numeric_limits<double>::quiet_NaN();
+    p.invC2Range = InvC2Range::Normal;
+    const double c = p.result.value(kind, ResultRole::BiasCapacitance);
+    if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
+        fpu::UncheckedArithmetic unchecked; // a capacitance too small to square gives an infinity
+        const Ext farads = Ext(c) * kExtPico;
+        const Ext exact = Ext(1) / (farads * farads);
+        p.invC2 = toDouble(exact);
+        if (std::isinf(p.invC2))
+            p.invC2Range = InvC2Range::Overflow;
+        else if (!isZero(exact) && !std::isnormal(p.invC2))
+            p.invC2Range = InvC2Range::Underflow;
+    }
+    return true;
+}
+
+void SweepMessages::add(const SweepPoint& point)
+{
+    for (const RunMessage& m : point.result.messages) {
+        auto said = std::find_if(said_.begin(), said_.end(), [&](const Said& s) { return s.message.key == m.key; });
+        if (said == said_.end())
+            said = said_.insert(said_.end(), Said{point.vaText, m, 0});
+        ++said->points;
+    }
+}
+
+std::vector<std::string> SweepMessages::lines() const
+{
+    std::vector<std::string> lines;
+    for (const Said& s : said_) {
+        std::string line = "Va " + s.firstVa;
+        if (s.points > 1)
+            line += " and " + std::to_string(s.points - 1) + " more voltage" + (s.points > 2 ? "s" : "");
+        lines.push_back(line + ": " + s.message.key + ": " + explained(s.message));
+    }
+    return lines;
+}
+
 Sweep runSweep(const Request& request, const VoltageRange& range)
 {
     Sweep sweep;
     sweep.request = request;
     sweep.range = range;
-    const DiodeKind& kind = *request.kind;
-    const auto va = static_cast<std::size_t>(voltageInput(kind) - kind.inputs.data());
-    Request point = request;
-    Runner runner;
-    sweep.points.reserve(range.values.size());
-    for (std::size_t i = 0; i < range.values.size(); ++i) {
-        point.texts[va] = range.texts[i];
-        SweepPoint& p = sweep.points.emplace_back();
-        p.va = range.values[i];
-        runner.run(point, p.result, false);
-        p.invC2 = std::numeric_limits<double>::quiet_NaN();
-        const long double c = p.result.value(kind, ResultRole::BiasCapacitance);
-        if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
-            const long double farads = c * 1e-12L;
-            p.invC2 = static_cast<double>(1 / (farads * farads));
-        }
-    }
+    SweepRun run(sweep.request, sweep.range);
+    while (run.next())
+        sweep.points.push_back(run.point());
     return sweep;
 }
 
@@ -278,77 +350,109 @@ FitRange parseFitRange(std::string_view text)
 {
     const std::vector<std::string> parts = split(text, ':');
     if (parts.size() != 2)
-        throw SweepError("--fit-range takes A:B, not '" + std::string(text) + "'");
+        throw SweepError("--fit-range takes A:B, not '" + excerpt(text) + "'");
     FitRange range{std::string(text), parseDecimal(parts[0], "A"), parseDecimal(parts[1], "B")};
     if (compare(range.from, range.to) > 0)
-        throw SweepError("--fit-range A:B needs A not above B, not '" + std::string(text) + "'");
+        throw SweepError("--fit-range A:B needs A not above B, not '" + excerpt(text) + "'");
     return range;
+}
+
+FitSums::FitSums(std::optional<FitRange> range) : range_(std::move(range))
+{
+}
+
+void FitSums::Sum::add(Ext x)
+{
+    // Knuth's two-sum: the rounding error of each addition, exactly, with no
+    // comparison of magnitudes.
+    const Ext t = value + x;
+    const Ext back = t - value;
+    error = error + ((value - (t - back)) + (x - back));
+    value = t;
+}
+
+void FitSums::add(const SweepPoint& p)
+{
+    const bool inside = range_ ? compare(p.va, range_->from) >= 0 && compare(p.va, range_->to) <= 0 : p.va.digits <= 0;
+    if (!inside || p.result.status != Status::Ok || std::isnan(p.invC2))
+        return;
+    if (p.invC2Range != InvC2Range::Normal) {
+        ++(p.invC2Range == InvC2Range::Underflow ? underflows_ : overflows_);
+        return;
+    }
+    fpu::UncheckedArithmetic unchecked;
+    const Ext x = number(p.vaText), y = p.invC2;
+    if (n_++ == 0) {
+        x0_ = x;
+        y0_ = y;
+    }
+    const Ext dx = x - x0_, dy = y - y0_;
+    x_.add(dx);
+    y_.add(dy);
+    xx_.add(dx * dx);
+    xy_.add(dx * dy);
+    yy_.add(dy * dy);
+}
+
+Fit FitSums::fit(const Request& request) const
+{
+    Fit fit;
+    fit.rangeText = range_ ? decimalText(range_->from) + " <= Va <= " + decimalText(range_->to) : "Va <= 0";
+    fit.points = n_;
+    // A value beyond the double range is no value to fit: said as such, not
+    // taken as a constant 0 or left out quietly.
+    if (underflows_ + overflows_ > 0) {
+        const std::size_t bad = underflows_ + overflows_;
+        fit.error = "1/C^2 " + std::string(underflows_ ? "underflows to 0 or below the normal doubles" : "overflows")
+                    + " at " + std::to_string(bad) + " of " + std::to_string(bad + n_) + " computed points with "
+                    + fit.rangeText + " (the capacitance is too " + (underflows_ ? "large" : "small")
+                    + " for a double): no fit";
+        return fit;
+    }
+    if (n_ < 2) {
+        fit.error = "the fit needs two computed points with " + fit.rangeText + ", found " + std::to_string(n_);
+        return fit;
+    }
+    // In the Runs' extended arithmetic, its faults no errors.
+    fpu::UncheckedArithmetic unchecked;
+    const Ext n = static_cast<double>(n_); // exact below 2^53 points
+    const Ext sx = x_.total(), sy = y_.total();
+    const Ext sxx = xx_.total() - sx * sx / n, sxy = xy_.total() - sx * sy / n, syy = yy_.total() - sy * sy / n;
+    const Float80 spread = float80Of(syy); // zero, or below zero by rounding: no spread at all
+    if (spread.isZero() || spread.negative() || spread.isNaN()) {
+        fit.error = "1/C^2 is the same at every point with " + fit.rangeText + ": no slope";
+        return fit;
+    }
+    const Ext slope = sxy / sxx;
+    const Ext intercept = (y0_ + sy / n) - slope * (x0_ + sx / n);
+    // The residual sum of squares of a least-squares line is Syy - Sxy^2/Sxx.
+    const double r2 = std::min(toDouble((sxy / sxx) * (sxy / syy)), 1.0);
+
+    // The permittivity and the area as the Run stores them.
+    Ext eps = 0, area = 0;
+    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i) {
+        const KindInput& input = request.kind->inputs[i];
+        if (input.role == InputRole::RelativePermittivity)
+            eps = toDouble(Ext(number(request.texts[i])) * physics::kEps0);
+        else if (input.role == InputRole::Area)
+            area = toDouble(Ext(number(request.texts[i])) * physics::kSquareMmToSquareM);
+    }
+
+    fit.slope = toDouble(slope);
+    fit.intercept = toDouble(intercept);
+    fit.vbi = toDouble(-intercept / slope);
+    fit.density
+        = toDouble(Ext(2) / (Ext(physics::kElemCharge) * eps * area * area * abs(slope)) / physics::kPerCm3ToPerM3);
+    fit.r2 = r2;
+    return fit;
 }
 
 Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
 {
-    Fit fit;
-    fit.rangeText = range ? decimalText(range->from) + " <= Va <= " + decimalText(range->to) : "Va <= 0";
-
-    std::vector<long double> x, y;
-    for (const SweepPoint& p : sweep.points) {
-        const bool inside = range ? compare(p.va, range->from) >= 0 && compare(p.va, range->to) <= 0 : p.va.digits <= 0;
-        if (inside && p.result.status == Status::Ok && std::isfinite(p.invC2)) {
-            x.push_back(number(decimalText(p.va)));
-            y.push_back(p.invC2);
-        }
-    }
-    fit.points = x.size();
-    if (x.size() < 2) {
-        fit.error = "the fit needs two computed points with " + fit.rangeText + ", found " + std::to_string(x.size());
-        return fit;
-    }
-
-    const auto n = static_cast<long double>(x.size());
-    long double xm = 0, ym = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        xm += x[i];
-        ym += y[i];
-    }
-    xm /= n;
-    ym /= n;
-    long double sxx = 0, sxy = 0, syy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sxx += (x[i] - xm) * (x[i] - xm);
-        sxy += (x[i] - xm) * (y[i] - ym);
-        syy += (y[i] - ym) * (y[i] - ym);
-    }
-    if (syy == 0) {
-        fit.error = "1/C^2 is the same at every point with " + fit.rangeText + ": no slope";
-        return fit;
-    }
-    const long double slope = sxy / sxx;
-    const long double intercept = ym - slope * xm;
-    long double residual = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const long double r = y[i] - (intercept + slope * x[i]);
-        residual += r * r;
-    }
-
-    // The permittivity and the area as the Run stores them.
-    long double eps = 0, area = 0;
-    const Request& request = sweep.request;
-    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i) {
-        const KindInput& input = request.kind->inputs[i];
-        if (input.role == InputRole::RelativePermittivity)
-            eps = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kEps0));
-        else if (input.role == InputRole::Area)
-            area
-                = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kSquareMmToSquareM));
-    }
-
-    fit.slope = static_cast<double>(slope);
-    fit.intercept = static_cast<double>(intercept);
-    fit.vbi = static_cast<double>(-intercept / slope);
-    fit.density = static_cast<double>(2 / (physics::kElemCharge * eps * area * area * std::fabs(slope))
-                                      / physics::kPerCm3ToPerM3);
-    fit.r2 = static_cast<double>(1 - residual / syy);
-    return fit;
+    FitSums sums(range);
+    for (const SweepPoint& p : sweep.points)
+        sums.add(p);
+    return sums.fit(sweep.request);
 }
 
 std::vector<FitField> fitFields(const Fit& fit)

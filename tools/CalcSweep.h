@@ -4,9 +4,11 @@
 // voltage, the voltages made by decimal arithmetic on the typed texts, and a
 // least-squares line of 1/C² against the voltage.
 
+#include "common/Extended.h"
 #include "tools/CalcRun.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,18 +38,25 @@ int compare(const Decimal& a, const Decimal& b); // -1, 0, 1
 // zero: "-4.95", "0.5", "120".
 std::string decimalText(const Decimal& value);
 
-inline constexpr std::size_t kMaxSweepPoints = 100000;
+// The most voltages a sweep runs unless --max-points says otherwise: a
+// mistyped step (1e-9 for 1e-3) stops at once instead of writing for hours.
+inline constexpr std::uint64_t kDefaultMaxSweepPoints = 10'000'000;
 
-// FROM:TO:STEP as typed, expanded: FROM, FROM + STEP, ... up to TO, TO
-// included when the steps reach it exactly. STEP may be negative (TO below
-// FROM). Throws SweepError for a text that is not three decimals, a zero
-// step, a step that leads away from TO, or more than kMaxSweepPoints points.
+// FROM:TO:STEP as typed: FROM, FROM + STEP, ... up to TO, TO included when
+// the steps reach it exactly. STEP may be negative (TO below FROM). The
+// voltages are made one at a time, so a range costs no memory. Throws
+// SweepError for a text that is not three decimals, a zero step, a step that
+// leads away from TO, or more than `maxPoints` points.
 struct VoltageRange {
     std::string text;
-    std::vector<Decimal> values;
-    std::vector<std::string> texts; // decimalText of each value
+    std::uint64_t count = 0; // voltages
+    // Voltage k is (first + k * step) * 10^exponent.
+    __int128 first = 0, step = 0;
+    int exponent = 0;
+
+    Decimal value(std::uint64_t k) const;
 };
-VoltageRange parseVoltageRange(std::string_view text);
+VoltageRange parseVoltageRange(std::string_view text, std::uint64_t maxPoints = kDefaultMaxSweepPoints);
 
 // The applied-voltage input of a kind (nullptr if it has none).
 const KindInput* voltageInput(const DiodeKind& kind);
@@ -56,12 +65,62 @@ const KindInput* voltageInput(const DiodeKind& kind);
 // two, and the capacitance.
 std::vector<std::size_t> sweepColumns(const DiodeKind& kind);
 
+// Where a 1/C² value lies: a double, or beyond its range, where the fit
+// cannot use it (0 or a subnormal from a huge capacitance, infinity from a
+// tiny one).
+enum class InvC2Range { Normal, Underflow, Overflow };
+
 struct SweepPoint {
     Decimal va;
+    std::string vaText; // decimalText(va): the text the Run reads
     Result result;
     double invC2 = 0; // 1/C² in F⁻² from the capacitance text; NaN unless computed
+    InvC2Range invC2Range = InvC2Range::Normal;
 };
 
+// The first error in the inputs of a sweep other than its voltage, which
+// every voltage would meet the same way: a text that is not a number or does
+// not fit a double. Empty when there is none.
+std::string sweepInputError(const Request& request);
+
+// A sweep being run: one point at a time, each computed when asked for, its
+// storage used again for the next. `request` and `range` must outlive it.
+class SweepRun {
+public:
+    SweepRun(const Request& request, const VoltageRange& range);
+    // Runs the next voltage; false once every voltage has been run.
+    bool next();
+    const SweepPoint& point() const { return point_; }
+    std::uint64_t done() const { return done_; }
+
+private:
+    const VoltageRange& range_;
+    Request request_;
+    std::size_t va_;
+    Runner runner_;
+    SweepPoint point_;
+    std::uint64_t done_ = 0;
+};
+
+// What the points of a sweep said, one line per message key however many
+// points said it: "Va 0.6: cannot_compute: Va ≥ Vbi: ..." or "Va 0.6 and 4399
+// more voltages: cannot_compute: ...", the first point's message, in the
+// order the keys first came.
+class SweepMessages {
+public:
+    void add(const SweepPoint& point);
+    std::vector<std::string> lines() const;
+
+private:
+    struct Said {
+        std::string firstVa;
+        RunMessage message;
+        std::uint64_t points = 0;
+    };
+    std::vector<Said> said_;
+};
+
+// A whole sweep in memory: for small sweeps and tests. The tool streams.
 struct Sweep {
     Request request; // the other inputs; the applied voltage comes from `range`
     VoltageRange range;
@@ -90,6 +149,33 @@ struct Fit {
     double density = 0;   // 2 / (q ε A² |slope|), cm⁻³
     double r2 = 0;
 };
+
+// The fit's sums, kept as the points come, so that a fit over any number of
+// points takes no more memory than over two: the sums of the voltages, the
+// values and their squares and products, each taken from the first point's
+// voltage and value (which keeps the cancellation at the end small) and each
+// with its rounding errors carried along (Neumaier's summation).
+class FitSums {
+public:
+    explicit FitSums(std::optional<FitRange> range = std::nullopt);
+    void add(const SweepPoint& point);
+    // The line through the points added; the permittivity and the area are
+    // those of `request`.
+    Fit fit(const Request& request) const;
+
+private:
+    struct Sum {
+        Ext value = 0, error = 0;
+        void add(Ext x);
+        Ext total() const { return value + error; }
+    };
+    std::optional<FitRange> range_;
+    std::size_t n_ = 0;
+    std::size_t underflows_ = 0, overflows_ = 0;
+    Ext x0_ = 0, y0_ = 0;
+    Sum x_, y_, xx_, xy_, yy_;
+};
+
 Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range);
 
 // The values of a made fit as every output format shows them: the key in
