@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLayout>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QSvgGenerator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -179,6 +181,26 @@ public:
         return image_;
     }
 
+    // The panels as an SVG document of their size, titled `title`.
+    QByteArray svg(const QString& title) const
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(kPanelsSize);
+        generator.setViewBox(QRect(QPoint(0, 0), kPanelsSize));
+        generator.setResolution(96);
+        generator.setTitle(title);
+        QPainter painter(&generator);
+        painter.fillRect(QRect(QPoint(0, 0), kPanelsSize), Qt::white);
+        if (data_)
+            paintProfilePanels(painter, *data_, texts_, QSizeF(kPanelsSize));
+        painter.end();
+        return bytes;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -276,7 +298,10 @@ void ProfileWindow::SavePicture1Click()
         this, QStringLiteral("図を保存"), {QStringLiteral("PNG 画像 (*.png)"), QStringLiteral("SVG 画像 (*.svg)")});
     if (path.isEmpty())
         return;
-    savePicture(panelsImage(), windowTitle(), path);
+    // The SVG painted by the same code as the window, as paths and texts.
+    const PictureFileType type = pictureFileType(path);
+    writePictureFile(path, type == PictureFileType::Svg ? panels_->svg(windowTitle())
+                                                        : keptImageFile(panelsImage(), windowTitle(), type, path));
 }
 
 void ProfileWindow::CopyResults1Click()

@@ -33,8 +33,10 @@ struct ProfileRun {
 // layer's maximum field and charge per area written above them and in the
 // legends. Without a computed Run (none yet, or Clear since) it says so and
 // the panels stay blank; a Run whose layers have no finite extent or field
-// is said to be undrawable. Its context menu saves the panels ("図を保存...")
-// and copies each layer's quantities ("結果をコピー") as the diagram's does.
+// is said to be undrawable. Its context menu saves the panels ("図を保存...":
+// the image shown as PNG, or SVG painted by the same code as paths and
+// texts) and copies each layer's quantities ("結果をコピー") as the
+// diagram's does.
 class ProfileWindow : public QWidget {
     Q_OBJECT
 

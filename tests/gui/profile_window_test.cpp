@@ -12,9 +12,11 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <cmath>
 #include <optional>
@@ -503,14 +505,42 @@ void ProfileWindowTest::save_writes_the_panels()
     dialogs.boxes.clear();
 
     const QImage shown = profile->panelsImage().convertToFormat(QImage::Format_RGB32);
-    QImage saved;
-    if (name.endsWith(".png"))
+    if (name.endsWith(".png")) {
+        QImage saved;
         QVERIFY(saved.load(path, "PNG"));
-    else
-        saved = renderedSvg(path, shown.size());
-    saved = saved.convertToFormat(QImage::Format_RGB32);
-    saved.setDevicePixelRatio(shown.devicePixelRatio());
-    QCOMPARE(saved, shown);
+        saved = saved.convertToFormat(QImage::Format_RGB32);
+        saved.setDevicePixelRatio(shown.devicePixelRatio());
+        QCOMPARE(saved, shown);
+    } else {
+        // Paths and texts: the panels' titles and the legends with |E|max
+        // (four digits), and drawn, the curves in every panel.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        QString texts;
+        int images = 0;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("text"))
+                texts += xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+            images += xml.name() == QLatin1String("image");
+        }
+        QVERIFY(!xml.hasError());
+        QCOMPARE(images, 0);
+        const QString kind = window == "pn" ? "ｐｎ接合ダイオード" : "ショットキー接合ダイオード (ｎ型半導体と金属)";
+        for (const char* title : {"：電荷密度", "：電界", "：電位", "：バンド端"})
+            QVERIFY2(texts.contains(kind + title), qPrintable(texts));
+        const auto emax = summaryNumbers(summary(profile), 0);
+        QVERIFY(emax);
+        // A text comes in runs of one font each, their blanks trimmed.
+        const QString legend
+            = QStringLiteral("熱平衡状態 (|E|max %1 V/cm)").arg(QString::number(emax->first, 'g', 4)).remove(' ');
+        QVERIFY2(QString(texts).remove(' ').contains(legend), qPrintable(texts));
+        const QImage drawn = renderedSvg(path, QSize(800, 1200));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(Panel(drawn, i).count(isRed) > 100);
+    }
 
     // A name the save refuses: the error dialog, as for the diagram.
     dialogs.saveFileAnswers = {folder.filePath("profile.bmp")};
