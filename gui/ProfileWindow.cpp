@@ -4,6 +4,7 @@
 #include "gui/Command.h"
 #include "gui/Dialogs.h"
 #include "gui/PictureFile.h"
+#include "gui/ProfilePanelsLoader.h"
 #include "gui/WindowLook.h"
 
 #include <QAction>
@@ -175,7 +176,7 @@ public:
             image_.fill(Qt::white);
             if (data_) {
                 QPainter painter(&image_);
-                paintProfilePanels(painter, *data_, texts_, QSizeF(size()));
+                paint(painter);
             }
         }
         return image_;
@@ -196,7 +197,7 @@ public:
         QPainter painter(&generator);
         painter.fillRect(QRect(QPoint(0, 0), kPanelsSize), Qt::white);
         if (data_)
-            paintProfilePanels(painter, *data_, texts_, QSizeF(kPanelsSize));
+            paint(painter);
         painter.end();
         return bytes;
     }
@@ -209,6 +210,20 @@ protected:
     }
 
 private:
+    // The panels through their module; where it cannot be loaded, why.
+    void paint(QPainter& painter) const
+    {
+        const QSizeF size(kPanelsSize);
+        QString error;
+        if (PaintProfilePanelsFunction* panels = profilePanelsPainter(error)) {
+            panels(&painter, &*data_, &texts_, &size);
+            return;
+        }
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(QPointF(0, 0), size), Qt::AlignCenter | Qt::TextWordWrap,
+                         QStringLiteral("分布を描く部品を読み込めません: %1").arg(error));
+    }
+
     std::optional<kav::ProfilePlotData> data_;
     ProfilePanelTexts texts_;
     QImage image_;

@@ -5,6 +5,7 @@
 // by every Run while open.
 
 #include "common/NumberText.h"
+#include "gui/ProfilePanelsLoader.h"
 #include "gui/ProfileWindow.h"
 #include "tests/gui/AnalysisWindowFixture.h"
 #include "tests/gui/RenderedSvg.h"
@@ -202,6 +203,7 @@ private slots:
     void band_edges_take_the_material_last_set_from_the_doping();
     void extreme_runs_data();
     void extreme_runs();
+    void a_missing_panels_module_is_said();
 
 private:
     ProfileWindow* openProfile(AnalysisWindow& form);
@@ -218,6 +220,7 @@ private:
 void ProfileWindowTest::initTestCase()
 {
     installFontSubstitution();
+    setProfilePanelsModule(QStringLiteral(KAVRELON_PANELS_MODULE));
     Dialogs::setInstance(&dialogs);
 }
 
@@ -704,6 +707,31 @@ void ProfileWindowTest::extreme_runs()
     const QImage panels = profile->panelsImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(fixture::allBackground(panels), said != "numbers");
     QVERIFY(!profile->grab().isNull());
+}
+
+// The panels' module is loaded only when the panels are first painted; a
+// module that cannot be loaded is said where they would be, and the Run's
+// numbers still stand above.
+void ProfileWindowTest::a_missing_panels_module_is_said()
+{
+    auto form = menus::openWindow("pn");
+    QVERIFY(form);
+    menus::run(*form);
+    ProfileWindow* profile = openProfile(*form);
+    QVERIFY(profile);
+    setProfilePanelsModule(folder.filePath("no-such-module.so"));
+    setInput(*form, "Edit6", "-2");
+    menus::run(*form);
+    const QImage panels = profile->panelsImage().convertToFormat(QImage::Format_RGB32);
+    setProfilePanelsModule(QStringLiteral(KAVRELON_PANELS_MODULE));
+    QVERIFY(summaryNumbers(summary(profile), 1));
+    QVERIFY(!fixture::allBackground(panels));
+    int blue = 0;
+    for (int y = 0; y < panels.height(); ++y)
+        for (int x = 0; x < panels.width(); ++x)
+            blue += isBlue(QColor(panels.pixel(x, y)));
+    QCOMPARE(blue, 0);
+    QVERIFY(dialogs.boxes.empty());
 }
 
 QTEST_MAIN(ProfileWindowTest)
