@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -41,24 +40,6 @@ bool writeFile(const std::string& path, const QByteArray& bytes, std::string& er
     const int failure = path == "-" ? writeAll(STDOUT_FILENO, text) : writeWholeFile(path, text);
     error = failure ? std::strerror(failure) : "";
     return failure == 0;
-}
-
-QValueAxis* valueAxis(const QString& title, ValueRange range, const char* format, double margin)
-{
-    auto* a = new QValueAxis;
-    a->setTitleText(title);
-    a->setLabelFormat(format);
-    if (range.empty())
-        range = ValueRange{0, 1};
-    if (range.lo == range.hi) {
-        const double pad = range.lo == 0 ? 1 : std::fabs(range.lo) * 0.1;
-        range.lo -= pad;
-        range.hi += pad;
-    }
-    const double pad = (range.hi - range.lo) * margin;
-    a->setRange(range.lo - pad, range.hi + pad);
-    a->applyNiceNumbers();
-    return a;
 }
 
 bool isSvgPath(const std::string& path)

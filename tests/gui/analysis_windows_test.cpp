@@ -544,7 +544,8 @@ void AnalysisWindowsTest::context_menu_only_on_the_diagram_area()
     QStringList items;
     for (QAction* a : diagramMenu->actions())
         items << a->objectName() + ":" + a->text();
-    QCOMPARE(items, (QStringList{"SavePicture1:図を保存...", "CopyResults1:結果をコピー"}));
+    QCOMPARE(items,
+             (QStringList{"SavePicture1:図を保存...", "CopyResults1:結果をコピー", "FieldProfile1:電界・電位分布..."}));
     diagramMenu->hide();
 }
 
