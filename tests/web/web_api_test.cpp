@@ -232,8 +232,9 @@ TEST(WebApi, TheDiffusionPotentialFromTheDopingAndTheProfiles)
     for (const Case& c : cases) {
         const json answer = json::parse(kav::web::vbiAnswer(c.kind, c.options, '.'));
         EXPECT_EQ(answer.at("status"), c.status) << c.kind << " " << c.options << " " << answer.dump();
-        if (c.key)
+        if (c.key) {
             EXPECT_EQ(answer.at("key"), c.key) << answer.dump();
+        }
     }
 
     const json profile
