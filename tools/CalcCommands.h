@@ -4,6 +4,7 @@
 // (CalcCommandLine.h): its output on standard output, its messages on
 // standard error, its exit status.
 
+#include "tools/BatchPipe.h"
 #include "tools/CalcBuiltIn.h"
 #include "tools/CalcOutput.h"
 #include "tools/CalcProfile.h"
@@ -44,6 +45,8 @@ struct CommandLine {
     std::string plotFile;              // sweep only; empty for none, "-" for standard output
     std::vector<PictureFile> pictures; // a Run's band diagram's files; "-" for standard output
     ImageOptions image;                // how the pictures and plots are drawn
+    BatchOptions batch;                // batch only
+    std::string batchInput = "-";      // batch only: the file of requests, "-" for standard input
     BuiltInOptions builtIn;            // vbi; a Run's and a profile's --vbi-from-doping
     ProfileRequest profile;            // profile only; its plot goes to `plotFile`
     bool fullVersion = false;
@@ -55,7 +58,7 @@ struct CommandLine {
 ExitStatus runCommand(const CommandLine& cl);
 // One Run per applied voltage, the fit and the plots.
 ExitStatus sweepCommand(const CommandLine& cl);
-// Requests from standard input, answers on standard output.
+// Requests from a file or standard input, answers on standard output.
 ExitStatus batchCommand(const CommandLine& cl);
 
 // Writes `text` to standard output; false (and said on standard error) if

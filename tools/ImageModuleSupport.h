@@ -22,8 +22,8 @@ namespace kav::calc {
 // window. nullptr when one exists already.
 std::unique_ptr<QApplication> applicationForImages();
 
-// Writes `bytes` to `path` ("-": standard output); false with `error` set to
-// the system's reason.
+// Writes `bytes` to `path` whole or not at all (writeWholeFile), or to
+// standard output for "-"; false with `error` set to the system's reason.
 bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error);
 
 // Whether `path` ends in ".svg", any case.
