@@ -4,6 +4,7 @@
 // its pixel fields and its Run. The command-line tool, its tests and the
 // benchmarks read these tables instead of knowing each kind.
 
+#include "common/CapacitanceLaw.h"
 #include "common/RunHost.h"
 
 #include <cstdint>
@@ -71,6 +72,11 @@ struct DiodeKind {
     // the Run ends; anything the Run raises passes through.
     void (*run)(std::span<const std::string> texts, const KindType* type, RunHost& host,
                 std::vector<std::int32_t>& pixels);
+    // How its capacitance follows the applied voltage: the line a sweep's
+    // fit draws.
+    const CapacitanceLaw& (*law)() = abruptLaw;
+    // Whether its Run draws a band diagram (the kinds with a window do).
+    bool drawsDiagram = true;
 
     const KindInput* findInput(std::string_view inputName) const;     // nullptr if unknown
     const KindType* findType(std::string_view typeName) const;        // nullptr if unknown

@@ -22,7 +22,63 @@ std::string programFolder()
     return path.substr(0, path.rfind('/') + 1);
 }
 
+// "F^-2" as "F⁻²", "cm-3" as "cm⁻³": a unit or power as the plots show it.
+std::string superscripts(std::string_view ascii)
+{
+    static const char* const digits[]
+        = {"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074", "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::string out;
+    bool raised = false;
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        const char c = ascii[i];
+        // "^" raises what follows, and so does the "-" of "cm-3".
+        if (c == '^') {
+            raised = true;
+            continue;
+        }
+        if (c == '-' && i > 0 && isLetter(ascii[i - 1]) && i + 1 < ascii.size() && isDigit(ascii[i + 1]))
+            raised = true;
+        if (raised && c == '-') {
+            out += "\u207B";
+        } else if (raised && isDigit(c)) {
+            out += digits[c - '0'];
+        } else {
+            raised = false;
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+void setLawTexts(PlotData& data, const CapacitanceLaw& law)
+{
+    data.inverseText = superscripts(law.inverseText);
+    data.inverseUnit = superscripts(law.inverseUnit);
+    data.dopingSymbol = law.dopingSymbol;
+    data.dopingUnit = superscripts(law.dopingUnit);
+}
+
+void setFittedLine(PlotData& data, double slope, double intercept, double vbi, double doping, double r2)
+{
+    if (data.points.empty())
+        return;
+    // The line over the voltages of the points, drawn on to the voltage axis.
+    data.fitted = true;
+    data.lineFrom = data.lineTo = vbi;
+    for (const PlotPoint& p : data.points) {
+        data.lineFrom = std::min(data.lineFrom, p.va);
+        data.lineTo = std::max(data.lineTo, p.va);
+    }
+    data.slope = slope;
+    data.intercept = intercept;
+    data.vbi = vbi;
+    data.doping = doping;
+    data.r2 = r2;
+}
 
 PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
 {
@@ -30,25 +86,14 @@ PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
     data.title = sweep.request.kind->title;
     if (const KindType* type = sweep.request.type)
         data.title += std::string(", ") + type->label;
+    setLawTexts(data, sweep.request.kind->law());
     for (const SweepPoint& p : sweep.points) {
-        if (p.result.status == Status::Ok && std::isfinite(p.invC2))
+        if (p.result.status == Status::Ok && std::isfinite(p.inverse))
             data.points.push_back({std::strtod(decimalText(p.va).c_str(), nullptr),
-                                   p.result.value(*sweep.request.kind, ResultRole::BiasCapacitance), p.invC2});
+                                   p.result.value(*sweep.request.kind, ResultRole::BiasCapacitance), p.inverse});
     }
-    if (fit && fit->error.empty() && !data.points.empty()) {
-        // The line over the computed voltages, drawn on to the voltage axis.
-        data.fitted = true;
-        data.lineFrom = data.lineTo = fit->vbi;
-        for (const PlotPoint& p : data.points) {
-            data.lineFrom = std::min(data.lineFrom, p.va);
-            data.lineTo = std::max(data.lineTo, p.va);
-        }
-        data.slope = fit->slope;
-        data.intercept = fit->intercept;
-        data.vbi = fit->vbi;
-        data.density = fit->density;
-        data.r2 = fit->r2;
-    }
+    if (fit && fit->error.empty())
+        setFittedLine(data, fit->slope, fit->intercept, fit->vbi, fit->doping, fit->r2);
     return data;
 }
 

@@ -18,6 +18,12 @@
 namespace kav::calc {
 
 PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit);
+// The texts of `law` in the plots: 1/C^n, its unit, the doping's symbol and
+// unit.
+void setLawTexts(PlotData& data, const CapacitanceLaw& law);
+// The fitted line through the points already in `data`, from their lowest
+// voltage (or the crossing, if lower) to their highest (or the crossing).
+void setFittedLine(PlotData& data, double slope, double intercept, double vbi, double doping, double r2);
 PictureData pictureData(const Request& request, const Result& result);
 
 // Where the module is looked for: beside the running program, then in

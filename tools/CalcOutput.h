@@ -30,7 +30,7 @@ std::string runTable(const Request& request, const Result& result, const OutputO
 std::string runJson(const Request& request, const Result& result, const OutputOptions& options);
 std::string runCsv(const Request& request, const Result& result, const OutputOptions& options);
 
-// A sweep: one row per voltage (Va, the widths, the capacitance, 1/C²,
+// A sweep: one row per voltage (Va, the widths, the capacitance, 1/C^n,
 // status, message), and the fit when one was asked for.
 std::string sweepTable(const Sweep& sweep, const std::optional<Fit>& fit);
 std::string sweepJson(const Sweep& sweep, const std::optional<Fit>& fit);
@@ -48,9 +48,8 @@ const Writer* findWriter(std::string_view name); // nullptr if unknown
 const Writer& writerFor(Format format);
 
 // The columns of a sweep's rows: va_V, the widths and the capacitance by
-// their result keys, 1/C² (kInvC2Column), status, message. A row holds the
-// texts, empty where a point has no value.
-inline constexpr const char* kInvC2Column = "inv_c2_per_F2";
+// their result keys, 1/C^n (the key of the kind's law), status, message. A
+// row holds the texts, empty where a point has no value.
 std::vector<std::string> sweepHeader(const DiodeKind& kind);
 std::vector<std::string> sweepRow(const SweepPoint& point, const std::vector<std::size_t>& columns);
 std::string sweepCsvHeader(const DiodeKind& kind);

@@ -255,6 +255,7 @@ Sweep runSweep(const Request& request, const VoltageRange& range)
     sweep.request = request;
     sweep.range = range;
     const DiodeKind& kind = *request.kind;
+    const int power = kind.law().power;
     const auto va = static_cast<std::size_t>(voltageInput(kind) - kind.inputs.data());
     Request point = request;
     Runner runner;
@@ -264,11 +265,14 @@ Sweep runSweep(const Request& request, const VoltageRange& range)
         SweepPoint& p = sweep.points.emplace_back();
         p.va = range.values[i];
         runner.run(point, p.result, false);
-        p.invC2 = std::numeric_limits<double>::quiet_NaN();
+        p.inverse = std::numeric_limits<double>::quiet_NaN();
         const long double c = p.result.value(kind, ResultRole::BiasCapacitance);
         if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
             const long double farads = c * 1e-12L;
-            p.invC2 = static_cast<double>(1 / (farads * farads));
+            long double product = farads;
+            for (int k = 1; k < power; ++k)
+                product *= farads;
+            p.inverse = static_cast<double>(1 / product);
         }
     }
     return sweep;
@@ -285,54 +289,49 @@ FitRange parseFitRange(std::string_view text)
     return range;
 }
 
+std::string fitRangeText(const std::optional<FitRange>& range)
+{
+    return range ? decimalText(range->from) + " <= Va <= " + decimalText(range->to) : "Va <= 0";
+}
+
+std::string fitFailure(const LineFit& line, const CapacitanceLaw& law, const std::string& rangeText)
+{
+    switch (line.outcome) {
+    case LineFit::Outcome::Fitted:
+        return "";
+    case LineFit::Outcome::TooFewPoints:
+        return "the fit needs two computed points with " + rangeText + ", found " + std::to_string(line.points);
+    case LineFit::Outcome::SameX:
+        return "every point with " + rangeText + " has the same voltage: no slope";
+    case LineFit::Outcome::SameY:
+        return std::string(law.inverseText) + " is the same at every point with " + rangeText + ": no slope";
+    }
+    return "no line";
+}
+
 Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
 {
+    const Request& request = sweep.request;
     Fit fit;
-    fit.rangeText = range ? decimalText(range->from) + " <= Va <= " + decimalText(range->to) : "Va <= 0";
+    fit.law = &request.kind->law();
+    fit.rangeText = fitRangeText(range);
 
     std::vector<long double> x, y;
     for (const SweepPoint& p : sweep.points) {
         const bool inside = range ? compare(p.va, range->from) >= 0 && compare(p.va, range->to) <= 0 : p.va.digits <= 0;
-        if (inside && p.result.status == Status::Ok && std::isfinite(p.invC2)) {
+        if (inside && p.result.status == Status::Ok && std::isfinite(p.inverse)) {
             x.push_back(number(decimalText(p.va)));
-            y.push_back(p.invC2);
+            y.push_back(p.inverse);
         }
     }
-    fit.points = x.size();
-    if (x.size() < 2) {
-        fit.error = "the fit needs two computed points with " + fit.rangeText + ", found " + std::to_string(x.size());
+    const LineFit line = fitLine(x, y);
+    fit.points = line.points;
+    fit.error = fitFailure(line, *fit.law, fit.rangeText);
+    if (!fit.error.empty())
         return fit;
-    }
-
-    const auto n = static_cast<long double>(x.size());
-    long double xm = 0, ym = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        xm += x[i];
-        ym += y[i];
-    }
-    xm /= n;
-    ym /= n;
-    long double sxx = 0, sxy = 0, syy = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        sxx += (x[i] - xm) * (x[i] - xm);
-        sxy += (x[i] - xm) * (y[i] - ym);
-        syy += (y[i] - ym) * (y[i] - ym);
-    }
-    if (syy == 0) {
-        fit.error = "1/C^2 is the same at every point with " + fit.rangeText + ": no slope";
-        return fit;
-    }
-    const long double slope = sxy / sxx;
-    const long double intercept = ym - slope * xm;
-    long double residual = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-        const long double r = y[i] - (intercept + slope * x[i]);
-        residual += r * r;
-    }
 
     // The permittivity and the area as the Run stores them.
     long double eps = 0, area = 0;
-    const Request& request = sweep.request;
     for (std::size_t i = 0; i < request.kind->inputs.size(); ++i) {
         const KindInput& input = request.kind->inputs[i];
         if (input.role == InputRole::RelativePermittivity)
@@ -342,29 +341,35 @@ Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
                 = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kSquareMmToSquareM));
     }
 
-    fit.slope = static_cast<double>(slope);
-    fit.intercept = static_cast<double>(intercept);
-    fit.vbi = static_cast<double>(-intercept / slope);
-    fit.density = static_cast<double>(2 / (physics::kElemCharge * eps * area * area * std::fabs(slope))
-                                      / physics::kPerCm3ToPerM3);
-    fit.r2 = static_cast<double>(1 - residual / syy);
+    fit.slope = static_cast<double>(line.slope);
+    fit.intercept = static_cast<double>(line.intercept);
+    fit.vbi = static_cast<double>(line.crossing);
+    fit.doping = static_cast<double>(fit.law->doping(std::fabs(line.slope), eps, area));
+    fit.r2 = static_cast<double>(line.r2);
     return fit;
 }
 
 std::vector<FitField> fitFields(const Fit& fit)
 {
+    const CapacitanceLaw& law = *fit.law;
     return {
         {"intercept_V", "intercept on the voltage axis", "V", fit.vbi},
-        {"density_cm3", "density from the slope", "cm-3", fit.density},
+        {law.dopingKey, law.dopingLabel, law.dopingUnit, fit.doping},
         {"r2", "R^2", "", fit.r2},
-        {"slope_per_F2_per_V", "slope", "F^-2/V", fit.slope},
-        {"intercept_per_F2", "1/C^2 at Va = 0", "F^-2", fit.intercept},
+        {law.slopeKey, "slope", law.slopeUnit, fit.slope},
+        {law.interceptKey, law.interceptLabel, law.inverseUnit, fit.intercept},
     };
+}
+
+std::string fitHeading(const CapacitanceLaw& law, std::size_t points, const std::string& rangeText)
+{
+    return "fit of " + std::string(law.inverseText) + " against Va, " + std::to_string(points) + " points with "
+           + rangeText;
 }
 
 std::string fitHeading(const Fit& fit)
 {
-    return "fit of 1/C^2 against Va, " + std::to_string(fit.points) + " points with " + fit.rangeText;
+    return fitHeading(*fit.law, fit.points, fit.rangeText);
 }
 
 } // namespace kav::calc

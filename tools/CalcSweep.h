@@ -2,9 +2,12 @@
 
 // Voltage sweeps and the Mott–Schottky analysis: one exact Run per applied
 // voltage, the voltages made by decimal arithmetic on the typed texts, and a
-// least-squares line of 1/C² against the voltage.
+// least-squares line of 1/C^n against the voltage (n from the kind's
+// capacitance law: 2 for an abrupt junction, 3 for a graded one).
 
+#include "common/CapacitanceLaw.h"
 #include "tools/CalcRun.h"
+#include "tools/LineFit.h"
 
 #include <cstddef>
 #include <optional>
@@ -59,7 +62,9 @@ std::vector<std::size_t> sweepColumns(const DiodeKind& kind);
 struct SweepPoint {
     Decimal va;
     Result result;
-    double invC2 = 0; // 1/C² in F⁻² from the capacitance text; NaN unless computed
+    // 1/C^n in F^-n from the capacitance text, n the power of the kind's
+    // law; NaN unless computed.
+    double inverse = 0;
 };
 
 struct Sweep {
@@ -78,19 +83,27 @@ struct FitRange {
 };
 FitRange parseFitRange(std::string_view text);
 
-// 1/C² = intercept + slope × Va by least squares over the computed points
+// 1/C^n = intercept + slope × Va by least squares over the computed points
 // with Va ≤ 0 or within the fit range.
 struct Fit {
+    const CapacitanceLaw* law = &abruptLaw();
     std::string error;     // why no line could be fitted; empty when it was
     std::string rangeText; // "Va <= 0" or "A <= Va <= B"
     std::size_t points = 0;
-    double slope = 0;     // F⁻² per V
-    double intercept = 0; // 1/C² at Va = 0, F⁻²
+    double slope = 0;     // F^-n per V
+    double intercept = 0; // 1/C^n at Va = 0, F^-n
     double vbi = 0;       // where the line meets the voltage axis, V
-    double density = 0;   // 2 / (q ε A² |slope|), cm⁻³
+    // From |slope| by the law: the density 2 / (q ε A² |slope|) in cm⁻³, or
+    // the gradient 12 / (q ε² A³ |slope|) in cm⁻⁴.
+    double doping = 0;
     double r2 = 0;
 };
 Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range);
+
+// "Va <= 0", or "A <= Va <= B" for a range.
+std::string fitRangeText(const std::optional<FitRange>& range);
+// Why a line could not be fitted over `rangeText`; empty when it was.
+std::string fitFailure(const LineFit& line, const CapacitanceLaw& law, const std::string& rangeText);
 
 // The values of a made fit as every output format shows them: the key in
 // JSON and CSV, the label and unit in the table.
@@ -103,6 +116,7 @@ struct FitField {
 std::vector<FitField> fitFields(const Fit& fit);
 
 // "fit of 1/C^2 against Va, 11 points with Va <= 0"
+std::string fitHeading(const CapacitanceLaw& law, std::size_t points, const std::string& rangeText);
 std::string fitHeading(const Fit& fit);
 
 } // namespace kav::calc

@@ -1,5 +1,6 @@
-// The image module's plots: C–V and 1/C²–V charts drawn with Qt Charts onto
-// an image or into SVG, offscreen.
+// The image module's plots: C–V and 1/C^n–V charts drawn with Qt Charts onto
+// an image or into SVG, offscreen, and below them the apparent doping
+// profile where there is one.
 
 #include "tools/ImageModule.h"
 #include "tools/ImageModuleSupport.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kChartHeight = 450;
-constexpr int kHeight = 2 * kChartHeight;
 const QColor kPointColor(0, 0, 255);
 const QColor kFitColor(255, 0, 0);
 
@@ -61,8 +61,8 @@ QValueAxis* axis(const QString& title, Range range, const char* format, double m
 }
 
 QChart* chart(const QString& title, const QString& xTitle, const QString& yTitle, const char* yFormat,
-              const std::vector<QPointF>& points, const std::vector<QPointF>& line, const QString& lineName,
-              bool yFromZero)
+              const QString& pointsName, const std::vector<QPointF>& points, const std::vector<QPointF>& line,
+              const QString& lineName, bool yFromZero)
 {
     auto* c = new QChart;
     c->setTitle(title);
@@ -73,7 +73,7 @@ QChart* chart(const QString& title, const QString& xTitle, const QString& yTitle
     if (yFromZero)
         ys.add(0);
     auto* computed = new QScatterSeries;
-    computed->setName(QStringLiteral("computed"));
+    computed->setName(pointsName);
     computed->setMarkerSize(7);
     computed->setColor(kPointColor);
     computed->setBorderColor(kPointColor);
@@ -111,39 +111,60 @@ QChart* chart(const QString& title, const QString& xTitle, const QString& yTitle
     return c;
 }
 
-// Renders both charts with `painter` on a kWidth × kHeight surface.
+// The height of the plots of `data`: two charts, or three with a profile.
+int height(const PlotData& data)
+{
+    return (data.profile.empty() ? 2 : 3) * kChartHeight;
+}
+
+// Renders the charts with `painter` on a kWidth × height(data) surface.
 void paint(QPainter& painter, const PlotData& data)
 {
-    std::vector<QPointF> cv, mott, line;
+    std::vector<QPointF> cv, inverse, line, profile;
     for (const PlotPoint& p : data.points) {
         cv.emplace_back(p.va, p.capacitance);
-        mott.emplace_back(p.va, p.invC2);
+        inverse.emplace_back(p.va, p.inverse);
     }
+    for (const ProfilePoint& p : data.profile)
+        profile.emplace_back(p.width, p.density);
+    const QString inverseText = QString::fromStdString(data.inverseText);
+    const QString pointsName = QString::fromStdString(data.pointsName);
     QString lineName;
     if (data.fitted) {
         for (double x : {data.lineFrom, data.lineTo})
             line.emplace_back(x, data.intercept + data.slope * x);
         // Four digits in the legend; the tool's output has them all.
-        lineName = QStringLiteral("fit: intercept %1 V, N = %2 cm\u207B\u00B3, R\u00B2 = %3")
-                       .arg(QString::number(data.vbi, 'g', 4), QString::number(data.density, 'g', 4),
+        lineName = QStringLiteral("fit: intercept %1 V, %2 = %3 %4, R\u00B2 = %5")
+                       .arg(QString::number(data.vbi, 'g', 4), QString::fromStdString(data.dopingSymbol),
+                            QString::number(data.doping, 'g', 4), QString::fromStdString(data.dopingUnit),
                             QString::number(data.r2, 'g', 6));
     }
     const QString kind = QString::fromStdString(data.title);
 
-    QGraphicsScene scene(0, 0, kWidth, kHeight);
+    const int h = height(data);
+    QGraphicsScene scene(0, 0, kWidth, h);
     scene.setBackgroundBrush(Qt::white);
-    QChart* top = chart(kind + QStringLiteral(": C\u2013V"), QStringLiteral("Va (V)"), QStringLiteral("C (pF)"), "%g",
+    QChart* top = chart(kind + QStringLiteral(": C\u2013V"), QStringLiteral("Va (V)"),
+                        QStringLiteral("C (%1)").arg(QString::fromStdString(data.capacitanceUnit)), "%g", pointsName,
                         cv, {}, {}, false);
-    QChart* bottom = chart(kind + QStringLiteral(": 1/C\u00B2\u2013V"), QStringLiteral("Va (V)"),
-                           QStringLiteral("1/C\u00B2 (F\u207B\u00B2)"), "%.3g", mott, line, lineName, true);
+    QChart* bottom = chart(kind + QStringLiteral(": %1\u2013V").arg(inverseText), QStringLiteral("Va (V)"),
+                           QStringLiteral("%1 (%2)").arg(inverseText, QString::fromStdString(data.inverseUnit)), "%.3g",
+                           pointsName, inverse, line, lineName, true);
     scene.addItem(top);
     scene.addItem(bottom);
     top->setGeometry(QRectF(0, 0, kWidth, kChartHeight));
     bottom->setGeometry(QRectF(0, kChartHeight, kWidth, kChartHeight));
+    if (!profile.empty()) {
+        QChart* third = chart(kind + QStringLiteral(": apparent doping profile"), QStringLiteral("W (nm)"),
+                              QStringLiteral("N (cm\u207B\u00B3)"), "%.3g",
+                              QStringLiteral("from the local slope of 1/C\u00B2"), profile, {}, {}, true);
+        scene.addItem(third);
+        third->setGeometry(QRectF(0, 2 * kChartHeight, kWidth, kChartHeight));
+    }
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    scene.render(&painter, QRectF(0, 0, kWidth, kHeight), QRectF(0, 0, kWidth, kHeight));
+    scene.render(&painter, QRectF(0, 0, kWidth, h), QRectF(0, 0, kWidth, h));
 }
 
 bool isSvg(const std::string& path)
@@ -170,13 +191,13 @@ extern "C" bool kavrelon_calc_write_plot(const kav::calc::PlotData* data, const 
     if (isSvg(path)) {
         QSvgGenerator svg;
         svg.setOutputDevice(&buffer);
-        svg.setSize(QSize(kWidth, kHeight));
-        svg.setViewBox(QRect(0, 0, kWidth, kHeight));
-        svg.setTitle(QStringLiteral("kavrelon-calc sweep"));
+        svg.setSize(QSize(kWidth, height(*data)));
+        svg.setViewBox(QRect(0, 0, kWidth, height(*data)));
+        svg.setTitle(QStringLiteral("kavrelon-calc %1").arg(QString::fromStdString(data->command)));
         QPainter painter(&svg);
         paint(painter, *data);
     } else {
-        QImage image(kWidth, kHeight, QImage::Format_RGB32);
+        QImage image(kWidth, height(*data), QImage::Format_RGB32);
         image.fill(Qt::white);
         {
             QPainter painter(&image);

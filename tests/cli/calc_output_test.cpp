@@ -144,7 +144,7 @@ TEST(calc_json, sweep_object_holds_inputs_points_and_fit)
     ASSERT_EQ(j.at("points").size(), 3u);
     EXPECT_EQ(j.at("points")[0].at("va"), "-1");
     EXPECT_EQ(j.at("points")[0].at("status"), "ok");
-    EXPECT_TRUE(j.at("points")[0].at(kInvC2Column).is_number());
+    EXPECT_TRUE(j.at("points")[0].at("inv_c2_per_F2").is_number());
     EXPECT_EQ(j.at("points")[2].dump(),
               R"({"va":"1","status":"rejected","results":{},"inv_c2_per_F2":null,)"
               R"("messages":[{"kind":"cannot_compute","text":"プログラム上計算できません"}]})");

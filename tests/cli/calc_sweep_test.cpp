@@ -118,7 +118,7 @@ TEST(calc_sweep, a_refused_point_is_a_row_and_the_sweep_goes_on)
         EXPECT_EQ(s.points[i].result.status, expected[i]) << i;
     EXPECT_EQ(decimalText(s.points[2].va), "0.6");
     EXPECT_EQ(s.points[4].result.results[4], "28.9141201777669"); // the window's text for Va = 0.5
-    EXPECT_TRUE(std::isnan(s.points[0].invC2));
+    EXPECT_TRUE(std::isnan(s.points[0].inverse));
     EXPECT_EQ(s.worst(), Status::Rejected);
 
     // Each point is the window's Run for that text: Va = -5 as in the
@@ -185,8 +185,8 @@ TEST(calc_fit, recovers_the_diffusion_potential_and_the_density)
         ASSERT_EQ(f.error, "") << c.what;
         EXPECT_EQ(f.rangeText, "Va <= 0") << c.what;
         EXPECT_LT(relative(f.vbi, c.vbi), 1e-12) << c.what << ": " << f.vbi;
-        EXPECT_LT(relative(f.density, c.density), 1e-12) << c.what << ": " << f.density;
-        EXPECT_LT(relative(f.density, c.typedDensity), c.typedTolerance) << c.what << ": " << f.density;
+        EXPECT_LT(relative(f.doping, c.density), 1e-12) << c.what << ": " << f.doping;
+        EXPECT_LT(relative(f.doping, c.typedDensity), c.typedTolerance) << c.what << ": " << f.doping;
         EXPECT_GT(f.r2, 1 - 1e-12) << c.what;
         EXPECT_LT(f.slope, 0) << c.what;
     }
