@@ -74,16 +74,60 @@ constexpr Option kFitRange{"fit-range", true, "--fit-range A:B", "the fit over A
                                cl.fit = true;
                                return "";
                            }};
+std::string setPlot(CommandLine& cl, OptionsSeen&, const std::string& value)
+{
+    if (!endsWith(value, ".svg") && !endsWith(value, ".png"))
+        return "--plot takes a file name ending in .svg or .png, not '" + value + "'";
+    cl.plotFile = value;
+    return "";
+}
 constexpr Option kPlot{"plot", true, "--plot FILE", "C-V and 1/C^2-V plots with the fitted line, as SVG or PNG",
+                       setPlot};
+
+// "abrupt or graded": the capacitance laws.
+std::string lawNames()
+{
+    std::vector<std::string_view> names;
+    for (const CapacitanceLaw* law : capacitanceLaws())
+        names.emplace_back(law->name);
+    return alternatives(names);
+}
+
+constexpr Option kArea{"area", true, "--area A",
+                       "the diode's area in mm2 (needed for a capacitance in F,\n"
+                       "pF or nF; not given for one in F/cm2)",
                        [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
-                           if (!endsWith(value, ".svg") && !endsWith(value, ".png"))
-                               return "--plot takes a file name ending in .svg or .png, not '" + value + "'";
-                           cl.plotFile = value;
-                           return "";
+                           cl.cv.areaText = value;
+                           return value.empty() ? "--area takes a number" : "";
                        }};
+constexpr Option kEpsr{"epsr", true, "--epsr E", "relative permittivity of the semiconductor (needed)",
+                       [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                           cl.cv.epsrText = value;
+                           return value.empty() ? "--epsr takes a number" : "";
+                       }};
+constexpr Option kJunction{"junction", true, "--junction J",
+                           "abrupt (default): the line of 1/C^2 gives the density N of\n"
+                           "the lighter side and Vbi; graded: the line of 1/C^3 gives\n"
+                           "the gradient a (cm-4) and Vbi",
+                           [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                               cl.cv.law = findCapacitanceLaw(value);
+                               if (cl.cv.law == nullptr)
+                                   return "--junction takes " + lawNames() + ", not '" + value + "'";
+                               return "";
+                           }};
+constexpr Option kCvFitRange{"fit-range", true, "--fit-range A:B", "the fit over A <= Va <= B instead of Va <= 0",
+                             [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                                 cl.cv.fitRange = parseFitRange(value);
+                                 return "";
+                             }};
+constexpr Option kCvPlot{"plot", true, "--plot FILE",
+                         "C-V and 1/C^n-V plots with the fitted line and the profile\n"
+                         "N(W), as SVG or PNG",
+                         setPlot};
 
 constexpr const Option* kRunOptions[] = {&kFormat, &kJson, &kNoDrawing, &kPng, &kSvg};
 constexpr const Option* kSweepOptions[] = {&kFit, &kFitRange, &kFormat, &kJson, &kPlot};
+constexpr const Option* kCvOptions[] = {&kArea, &kEpsr, &kJunction, &kCvFitRange, &kFormat, &kJson, &kCvPlot};
 
 // --- Reading ---
 
@@ -115,6 +159,39 @@ const Option* findOption(const Command& command, std::string_view name)
     return nullptr;
 }
 
+// An argument "--name" or "--name=value" taken apart.
+struct OptionArgument {
+    std::string name, value;
+    bool hasValue = false; // "=" given
+};
+
+OptionArgument splitOption(const std::string& arg)
+{
+    OptionArgument a{arg.substr(2), "", false};
+    if (const auto eq = a.name.find('='); eq != std::string::npos) {
+        a.value = a.name.substr(eq + 1);
+        a.name.erase(eq);
+        a.hasValue = true;
+    }
+    return a;
+}
+
+// The value of the option at args[i]: after "=", or the next argument (and
+// `i` moves on to it). An error text, or empty.
+std::string takeValue(std::span<const std::string> args, std::size_t& i, OptionArgument& a, bool takesValue)
+{
+    if (!takesValue)
+        return a.hasValue ? "option '--" + a.name + "' takes no value" : "";
+    if (a.hasValue)
+        return "";
+    // No value starts with "--": such an argument is the next option, so
+    // this one lacks its value.
+    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+        return "option '--" + a.name + "' needs a value";
+    a.value = args[++i];
+    return "";
+}
+
 // The options of one Run or sweep, after the subcommand (and the kind).
 // A sweep's applied voltage is a range; `subcommand` names the subcommand
 // in error messages.
@@ -133,14 +210,9 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
         if (arg.rfind("--", 0) != 0)
             return usageErrorLine("unexpected argument '" + arg + "'");
 
-        std::string name = arg.substr(2);
-        std::string value;
-        bool hasValue = false;
-        if (const auto eq = name.find('='); eq != std::string::npos) {
-            value = name.substr(eq + 1);
-            name.erase(eq);
-            hasValue = true;
-        }
+        OptionArgument a = splitOption(arg);
+        const std::string& name = a.name;
+        const std::string& value = a.value;
         const KindInput* input = kind.findInput(name);
         const bool isType = name == "type" && !kind.types.empty();
         const Option* option = input || isType ? nullptr : findOption(command, name);
@@ -148,17 +220,8 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
             return usageErrorLine("unknown option '--" + name + "' for " + subcommand);
         if (!given.insert(name).second)
             return usageErrorLine("option '--" + name + "' given more than once");
-
-        if (option && !option->takesValue) {
-            if (hasValue)
-                return usageErrorLine("option '--" + name + "' takes no value");
-        } else if (!hasValue) {
-            // No value starts with "--": such an argument is the next option,
-            // so this one lacks its value.
-            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-                return usageErrorLine("option '--" + name + "' needs a value");
-            value = args[++i];
-        }
+        if (std::string error = takeValue(args, i, a, !option || option->takesValue); !error.empty())
+            return usageErrorLine(error);
 
         try {
             if (isType) {
@@ -218,6 +281,47 @@ CommandLine parseSweep(const Command& command, std::span<const std::string> args
     CommandLine cl;
     cl.request = Request(*kind);
     return parseOptions(std::move(cl), args.subspan(2), command, "sweep " + args[1], true);
+}
+
+// cv FILE|- [options]
+CommandLine parseCv(const Command& command, std::span<const std::string> args)
+{
+    CommandLine cl;
+    OptionsSeen seen;
+    std::set<std::string> given;
+    bool source = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (isHelp(arg))
+            return help();
+        if (arg.rfind("--", 0) != 0) {
+            if (source)
+                return usageErrorLine("cv takes one file, got '" + cl.cvSource + "' and '" + arg + "'");
+            cl.cvSource = arg;
+            source = true;
+            continue;
+        }
+        OptionArgument a = splitOption(arg);
+        const Option* option = findOption(command, a.name);
+        if (!option)
+            return usageErrorLine("unknown option '--" + a.name + "' for cv");
+        if (!given.insert(a.name).second)
+            return usageErrorLine("option '--" + a.name + "' given more than once");
+        if (std::string error = takeValue(args, i, a, option->takesValue); !error.empty())
+            return usageErrorLine(error);
+        try {
+            if (std::string error = option->apply(cl, seen, a.value); !error.empty())
+                return usageErrorLine(error);
+        } catch (const SweepError& e) {
+            return usageErrorLine(e.what());
+        }
+    }
+    if (!source)
+        return usageErrorLine("cv needs a file, or - for standard input");
+    if (seen.json && seen.format)
+        return usageErrorLine("give --format or --json, not both");
+    cl.action = CommandLine::Action::Command;
+    return cl;
 }
 
 // batch, without arguments.
@@ -342,6 +446,33 @@ the lighter doping only when the other side is much more heavily doped.
 )";
 }
 
+std::string cvHelp()
+{
+    return R"(cv reads measured C-V points from FILE (- for standard input): CSV with a
+header naming the voltage column in V and the capacitance column in F, pF,
+nF or F/cm2, each as NAME (UNIT), NAME [UNIT] or NAME_UNIT (voltage: V, Va,
+Vbias, voltage or bias; capacitance: C, Cp, Cs, cap or capacitance; other
+columns are left alone), then one point a line. Lines starting with "#" and
+blank lines are skipped. The header's field separator is its locale hint:
+";" goes with a decimal comma, as spreadsheets write it where the comma is
+the decimal separator; "," and a tab go with a full stop; a line
+"# decimal-separator: ," (or ".") before the header says otherwise. Fields
+may be quoted. Each number is read by the rule of an input field. Every
+other line must be a point: each bad line is reported with its number and
+what is wrong, and then nothing is analysed. A sweep's CSV reads as it is.
+The fit is the least-squares line of 1/C^n against Va over the points with
+Va <= 0, with R^2 and the standard errors of its slope and intercept (from
+the residuals, n - 2 degrees of freedom) and, to first order, of its
+crossing of the voltage axis and of the doping:
+abrupt: N = 2 / (q eps A^2 |slope|), graded: a = 12 / (q eps^2 A^3 |slope|).
+The apparent doping profile is N(W) = 2 / (q eps A^2 |d(1/C^2)/dV|) at
+W = eps A / C, the slope at each point from the parabola through it and its
+neighbours in voltage. A capacitance per area is that of 1 cm2. Constants
+as in the Runs: eps0 = 8.854e-12 F/m, q = 1.602e-19 C. Output: table
+(default), csv (the points, then the fit as "#" lines) or json.
+)" + optionList(kCvOptions);
+}
+
 std::string batchHelp()
 {
     return R"(batch reads JSON Lines from standard input, one request per line:
@@ -365,7 +496,9 @@ std::string exitStatusHelp()
                    + n(ExitStatus::CannotWrite) + " output cannot be written. A sweep exits " + n(ExitStatus::Error)
                    + " if any voltage failed, else " + n(ExitStatus::Rejected) + " if any was refused, else "
                    + n(ExitStatus::Computed) + "; " + n(ExitStatus::FitFailed)
-                   + " if the fit was asked for and could not be made. batch exits " + n(ExitStatus::Computed)
+                   + " if the fit was asked for and could not be made. cv exits " + n(ExitStatus::Error)
+                   + " if a line of its data is bad, " + n(ExitStatus::FitFailed) + " if the fit could not be made, "
+                   + n(ExitStatus::CannotWrite) + " if the data cannot be read. batch exits " + n(ExitStatus::Computed)
                    + " unless its input cannot be read or its output cannot be written (" + n(ExitStatus::CannotWrite)
                    + ").");
 }
@@ -379,6 +512,10 @@ const Command kCommands[] = {
     {"sweep",
      "KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B] [--format csv|json|table] [--plot FILE.svg|FILE.png]",
      "runs it once per applied voltage (sweep)", kSweepOptions, parseSweep, sweepHelp, sweepCommand},
+    {"cv",
+     "FILE|- --epsr E [--area A] [--junction abrupt|graded] [--fit-range A:B] [--format table|json|csv] [--plot "
+     "FILE.svg|FILE.png]",
+     "analyses measured C-V data (cv)", kCvOptions, parseCv, cvHelp, cvCommand},
     {"batch",
      "< requests.jsonl",
      "answers JSON requests line by line (batch)",

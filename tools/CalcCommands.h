@@ -29,7 +29,9 @@ struct CommandLine {
     VoltageRange range; // sweep only
     bool fit = false;   // sweep only
     std::optional<FitRange> fitRange;
-    std::string plotFile;              // sweep only; empty for none
+    std::string plotFile;              // sweep and cv; empty for none
+    std::string cvSource;              // cv only: the file, "-" for standard input
+    CvSettings cv;                     // cv only
     std::vector<PictureFile> pictures; // a Run's band diagram's files
     std::string error;                 // UsageError only
 };
@@ -38,6 +40,8 @@ struct CommandLine {
 ExitStatus runCommand(const CommandLine& cl);
 // One Run per applied voltage, the fit and the plots.
 ExitStatus sweepCommand(const CommandLine& cl);
+// Measured C–V data from a file or standard input, analysed.
+ExitStatus cvCommand(const CommandLine& cl);
 // Requests from standard input, answers on standard output.
 ExitStatus batchCommand(const CommandLine& cl);
 

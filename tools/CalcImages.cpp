@@ -97,6 +97,25 @@ PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
     return data;
 }
 
+PlotData plotData(const CvReport& report)
+{
+    const CvAnalysis& a = *report.analysis;
+    PlotData data;
+    data.command = "cv";
+    data.title = report.source + ", " + a.law->name + " junction";
+    data.pointsName = "measured";
+    data.capacitanceUnit = superscripts(report.data.unit->name);
+    setLawTexts(data, *a.law);
+    for (const CvRow& row : a.rows) {
+        data.points.push_back({row.va, row.capacitance, row.inverse});
+        if (std::isfinite(row.density))
+            data.profile.push_back({row.width, row.density});
+    }
+    if (a.fit.error.empty())
+        setFittedLine(data, a.fit.slope, a.fit.intercept, a.fit.vbi, a.fit.doping, a.fit.r2);
+    return data;
+}
+
 PictureData pictureData(const Request& request, const Result& result)
 {
     return PictureData{request.kind->name, result.strokes};

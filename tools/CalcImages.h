@@ -9,6 +9,7 @@
 
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
+#include "tools/CvAnalysis.h"
 #include "tools/ImageModule.h"
 
 #include <optional>
@@ -25,6 +26,9 @@ void setLawTexts(PlotData& data, const CapacitanceLaw& law);
 // voltage (or the crossing, if lower) to their highest (or the crossing).
 void setFittedLine(PlotData& data, double slope, double intercept, double vbi, double doping, double r2);
 PictureData pictureData(const Request& request, const Result& result);
+// Measured data: the points, the fitted line and the apparent doping
+// profile. The report holds an analysis.
+PlotData plotData(const CvReport& report);
 
 // Where the module is looked for: beside the running program, then in
 // ../lib/kavrelon/ from it. Empty if it is in neither.

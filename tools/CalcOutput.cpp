@@ -8,16 +8,16 @@ const Writer kWriters[] = {
     {Format::Table, "table",
      "the result texts with labels and units (nm, pF), the pixel fields,\n"
      "the status and any message box",
-     runTable, sweepTable},
+     runTable, sweepTable, cvTable},
     {Format::Json, "json",
      "one JSON object: {\"kind\", [\"type\",] \"status\": \"ok\"|\"rejected\"|\"error\",\n"
      "\"results\", \"pixels\", \"messages\": [{\"kind\", \"text\"}], \"drawing\":\n"
      "[operations in order]}; --no-drawing leaves \"drawing\" out",
-     runJson, sweepJson},
+     runJson, sweepJson, cvJson},
     {Format::Csv, "csv",
      "a header row and one row: the inputs as typed (empty where the\n"
      "type does not read them), status, the result texts, message",
-     runCsv, sweepCsv},
+     runCsv, sweepCsv, cvCsv},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
+#include "tools/CvAnalysis.h"
 
 #include <optional>
 #include <span>
@@ -36,12 +37,20 @@ std::string sweepTable(const Sweep& sweep, const std::optional<Fit>& fit);
 std::string sweepJson(const Sweep& sweep, const std::optional<Fit>& fit);
 std::string sweepCsv(const Sweep& sweep, const std::optional<Fit>& fit);
 
+// Measured C–V data: one row per point (its line, Va, C as read, 1/C^n, W,
+// the apparent doping) and the fit with its standard errors; or, for a text
+// with bad lines, each of them with what is wrong.
+std::string cvTable(const CvReport& report);
+std::string cvJson(const CvReport& report);
+std::string cvCsv(const CvReport& report);
+
 struct Writer {
     Format format;
     const char* name; // as given to --format
     const char* help; // what it writes, for the help
     std::string (*run)(const Request&, const Result&, const OutputOptions&);
     std::string (*sweep)(const Sweep&, const std::optional<Fit>&);
+    std::string (*cv)(const CvReport&);
 };
 std::span<const Writer> writers();
 const Writer* findWriter(std::string_view name); // nullptr if unknown

@@ -1,0 +1,177 @@
+#include "tools/CvAnalysis.h"
+
+#include "common/Exceptions.h"
+#include "common/NumberText.h"
+#include "common/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace kav::calc {
+
+namespace {
+
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+constexpr double kSquareCmInSquareMm = 100;
+
+// A positive number typed for `option`.
+double positive(const std::string& text, const char* option)
+{
+    double value = 0;
+    try {
+        value = toDouble(numberFromText(text));
+    } catch (const Exception&) {
+        throw CvError(std::string(option) + " '" + text + "' is not a number");
+    }
+    if (!(value > 0) || !std::isfinite(value))
+        throw CvError(std::string(option) + " '" + text + "' is not a positive number");
+    return value;
+}
+
+double number(const std::string& text)
+{
+    return toDouble(numberFromText(text));
+}
+
+long double power(long double x, int n)
+{
+    long double p = x;
+    for (int k = 1; k < n; ++k)
+        p *= x;
+    return p;
+}
+
+// d(1/C²)/dV at each point from the parabola through it and its two
+// neighbours in voltage (at either end, the two nearest): exact for a
+// straight line, as 1/C² of a uniform doping is. `order` lists the points
+// by rising voltage, no voltage twice.
+std::vector<long double> localSlopes(const std::vector<long double>& x, const std::vector<long double>& y,
+                                     const std::vector<std::size_t>& order)
+{
+    std::vector<long double> slope(x.size(), kNaN);
+    if (order.size() == 2) {
+        const long double s = (y[order[1]] - y[order[0]]) / (x[order[1]] - x[order[0]]);
+        slope[order[0]] = slope[order[1]] = s;
+        return slope;
+    }
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        // The three points and where the slope is wanted among them.
+        const std::size_t first = k == 0 ? 0 : k + 1 == order.size() ? k - 2 : k - 1;
+        const long double x0 = x[order[first]], x1 = x[order[first + 1]], x2 = x[order[first + 2]];
+        const long double y0 = y[order[first]], y1 = y[order[first + 1]], y2 = y[order[first + 2]];
+        const long double at = x[order[k]];
+        // The derivative of the interpolating parabola, in Lagrange form.
+        const long double d0 = (2 * at - x1 - x2) / ((x0 - x1) * (x0 - x2));
+        const long double d1 = (2 * at - x0 - x2) / ((x1 - x0) * (x1 - x2));
+        const long double d2 = (2 * at - x0 - x1) / ((x2 - x0) * (x2 - x1));
+        slope[order[k]] = d0 * y0 + d1 * y1 + d2 * y2;
+    }
+    return slope;
+}
+
+} // namespace
+
+CvAnalysis analyseCv(const CvData& data, const CvSettings& settings)
+{
+    CvAnalysis a;
+    a.law = settings.law;
+    const bool perArea = data.unit != nullptr && data.unit->perArea;
+    if (perArea && !settings.areaText.empty())
+        throw CvError("the capacitance of this data is per area (" + data.capacitanceColumn
+                      + "): --area does not apply");
+    if (!perArea && settings.areaText.empty())
+        throw CvError("the capacitance of this data is in " + std::string(data.unit ? data.unit->name : "F")
+                      + ": give the area with --area (mm2)");
+    if (settings.epsrText.empty())
+        throw CvError("give the relative permittivity with --epsr");
+    a.areaMm2 = perArea ? kSquareCmInSquareMm : positive(settings.areaText, "--area");
+    a.epsr = positive(settings.epsrText, "--epsr");
+
+    // The permittivity and the area as a Run stores them.
+    const long double eps = static_cast<double>(a.epsr * static_cast<long double>(physics::kEps0));
+    const long double area = static_cast<double>(a.areaMm2 * static_cast<long double>(physics::kSquareMmToSquareM));
+    const long double toFarads = data.unit ? data.unit->toFarads : 1;
+    const int n = a.law->power;
+
+    std::vector<long double> va, inverse2;
+    for (const CvPoint& p : data.points) {
+        const long double farads = p.capacitance * toFarads;
+        va.push_back(p.va);
+        inverse2.push_back(1 / (farads * farads));
+        a.rows.push_back({p.line, p.va, p.capacitance, static_cast<double>(1 / power(farads, n)),
+                          static_cast<double>(eps * area / farads * physics::kMToNm),
+                          std::numeric_limits<double>::quiet_NaN()});
+    }
+
+    // The fit over the points in its range.
+    a.fit.rangeText = fitRangeText(settings.fitRange);
+    const double from
+        = settings.fitRange ? number(decimalText(settings.fitRange->from)) : -std::numeric_limits<double>::infinity();
+    const double to = settings.fitRange ? number(decimalText(settings.fitRange->to)) : 0;
+    std::vector<long double> x, y;
+    for (std::size_t i = 0; i < data.points.size(); ++i) {
+        if (data.points[i].va >= from && data.points[i].va <= to) {
+            const long double farads = data.points[i].capacitance * toFarads;
+            x.push_back(data.points[i].va);
+            y.push_back(1 / power(farads, n));
+        }
+    }
+    const LineFit line = fitLine(x, y);
+    a.fit.points = line.points;
+    a.fit.error = fitFailure(line, *a.law, a.fit.rangeText);
+    if (a.fit.error.empty()) {
+        const long double doping = a.law->doping(std::fabs(line.slope), eps, area);
+        a.fit.slope = static_cast<double>(line.slope);
+        a.fit.slopeError = static_cast<double>(line.slopeError);
+        a.fit.intercept = static_cast<double>(line.intercept);
+        a.fit.interceptError = static_cast<double>(line.interceptError);
+        a.fit.vbi = static_cast<double>(line.crossing);
+        a.fit.vbiError = static_cast<double>(line.crossingError);
+        a.fit.doping = static_cast<double>(doping);
+        // The doping goes as 1/|slope|.
+        a.fit.dopingError = static_cast<double>(doping * line.slopeError / std::fabs(line.slope));
+        a.fit.r2 = static_cast<double>(line.r2);
+    }
+
+    // The profile, from the points by rising voltage.
+    std::vector<std::size_t> order(data.points.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return va[i] < va[j]; });
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        if (va[order[k]] == va[order[k - 1]]) {
+            a.profileError = "line " + std::to_string(data.points[order[k]].line) + " repeats the voltage of line "
+                             + std::to_string(data.points[order[k - 1]].line)
+                             + ": the profile needs one point per voltage";
+            return a;
+        }
+    }
+    if (order.size() < 2) {
+        a.profileError = "the profile needs two points";
+        return a;
+    }
+    const std::vector<long double> slopes = localSlopes(va, inverse2, order);
+    for (std::size_t i = 0; i < a.rows.size(); ++i) {
+        const long double d = std::fabs(slopes[i]);
+        if (d > 0 && std::isfinite(d))
+            a.rows[i].density = static_cast<double>(abruptLaw().doping(d, eps, area));
+    }
+    return a;
+}
+
+std::vector<CvFitField> cvFitFields(const CvAnalysis& a)
+{
+    const CapacitanceLaw& law = *a.law;
+    const CvFit& f = a.fit;
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    return {
+        {"intercept_V", "intercept on the voltage axis", "V", f.vbi, true, f.vbiError},
+        {law.dopingKey, law.dopingLabel, law.dopingUnit, f.doping, true, f.dopingError},
+        {"r2", "R^2", "", f.r2, false, none},
+        {law.slopeKey, "slope", law.slopeUnit, f.slope, true, f.slopeError},
+        {law.interceptKey, law.interceptLabel, law.inverseUnit, f.intercept, true, f.interceptError},
+    };
+}
+
+} // namespace kav::calc
