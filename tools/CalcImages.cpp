@@ -102,7 +102,8 @@ PlotData plotData(const CvReport& report)
     const CvAnalysis& a = *report.analysis;
     PlotData data;
     data.command = "cv";
-    data.title = report.source + ", " + a.law->name + " junction";
+    // The file's name without its folders.
+    data.title = report.source.substr(report.source.rfind('/') + 1) + ", " + a.law->name + " junction";
     data.pointsName = "measured";
     data.capacitanceUnit = superscripts(report.data.unit->name);
     setLawTexts(data, *a.law);

@@ -110,12 +110,13 @@ CvAnalysis analyseCv(const CvData& data, const CvSettings& settings)
     const double from
         = settings.fitRange ? number(decimalText(settings.fitRange->from)) : -std::numeric_limits<double>::infinity();
     const double to = settings.fitRange ? number(decimalText(settings.fitRange->to)) : 0;
+    // The line through the values of 1/C^n as the rows hold them, as a
+    // sweep's fit takes them: the same data give the same line.
     std::vector<long double> x, y;
-    for (std::size_t i = 0; i < data.points.size(); ++i) {
-        if (data.points[i].va >= from && data.points[i].va <= to) {
-            const long double farads = data.points[i].capacitance * toFarads;
-            x.push_back(data.points[i].va);
-            y.push_back(1 / power(farads, n));
+    for (const CvRow& row : a.rows) {
+        if (row.va >= from && row.va <= to) {
+            x.push_back(row.va);
+            y.push_back(row.inverse);
         }
     }
     const LineFit line = fitLine(x, y);
