@@ -167,10 +167,12 @@ void batchRunsAlone(benchmark::State& state)
     const std::vector<bench::MixedRequest> requests = bench::mixedRequests();
     kav::RecordingHost host;
     std::vector<std::int32_t> pixels;
+    std::vector<kav::depletion::Layer> layers;
+    kav::RunOutcome outcome{pixels, layers};
     std::size_t i = 0;
     for (auto _ : state) {
         const bench::MixedRequest& r = requests[i];
-        r.kind->run(r.texts, r.type, host, pixels);
+        r.kind->run(r.texts, r.type, host, outcome);
         benchmark::DoNotOptimize(pixels.data());
         host.reset(); // as the tool empties its host before each Run
         i = (i + 1) % requests.size();

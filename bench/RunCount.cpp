@@ -102,9 +102,11 @@ void batchRuns(long n)
     const std::vector<bench::MixedRequest> requests = bench::mixedRequests();
     kav::RecordingHost host;
     std::vector<std::int32_t> pixels;
+    std::vector<kav::depletion::Layer> layers;
+    kav::RunOutcome outcome{pixels, layers};
     for (long i = 0; i < n; ++i) {
         const bench::MixedRequest& r = requests[static_cast<std::size_t>(i) % requests.size()];
-        r.kind->run(r.texts, r.type, host, pixels);
+        r.kind->run(r.texts, r.type, host, outcome);
         keep(pixels);
         host.reset(); // as the tool empties its host before each Run
     }

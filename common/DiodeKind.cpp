@@ -49,6 +49,7 @@ bool InputHost::isRadioChecked(int radio) const
 
 void InputHost::showCannotComputeMessage()
 {
+    refused_ = true;
     host_.showCannotComputeMessage();
 }
 

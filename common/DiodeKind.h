@@ -5,6 +5,7 @@
 // benchmarks read these tables instead of knowing each kind.
 
 #include "common/CapacitanceLaw.h"
+#include "common/Depletion.h"
 #include "common/RunHost.h"
 
 #include <cstdint>
@@ -16,8 +17,17 @@
 namespace kav {
 
 // What an input or a result means beyond its text, for readers that compute
-// with it (the voltage sweep and the capacitance fit).
-enum class InputRole { Plain, Area, RelativePermittivity, AppliedVoltage };
+// with it (the voltage sweep and the capacitance fit, the built-in potential
+// from the doping).
+enum class InputRole {
+    Plain,
+    Area,
+    RelativePermittivity,
+    AppliedVoltage,
+    DiffusionPotential,
+    DonorDensity,
+    AcceptorDensity
+};
 enum class ResultRole { Plain, BiasWidth, BiasSideWidth, BiasCapacitance };
 
 // One choice of the semiconductor type and the radio button that makes it.
@@ -57,6 +67,18 @@ std::int32_t readPixel(const void* record)
     return static_cast<const Record*>(record)->*Field;
 }
 
+// What a Run leaves besides its texts, message boxes and drawing, into the
+// caller's storage.
+struct RunOutcome {
+    // The pixel fields, in the order of the kind's `pixels`, however the
+    // Run ends.
+    std::vector<std::int32_t>& pixels;
+    // The depletion layers read from the record of a Run that computed both
+    // stages: at equilibrium, then under the applied voltage. Empty when the
+    // Run was refused or ended with an error, and for a kind that has none.
+    std::vector<depletion::Layer>& layers;
+};
+
 struct DiodeKind {
     const char* name;                // "pn", "schottky"
     const char* title;               // "pn junction"
@@ -67,11 +89,13 @@ struct DiodeKind {
 
     // One Run on a fresh calculation record. `texts` holds the text of every
     // input, in the order of `inputs`; `type` is one of `types` (nullptr when
-    // there are none). Result texts, message boxes and drawing go to `host`.
-    // `pixels` receives the pixel fields, in the order of `pixels`, however
-    // the Run ends; anything the Run raises passes through.
-    void (*run)(std::span<const std::string> texts, const KindType* type, RunHost& host,
-                std::vector<std::int32_t>& pixels);
+    // there are none). Result texts, message boxes and drawing go to `host`;
+    // the pixel fields and the layers to `outcome`. Anything the Run raises
+    // passes through.
+    void (*run)(std::span<const std::string> texts, const KindType* type, RunHost& host, RunOutcome& outcome);
+    // The junction of the layers the Run leaves (their quantities and
+    // profiles); nullptr for a kind without any.
+    const depletion::Shape* shape = nullptr;
     // How its capacitance follows the applied voltage: the line a sweep's
     // fit draws.
     const CapacitanceLaw& (*law)() = abruptLaw;
@@ -97,22 +121,33 @@ public:
     void showMathError(const std::string& text) override;
     Canvas& canvas() override;
 
+    bool refused() const { return refused_; } // the cannot-compute box was shown
+
 private:
     RunHost& host_;
+    bool refused_ = false;
     std::span<const KindInput> inputs_;
     std::span<const std::string> texts_;
     const KindType* type_;
 };
 
+// The layers of a computed Run, read from its record (the chosen type;
+// nullptr for a kind without types).
+template <class Record>
+using LayersOf = void (*)(const Record& record, const KindType* type, std::vector<depletion::Layer>& layers);
+
 // The body of every kind's Run: `run` on a fresh Record behind an InputHost,
-// the pixel fields read when it ends, thrown or not.
+// the pixel fields read when it ends, thrown or not, and the layers when it
+// ends computed.
 template <class Record>
 void runOnRecord(void (*run)(Record&, RunHost&), std::span<const KindInput> inputs, std::span<const PixelField> fields,
-                 std::span<const std::string> texts, const KindType* type, RunHost& host,
-                 std::vector<std::int32_t>& pixels)
+                 std::span<const std::string> texts, const KindType* type, RunHost& host, RunOutcome& outcome,
+                 LayersOf<Record> layersOf = nullptr)
 {
     Record record;
+    std::vector<std::int32_t>& pixels = outcome.pixels;
     pixels.assign(fields.size(), 0);
+    outcome.layers.clear();
     struct ReadPixels {
         const Record& record;
         std::span<const PixelField> fields;
@@ -125,6 +160,8 @@ void runOnRecord(void (*run)(Record&, RunHost&), std::span<const KindInput> inpu
     } readPixels{record, fields, pixels};
     InputHost inputHost(host, inputs, texts, type);
     run(record, inputHost);
+    if (layersOf != nullptr && !inputHost.refused())
+        layersOf(record, type, outcome.layers);
 }
 
 } // namespace kav

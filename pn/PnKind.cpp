@@ -1,5 +1,6 @@
 #include "pn/PnKind.h"
 
+#include "common/Physics.h"
 #include "pn/PnRun.h"
 
 namespace kav {
@@ -9,9 +10,9 @@ namespace {
 constexpr KindInput kInputs[] = {
     {"area", pn::kAreaEdit, "0.1", "mm2", "junction area", InputRole::Area, nullptr},
     {"epsr", pn::kEpsREdit, "11.8", "", "relative permittivity", InputRole::RelativePermittivity, nullptr},
-    {"vbi", pn::kVbiEdit, "0.6", "V", "diffusion potential", InputRole::Plain, nullptr},
-    {"nd", pn::kNdEdit, "1e15", "cm-3", "donor density", InputRole::Plain, nullptr},
-    {"na", pn::kNaEdit, "1e18", "cm-3", "acceptor density", InputRole::Plain, nullptr},
+    {"vbi", pn::kVbiEdit, "0.6", "V", "diffusion potential", InputRole::DiffusionPotential, nullptr},
+    {"nd", pn::kNdEdit, "1e15", "cm-3", "donor density", InputRole::DonorDensity, nullptr},
+    {"na", pn::kNaEdit, "1e18", "cm-3", "acceptor density", InputRole::AcceptorDensity, nullptr},
     {"va", pn::kVaEdit, "0.5", "V", "applied voltage, positive = forward", InputRole::AppliedVoltage, nullptr},
 };
 
@@ -34,18 +35,29 @@ constexpr PixelField kPixels[] = {
     {"BiasJunctionPx", readPixel<PnCalculation, &PnCalculation::BiasJunctionPx>},
 };
 
-void run(std::span<const std::string> texts, const KindType* type, RunHost& host, std::vector<std::int32_t>& pixels)
+void layersOf(const PnCalculation& c, const KindType*, std::vector<depletion::Layer>& layers)
 {
-    runOnRecord<PnCalculation>(RunPn, kInputs, kPixels, texts, type, host, pixels);
+    pnLayers(c, layers);
 }
 
-constexpr DiodeKind kKind{"pn", "pn junction", {}, kInputs, kResults, kPixels, run};
+void run(std::span<const std::string> texts, const KindType* type, RunHost& host, RunOutcome& outcome)
+{
+    runOnRecord<PnCalculation>(RunPn, kInputs, kPixels, texts, type, host, outcome, layersOf);
+}
+
+constexpr DiodeKind kKind{"pn", "pn junction", {}, kInputs, kResults, kPixels, run, &depletion::pnJunction};
 
 } // namespace
 
 const DiodeKind& pnKind()
 {
     return kKind;
+}
+
+void pnLayers(const PnCalculation& c, std::vector<depletion::Layer>& layers)
+{
+    layers.push_back(depletion::pnLayer(c.ElemCharge, c.Eps, c.Na, c.Nd, c.Vbi, c.W0 / physics::kMToNm));
+    layers.push_back(depletion::pnLayer(c.ElemCharge, c.Eps, c.Na, c.Nd, c.Vbi - c.Va, c.WBias / physics::kMToNm));
 }
 
 } // namespace kav

@@ -1,11 +1,20 @@
 #pragma once
 
 #include "common/DiodeKind.h"
+#include "common/PnCalculation.h"
+
+#include <vector>
 
 namespace kav {
 
 // The pn-junction window as data: its six inputs, seven results, pixel
 // fields and Run.
 const DiodeKind& pnKind();
+
+// The two depletion layers of a record whose Run computed both stages (W0
+// and WBias in nm, as the Run leaves them): at equilibrium (V = Vbi), then
+// under the applied voltage (V = Vbi - Va), appended to `layers`. The
+// windows' profile window reads its window's record with it.
+void pnLayers(const PnCalculation& c, std::vector<depletion::Layer>& layers);
 
 } // namespace kav

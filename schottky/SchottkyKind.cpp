@@ -1,5 +1,6 @@
 #include "schottky/SchottkyKind.h"
 
+#include "common/Physics.h"
 #include "schottky/SchottkyRun.h"
 
 namespace kav {
@@ -13,11 +14,11 @@ constexpr KindType kTypes[] = {
 
 constexpr KindInput kInputs[] = {
     {"area", schottky::kAreaEdit, "0.1", "mm2", "electrode area", InputRole::Area, nullptr},
-    {"vbi", schottky::kVbiEdit, "0.6", "V", "diffusion potential", InputRole::Plain, nullptr},
+    {"vbi", schottky::kVbiEdit, "0.6", "V", "diffusion potential", InputRole::DiffusionPotential, nullptr},
     {"epsr", schottky::kEpsREdit, "11.8", "", "relative permittivity", InputRole::RelativePermittivity, nullptr},
-    {"nd", schottky::kNdEdit, "1e16", "cm-3", "donor density", InputRole::Plain, "n"},
+    {"nd", schottky::kNdEdit, "1e16", "cm-3", "donor density", InputRole::DonorDensity, "n"},
     {"va", schottky::kVaEdit, "0.5", "V", "applied voltage, positive = forward", InputRole::AppliedVoltage, nullptr},
-    {"na", schottky::kNaEdit, "1e16", "cm-3", "acceptor density", InputRole::Plain, "p"},
+    {"na", schottky::kNaEdit, "1e16", "cm-3", "acceptor density", InputRole::AcceptorDensity, "p"},
 };
 
 constexpr KindResult kResults[] = {
@@ -33,18 +34,33 @@ constexpr PixelField kPixels[] = {
     {"BendPx", readPixel<SchottkyCalculation, &SchottkyCalculation::BendPx>},
 };
 
-void run(std::span<const std::string> texts, const KindType* type, RunHost& host, std::vector<std::int32_t>& pixels)
+void layersOf(const SchottkyCalculation& c, const KindType* type, std::vector<depletion::Layer>& layers)
 {
-    runOnRecord<SchottkyCalculation>(RunSchottky, kInputs, kPixels, texts, type, host, pixels);
+    schottkyLayers(c, type->radio == schottky::kNTypeRadio, layers);
 }
 
-constexpr DiodeKind kKind{"schottky", "Schottky junction", kTypes, kInputs, kResults, kPixels, run};
+void run(std::span<const std::string> texts, const KindType* type, RunHost& host, RunOutcome& outcome)
+{
+    runOnRecord<SchottkyCalculation>(RunSchottky, kInputs, kPixels, texts, type, host, outcome, layersOf);
+}
+
+constexpr DiodeKind kKind{
+    "schottky", "Schottky junction", kTypes, kInputs, kResults, kPixels, run, &depletion::schottkyJunction,
+};
 
 } // namespace
 
 const DiodeKind& schottkyKind()
 {
     return kKind;
+}
+
+void schottkyLayers(const SchottkyCalculation& c, bool nType, std::vector<depletion::Layer>& layers)
+{
+    const double density = nType ? c.Nd : c.Na;
+    layers.push_back(depletion::schottkyLayer(c.ElemCharge, c.Eps, nType, density, c.Vbi, c.W0 / physics::kMToNm));
+    layers.push_back(
+        depletion::schottkyLayer(c.ElemCharge, c.Eps, nType, density, c.Vbi - c.Va, c.WBias / physics::kMToNm));
 }
 
 } // namespace kav

@@ -140,13 +140,15 @@ void Runner::run(const Request& request, Result& r, bool strokes)
     r.status = Status::Ok;
     r.messages.clear();
     r.pixels.clear();
+    r.layers.clear();
     host_.reset();
     std::optional<RunMessage> error;
     try {
         // Every Run starts from the program's x87 environment, whatever an
         // earlier Run left.
         fpu::resetEnvironment();
-        kind.run(request.texts, request.type, host_, r.pixels);
+        RunOutcome outcome{r.pixels, r.layers};
+        kind.run(request.texts, request.type, host_, outcome);
     } catch (const Exception& e) {
         error = RunMessage{"error", errorKey(e), errorDialogText(e.message())};
     } catch (const std::exception& e) {
@@ -162,6 +164,7 @@ void Runner::run(const Request& request, Result& r, bool strokes)
     }
     if (error) {
         r.status = Status::Error;
+        r.layers.clear(); // a Run that failed computed nothing to show
         r.messages.push_back(std::move(*error));
     }
 

@@ -70,6 +70,9 @@ struct Result {
     // it never got there).
     std::vector<std::optional<std::string>> results;
     std::vector<std::int32_t> pixels; // in the kind's order
+    // The depletion layers of a computed Run: at equilibrium, then under the
+    // applied voltage; empty otherwise.
+    std::vector<depletion::Layer> layers;
     std::vector<RunMessage> messages; // in the order they came
     std::vector<Stroke> strokes;
 
