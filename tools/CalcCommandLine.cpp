@@ -251,6 +251,8 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
     }
     if (seen.noDrawing && cl.format != Format::Json)
         return usageErrorLine("--no-drawing applies to JSON output only");
+    if (!cl.pictures.empty() && !kind.drawsDiagram)
+        return usageErrorLine("the " + std::string(kind.title) + " has no band diagram: --png and --svg do not apply");
     for (const KindInput* input : inputsGiven) {
         if (!kind.reads(*input, cl.request.type))
             return usageErrorLine("option '--" + std::string(input->name) + "' belongs to " + input->type

@@ -48,10 +48,12 @@ std::string runTable(const Request& request, const Result& r, const OutputOption
         out += "\n";
     }
 
-    out += "  pixels:";
-    for (std::size_t i = 0; i < kind.pixels.size(); ++i)
-        out += (i == 0 ? " " : ", ") + std::string(kind.pixels[i].name) + " " + std::to_string(r.pixels[i]);
-    out += "\n";
+    if (!kind.pixels.empty()) {
+        out += "  pixels:";
+        for (std::size_t i = 0; i < kind.pixels.size(); ++i)
+            out += (i == 0 ? " " : ", ") + std::string(kind.pixels[i].name) + " " + std::to_string(r.pixels[i]);
+        out += "\n";
+    }
 
     for (const RunMessage& m : r.messages)
         out += "  message (" + m.kind + "): " + terminalSafe(m.text) + "\n";

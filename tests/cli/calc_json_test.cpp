@@ -286,15 +286,15 @@ TEST(calc_batch, invalid_requests_say_what_is_wrong)
         {" \t\r", "empty line"},
         {R"(["pn"])", "a request must be a JSON object, got array"},
         {R"({"inputs": {}})", "\"kind\" is missing"},
-        {R"({"kind": "PN"})", "unknown kind \"PN\" (pn or schottky)"},
-        {R"({"kind": 1})", "unknown kind 1 (pn or schottky)"},
-        {R"({"kind": true})", "unknown kind true (pn or schottky)"},
-        {R"({"kind": 18446744073709551615})", "unknown kind 18446744073709551615 (pn or schottky)"},
-        {R"({"kind": -9223372036854775808})", "unknown kind -9223372036854775808 (pn or schottky)"},
-        {R"({"kind": -12345678901234567890})", "unknown kind -1.2345678901234567e+19 (pn or schottky)"},
-        {R"({"kind": 1e5})", "unknown kind 100000.0 (pn or schottky)"},
-        {R"({"kind": -0.0})", "unknown kind -0.0 (pn or schottky)"},
-        {R"({"kind": 1.5e-300})", "unknown kind 1.5e-300 (pn or schottky)"},
+        {R"({"kind": "PN"})", "unknown kind \"PN\" (pn, schottky or graded)"},
+        {R"({"kind": 1})", "unknown kind 1 (pn, schottky or graded)"},
+        {R"({"kind": true})", "unknown kind true (pn, schottky or graded)"},
+        {R"({"kind": 18446744073709551615})", "unknown kind 18446744073709551615 (pn, schottky or graded)"},
+        {R"({"kind": -9223372036854775808})", "unknown kind -9223372036854775808 (pn, schottky or graded)"},
+        {R"({"kind": -12345678901234567890})", "unknown kind -1.2345678901234567e+19 (pn, schottky or graded)"},
+        {R"({"kind": 1e5})", "unknown kind 100000.0 (pn, schottky or graded)"},
+        {R"({"kind": -0.0})", "unknown kind -0.0 (pn, schottky or graded)"},
+        {R"({"kind": 1.5e-300})", "unknown kind 1.5e-300 (pn, schottky or graded)"},
         {R"({"kind": "pn", "type": "n"})", "unknown member \"type\" for pn"},
         {R"({"kind": "pn", "input": {"va": "1"}})", "unknown member \"input\" for pn"},
         {R"({"kind": "schottky", "type": "N"})", "unknown type \"N\" (n or p)"},
@@ -304,7 +304,7 @@ TEST(calc_batch, invalid_requests_say_what_is_wrong)
         {R"({"kind": "schottky", "inputs": {"xp": "1"}})", "unknown input \"xp\" for schottky"},
         {R"({"kind": "pn", "inputs": {"va": -5}})", "input \"va\" must be a string (the field's text), got number"},
         {R"({"kind": "pn", "inputs": {"va": null}})", "input \"va\" must be a string (the field's text), got null"},
-        {R"({"kind": [["pn"]]})", "unknown kind array (pn or schottky)"},
+        {R"({"kind": [["pn"]]})", "unknown kind array (pn, schottky or graded)"},
         {R"({"kind": "pn", "kind": "pn"})", "member \"kind\" given more than once"},
         {R"({"kind": "pn", "inputs": {"va": "1", "va": "2"}})", "member \"va\" given more than once"},
         {R"({"kind": "pn", "inputs": {"v\u0061": "1", "va": "2"}})", "member \"va\" given more than once"},
@@ -335,7 +335,7 @@ TEST(calc_batch, hostile_lines_get_one_bounded_answer)
     }
     EXPECT_EQ(nlohmann::json::parse(answerLine(deep)).at("error"), "nested deeper than 8 levels");
     EXPECT_EQ(nlohmann::json::parse(answerLine(longKind)).at("error"),
-              "unknown kind \"" + std::string(64, 'x') + "...\" (pn or schottky)");
+              "unknown kind \"" + std::string(64, 'x') + "...\" (pn, schottky or graded)");
     // A cut never splits a character.
     std::string kana, cut = "xx";
     for (int i = 0; i < 30; ++i)
@@ -343,7 +343,7 @@ TEST(calc_batch, hostile_lines_get_one_bounded_answer)
     for (int i = 0; i < 20; ++i)
         cut += "あ";
     EXPECT_EQ(nlohmann::json::parse(answerLine(R"({"kind": "xx)" + kana + R"("})")).at("error"),
-              "unknown kind \"" + cut + "...\" (pn or schottky)");
+              "unknown kind \"" + cut + "...\" (pn, schottky or graded)");
 }
 
 TEST(calc_batch, lines_that_are_not_one_json_value_are_invalid)
