@@ -101,6 +101,9 @@ struct DiodeKind {
     const CapacitanceLaw& (*law)() = abruptLaw;
     // Whether its Run draws a band diagram (the kinds with a window do).
     bool drawsDiagram = true;
+    // What the help says of it beyond its inputs, one paragraph; nullptr for
+    // nothing more.
+    std::string (*notes)() = nullptr;
 
     const KindInput* findInput(std::string_view inputName) const;     // nullptr if unknown
     const KindType* findType(std::string_view typeName) const;        // nullptr if unknown

@@ -440,11 +440,13 @@ arithmetic on the texts, at most )"
            + std::to_string(kMaxSweepPoints) + R"( points. A refused or failed voltage
 is a row with its status, and the sweep goes on. Columns: va_V, the width
 under the applied voltage (and of each side where the kind has two), the
-capacitance in pF, 1/C^2 in F^-2, status, message. Output: csv (default),
-json or table.
+capacitance in pF, 1/C^2 in F^-2 (1/C^3 in F^-3 for a graded junction),
+status, message. Output: csv (default), json or table.
 )" + optionList(kSweepOptions)
            + R"(For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to
 the lighter doping only when the other side is much more heavily doped.
+For a graded junction the line is of 1/C^3, and its slope gives the
+gradient a = 12 / (q eps^2 A^3 |slope|) in cm-4 instead.
 )";
 }
 
@@ -594,6 +596,8 @@ the chosen type does not read is a usage error.
         if (!kind->types.empty())
             inputs += "; --type " + typeNames(*kind) + ", default " + kind->types[0].name;
         inputs += "):\n" + inputList(*kind);
+        if (kind->notes)
+            inputs += wrapped(kind->notes());
     }
     inputs += R"(
 Options may come in any order, as "--name T" or "--name=T"; "--va -5" works,
