@@ -78,7 +78,8 @@ void run(std::span<const std::string> texts, const KindType* type, RunHost& host
 }
 
 constexpr DiodeKind kKind{
-    "graded", "linearly graded junction", {}, kInputs, kResults, {}, run, &depletion::gradedJunction, gradedLaw, false, notes,
+    "graded", "linearly graded junction", {},        kInputs, kResults, {},
+    run,      &depletion::gradedJunction, gradedLaw, false,   notes,
 };
 
 } // namespace

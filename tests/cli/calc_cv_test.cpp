@@ -1,6 +1,7 @@
 #include "tools/CvAnalysis.h"
 
 #include "common/NumberText.h"
+#include "graded/GradedKind.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 #include "tests/cli/RequestOf.h"
@@ -255,6 +256,39 @@ TEST(calc_cv, recovers_the_doping_and_the_diffusion_potential_of_a_sweep)
             EXPECT_LT(relative(a.rows[i].width, w), 1e-13) << c.what << " at " << a.rows[i].va;
         }
     }
+}
+
+// A graded junction's sweep read as measured data: the 1/C^3 line gives its
+// gradient and diffusion potential as the sweep's own fit does; the
+// apparent doping of the 1/C^2 profile is a W / 4 (Na Nd / (Na + Nd) with
+// both sides at a W / 2), up to the error of the local slopes; the 1/C^2
+// line of an abrupt junction does not fit it.
+TEST(calc_cv, a_graded_junction_gives_its_gradient_and_its_apparent_profile)
+{
+    const Request request = requestOf(gradedKind(), nullptr, {{"gradient", "2.5e21"}, {"area", "0.05"}});
+    const Sweep sweep = runSweep(request, parseVoltageRange("-8:0:0.05"));
+    const CvData d = readCvData(cvText(sweep, [](std::size_t) { return 1.0; }));
+    const CvAnalysis a = analyseCv(d, settingsOf(request));
+    ASSERT_EQ(a.fit.error, "");
+    const double vbi = sweep.points[0].result.value(gradedKind(), ResultRole::Plain);
+    EXPECT_LT(relative(a.fit.vbi, vbi), 1e-12) << a.fit.vbi;
+    EXPECT_LT(relative(a.fit.doping, 2.5e21), 1e-12) << a.fit.doping;
+    const Fit sweepFit = fitSweep(sweep, std::nullopt);
+    EXPECT_EQ(a.fit.doping, sweepFit.doping);
+    EXPECT_EQ(a.fit.vbi, sweepFit.vbi);
+
+    // 1/C^2 goes as V^(2/3), V = Vbi - Va: the slope of a parabola through
+    // points 0.05 V apart is off by some hundredths of (0.05 V / V)^2, more
+    // at the two ends.
+    ASSERT_EQ(a.profileError, "");
+    for (const CvRow& row : a.rows) {
+        const double v = vbi - row.va;
+        EXPECT_LT(relative(row.density, 2.5e21 * row.width * 1e-7 / 4), 0.0025 / (v * v) / 4) << row.va;
+    }
+
+    CvSettings abrupt = settingsOf(request);
+    abrupt.law = &abruptLaw();
+    EXPECT_LT(analyseCv(d, abrupt).fit.r2, 0.999);
 }
 
 // The same sweeps with noise on the capacitance: the fit finds the doping

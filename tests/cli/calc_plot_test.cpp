@@ -1,5 +1,6 @@
 #include "tools/CalcImages.h"
 
+#include "graded/GradedKind.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 #include "tests/cli/RequestOf.h"
@@ -123,6 +124,16 @@ TEST(calc_plot, data_holds_the_computed_points_and_the_line)
     EXPECT_EQ(q.title, "Schottky junction, p-type");
     EXPECT_EQ(q.points.size(), 1u);
     EXPECT_FALSE(q.fitted);
+
+    // A graded junction's plots name its 1/C³ line and the gradient.
+    const Sweep g = runSweep(requestOf(gradedKind(), nullptr, {{"gradient", "3e21"}}), parseVoltageRange("-2:0:0.5"));
+    const PlotData h = plotData(g, fitSweep(g, std::nullopt));
+    EXPECT_EQ(h.inverseText, "1/C\u00B3");
+    EXPECT_EQ(h.inverseUnit, "F\u207B\u00B3");
+    EXPECT_EQ(h.dopingSymbol, "a");
+    EXPECT_EQ(h.dopingUnit, "cm\u207B\u2074");
+    EXPECT_NEAR(h.doping, 3e21, 3e21 * 1e-12);
+    EXPECT_EQ(h.points[0].inverse, g.points[0].inverse);
 }
 
 // Measured data: the points in all three charts, the fitted line in the

@@ -1,6 +1,7 @@
 #include "tools/CalcSweep.h"
 
 #include "common/Physics.h"
+#include "graded/GradedKind.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 #include "tests/cli/RequestOf.h"
@@ -148,6 +149,45 @@ TEST(calc_sweep, columns_come_from_the_result_roles)
     };
     EXPECT_EQ(keys(pnKind()), "wbias_nm xp_bias_nm xn_bias_nm capacitance_pF");
     EXPECT_EQ(keys(schottkyKind()), "wbias_nm capacitance_pF");
+    EXPECT_EQ(keys(gradedKind()), "wbias_nm capacitance_pF");
+}
+
+// A graded junction's sweep fits the line of 1/C^3, which gives the
+// gradient and the diffusion potential the Runs used, typed or solved.
+TEST(calc_fit, a_graded_sweep_gives_the_gradient_and_the_diffusion_potential)
+{
+    struct Case {
+        const char* what;
+        Request request;
+        const char* range;
+        double gradient;
+    };
+    const Case cases[] = {
+        {"typed Vbi", requestOf(gradedKind(), nullptr, {{"gradient", "1e20"}, {"vbi", "0.7"}}), "-5:0:0.25", 1e20},
+        {"solved Vbi, Si", requestOf(gradedKind(), nullptr, {{"gradient", "4.5e22"}, {"area", "0.02"}}), "-10:0.2:0.1",
+         4.5e22},
+        {"solved Vbi, GaAs at 350 K",
+         requestOf(gradedKind(), nullptr,
+                   {{"gradient", "2e24"}, {"material", "gaas"}, {"epsr", "12.9"}, {"temperature", "350"}}),
+         "-3:0:0.05", 2e24},
+    };
+    for (const Case& c : cases) {
+        const Sweep s = runSweep(c.request, parseVoltageRange(c.range));
+        const Fit f = fitSweep(s, std::nullopt);
+        ASSERT_EQ(f.error, "") << c.what;
+        EXPECT_EQ(f.law, &gradedLaw()) << c.what;
+        const double vbi = s.points[0].result.value(gradedKind(), ResultRole::Plain); // vbi_V, the first result
+        EXPECT_LT(relative(f.vbi, vbi), 1e-12) << c.what << ": " << f.vbi << " against " << vbi;
+        EXPECT_LT(relative(f.doping, c.gradient), 1e-12) << c.what << ": " << f.doping;
+        EXPECT_GT(f.r2, 1 - 1e-12) << c.what;
+        EXPECT_EQ(fitHeading(f).rfind("fit of 1/C^3 against Va, ", 0), 0u) << c.what;
+        const std::vector<FitField> fields = fitFields(f);
+        EXPECT_STREQ(fields[1].key, "gradient_cm4") << c.what;
+        EXPECT_STREQ(fields[3].key, "slope_per_F3_per_V") << c.what;
+        // 1/C^3 of each point from its capacitance text.
+        const double c0 = s.points[0].result.value(gradedKind(), ResultRole::BiasCapacitance) * 1e-12;
+        EXPECT_LT(relative(s.points[0].inverse, 1 / (c0 * c0 * c0)), 1e-15) << c.what;
+    }
 }
 
 // The Mott-Schottky line recovers the diffusion potential and the density
