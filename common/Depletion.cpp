@@ -52,11 +52,11 @@ double dropN(const Layer& l)
 }
 
 constexpr Quantity kPnQuantities[] = {
-    {"emax", "maximum field |E|", "V/cm", "V_per_cm", emaxVPerCm},
-    {"charge", "depletion charge per area, each side", "C/cm2", "C_per_cm2", chargeCPerCm2},
+    {"emax", "maximum field", "V/cm", "V_per_cm", emaxVPerCm},
+    {"charge", "charge per area", "C/cm2", "C_per_cm2", chargeCPerCm2},
     {"capacitance_area", "capacitance per area", "F/cm2", "F_per_cm2", capacitanceFPerCm2},
-    {"drop_p", "potential drop, p side", "V", "V", dropP},
-    {"drop_n", "potential drop, n side", "V", "V", dropN},
+    {"drop_p", "p-side potential drop", "V", "V", dropP},
+    {"drop_n", "n-side potential drop", "V", "V", dropN},
 };
 
 std::vector<double> pnBoundaries(const Layer& l)
@@ -101,8 +101,8 @@ double schottkySign(const Layer& l)
 }
 
 constexpr Quantity kSchottkyQuantities[] = {
-    {"emax", "maximum field |E|", "V/cm", "V_per_cm", emaxVPerCm},
-    {"charge", "depletion charge per area", "C/cm2", "C_per_cm2", chargeCPerCm2},
+    {"emax", "maximum field", "V/cm", "V_per_cm", emaxVPerCm},
+    {"charge", "charge per area", "C/cm2", "C_per_cm2", chargeCPerCm2},
     {"capacitance_area", "capacitance per area", "F/cm2", "F_per_cm2", capacitanceFPerCm2},
 };
 

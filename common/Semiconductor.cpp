@@ -148,19 +148,26 @@ void checkTemperature(double temperature)
                                                            + number(kMaxTemperature) + " K");
 }
 
-void checkMaterial(const Material& m)
+namespace {
+
+// The values of the band-gap law.
+void checkGapLaw(const Material& m)
 {
     checkPositive(m.eg0, "the band gap at 0 K (eV)");
-    checkPositive(m.epsR, "the relative permittivity");
-    checkPositive(m.nc300, "Nc at 300 K (cm-3)");
-    checkPositive(m.nv300, "Nv at 300 K (cm-3)");
     if (!(m.alpha >= 0) || !std::isfinite(m.alpha))
         throw SemiconductorError(Problem::Parameter,
                                  "the Varshni alpha (eV/K) must be 0 or more, not " + number(m.alpha));
     if (!(m.beta >= 0) || !std::isfinite(m.beta))
         throw SemiconductorError(Problem::Parameter, "the Varshni beta (K) must be 0 or more, not " + number(m.beta));
-    if (!std::isfinite(m.affinity))
-        throw SemiconductorError(Problem::Parameter, "the electron affinity (eV) must be a number");
+}
+
+} // namespace
+
+void checkMaterial(const Material& m)
+{
+    checkGapLaw(m);
+    checkPositive(m.nc300, "Nc at 300 K (cm-3)");
+    checkPositive(m.nv300, "Nv at 300 K (cm-3)");
 }
 
 double thermalVoltage(double temperature)
@@ -172,7 +179,7 @@ double thermalVoltage(double temperature)
 double bandGap(const Material& material, double temperature)
 {
     checkTemperature(temperature);
-    checkMaterial(material);
+    checkGapLaw(material);
     const double eg = varshni(material, temperature);
     if (!(eg > 0))
         throw SemiconductorError(Problem::Parameter, "the band gap at " + number(temperature) + " K comes out as "
@@ -183,14 +190,14 @@ double bandGap(const Material& material, double temperature)
 double conductionDensity(const Material& material, double temperature)
 {
     checkTemperature(temperature);
-    checkMaterial(material);
+    checkPositive(material.nc300, "Nc at 300 K (cm-3)");
     return material.nc300 * threeHalvesPower(temperature);
 }
 
 double valenceDensity(const Material& material, double temperature)
 {
     checkTemperature(temperature);
-    checkMaterial(material);
+    checkPositive(material.nv300, "Nv at 300 K (cm-3)");
     return material.nv300 * threeHalvesPower(temperature);
 }
 

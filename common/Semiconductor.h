@@ -89,7 +89,7 @@ struct Material {
     double eg0;                        // band gap at 0 K, eV
     double alpha;                      // Varshni α, eV/K
     double beta;                       // Varshni β, K
-    double epsR;                       // relative permittivity
+    double epsR;                       // relative permittivity (for the caller; no formula here uses it)
     double affinity;                   // electron affinity χ, eV
     double nc300;                      // effective density of states, conduction band, 300 K, cm⁻³
     double nv300;                      // the same, valence band
@@ -114,11 +114,12 @@ std::string niModelNames(const Material& material); // "altermatt2003, sproul-gr
 
 // Throws Problem::Temperature unless kMinTemperature <= T <= kMaxTemperature.
 void checkTemperature(double temperature);
-// Throws Problem::Parameter for values that cannot be: Eg(0), εr, Nc, Nv
-// not positive, α or β negative, anything not finite.
+// Throws Problem::Parameter for values that cannot be: Eg(0), Nc, Nv not
+// positive, α or β negative or not finite. (εr is not used here, and χ only
+// by a barrier from a work function, which checks it.)
 void checkMaterial(const Material& material);
 
-// Each checks the temperature (and the material's values where it uses them).
+// Each checks the temperature and the material's values it uses.
 double thermalVoltage(double temperature);                                           // kT/q, V
 double bandGap(const Material& material, double temperature);                        // Eg(T), eV
 double conductionDensity(const Material& material, double temperature);              // Nc(T), cm⁻³

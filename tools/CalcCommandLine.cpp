@@ -1,5 +1,7 @@
 #include "tools/CalcCommandLine.h"
 
+#include "tools/CalcPhysicsOptions.h"
+
 #include <algorithm>
 #include <set>
 
@@ -125,9 +127,55 @@ constexpr Option kCvPlot{"plot", true, "--plot FILE",
                          "N(W), as SVG or PNG",
                          setPlot};
 
-constexpr const Option* kRunOptions[] = {&kFormat, &kJson, &kNoDrawing, &kPng, &kSvg};
+constexpr const Option* kRunOptions[] = {&kFormat,
+                                         &kJson,
+                                         &kNoDrawing,
+                                         &kPng,
+                                         &kSvg,
+                                         &kVbiFromDopingOption,
+                                         &kMaterialOption,
+                                         &kTemperatureOption,
+                                         &kNiModelOption,
+                                         &kBarrierOption,
+                                         &kWorkFunctionOption,
+                                         &kAffinityOption,
+                                         &kEg0Option,
+                                         &kAlphaOption,
+                                         &kBetaOption,
+                                         &kNcOption,
+                                         &kNvOption};
 constexpr const Option* kSweepOptions[] = {&kFit, &kFitRange, &kFormat, &kJson, &kPlot};
 constexpr const Option* kCvOptions[] = {&kArea, &kEpsr, &kJunction, &kCvFitRange, &kFormat, &kJson, &kCvPlot};
+constexpr const Option* kVbiOptions[] = {&kMaterialOption,
+                                         &kTemperatureOption,
+                                         &kNiModelOption,
+                                         &kBarrierOption,
+                                         &kWorkFunctionOption,
+                                         &kAffinityOption,
+                                         &kEg0Option,
+                                         &kAlphaOption,
+                                         &kBetaOption,
+                                         &kNcOption,
+                                         &kNvOption,
+                                         &kFormat,
+                                         &kJson};
+constexpr const Option* kProfileOptions[] = {&kPointsOption,
+                                             &kRangeOption,
+                                             &kPlot,
+                                             &kVbiFromDopingOption,
+                                             &kMaterialOption,
+                                             &kTemperatureOption,
+                                             &kNiModelOption,
+                                             &kBarrierOption,
+                                             &kWorkFunctionOption,
+                                             &kAffinityOption,
+                                             &kEg0Option,
+                                             &kAlphaOption,
+                                             &kBetaOption,
+                                             &kNcOption,
+                                             &kNvOption,
+                                             &kFormat,
+                                             &kJson};
 
 // --- Reading ---
 
@@ -267,7 +315,11 @@ CommandLine parseRun(const Command& command, std::span<const std::string> args)
 {
     CommandLine cl;
     cl.request = Request(*findKind(args[0]));
-    return parseOptions(std::move(cl), args.subspan(1), command, args[0], false);
+    cl = parseOptions(std::move(cl), args.subspan(1), command, args[0], false);
+    if (cl.action == CommandLine::Action::Command)
+        if (std::string error = runPhysicsError(cl, args.subspan(1)); !error.empty())
+            return usageErrorLine(error);
+    return cl;
 }
 
 // sweep KIND [options]
@@ -324,6 +376,39 @@ CommandLine parseCv(const Command& command, std::span<const std::string> args)
         return usageErrorLine("give --format or --json, not both");
     cl.action = CommandLine::Action::Command;
     return cl;
+}
+
+// vbi KIND [options], profile KIND [options]: the kind, its options, then
+// the subcommand's own checks of them.
+CommandLine parseKindCommand(const Command& command, std::span<const std::string> args, Format format,
+                             std::string (*check)(const CommandLine&, std::span<const std::string>))
+{
+    const std::string name = command.name;
+    if (args.size() < 2)
+        return usageErrorLine(name + " needs a kind: " + kindNames());
+    if (isHelp(args[1]))
+        return help();
+    const DiodeKind* kind = findKind(args[1]);
+    if (!kind)
+        return usageErrorLine("unknown kind '" + args[1] + "' for " + name + " (" + kindNames() + ")");
+    CommandLine cl;
+    cl.request = Request(*kind);
+    cl.format = format;
+    cl = parseOptions(std::move(cl), args.subspan(2), command, name + " " + args[1], false);
+    if (cl.action == CommandLine::Action::Command)
+        if (std::string error = check(cl, args.subspan(2)); !error.empty())
+            return usageErrorLine(error);
+    return cl;
+}
+
+CommandLine parseVbi(const Command& command, std::span<const std::string> args)
+{
+    return parseKindCommand(command, args, Format::Table, vbiPhysicsError);
+}
+
+CommandLine parseProfile(const Command& command, std::span<const std::string> args)
+{
+    return parseKindCommand(command, args, Format::Csv, profilePhysicsError);
 }
 
 // batch, without arguments.
@@ -420,7 +505,7 @@ std::string runHelp()
     std::string formats;
     for (const Writer& w : writers())
         formats += listed(w.name, w.help, 9);
-    return "Output (--format, default table; --json is --format json):\n" + formats
+    return "Output (--format, default table; --json is --format json):\n" + formats + depletionHelp() + runBuiltInHelp()
            + R"(--png FILE and --svg FILE also write the band diagram as the window draws it
 (its drawing surface: the client area's size, clipped by the controls of a
 freshly opened window with the legend shown, the window's colours, line
@@ -510,7 +595,7 @@ std::string exitStatusHelp()
 // --- The table ---
 
 const Command kCommands[] = {
-    {nullptr, "[inputs] [--format table|json|csv] [--no-drawing] [--png FILE] [--svg FILE]",
+    {nullptr, "[inputs] [--vbi-from-doping ...] [--format table|json|csv] [--no-drawing] [--png FILE] [--svg FILE]",
      "runs the calculation of an analysis window once, without the window, and prints its results", kRunOptions,
      parseRun, runHelp, runCommand},
     {"sweep",
@@ -520,6 +605,13 @@ const Command kCommands[] = {
      "FILE|- --epsr E [--area A] [--junction abrupt|graded] [--fit-range A:B] [--format table|json|csv] [--plot "
      "FILE.svg|FILE.png]",
      "analyses measured C-V data (cv)", kCvOptions, parseCv, cvHelp, cvCommand},
+    {"vbi", "KIND [--type n|p] [--na T] [--nd T] [semiconductor options] [--format table|json|csv]",
+     "prints the diffusion potential from the doping and the temperature with ni, Eg and kT/q (vbi)", kVbiOptions,
+     parseVbi, vbiHelp, vbiCommand},
+    {"profile",
+     "KIND [inputs] [--vbi-from-doping ...] [--points N] [--range A:B] [--format csv|json] [--plot FILE.svg|FILE.png]",
+     "writes the charge, field, potential and band edges across the depletion layers (profile)", kProfileOptions,
+     parseProfile, profileHelp, profileCommand},
     {"batch",
      "< requests.jsonl",
      "answers JSON requests line by line (batch)",
@@ -530,6 +622,11 @@ const Command kCommands[] = {
 };
 
 } // namespace
+
+std::string optionHelp(std::span<const Option* const> options)
+{
+    return optionList(options);
+}
 
 std::span<const Command> commands()
 {

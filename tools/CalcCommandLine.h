@@ -69,4 +69,7 @@ CommandLine parseCommandLine(std::span<const std::string> args);
 // The help: a usage line for each subcommand, then what each does.
 std::string usageText();
 
+// The lines of the help that list `options` (those with a help text).
+std::string optionHelp(std::span<const Option* const> options);
+
 } // namespace kav::calc

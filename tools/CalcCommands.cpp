@@ -44,12 +44,26 @@ ExitStatus runCommand(const CommandLine& cl)
 {
     if (!cl.pictures.empty() && imageModulePath().empty())
         return usageError(missingModule("--png and --svg need"));
-    const Result result = run(cl.request);
-    const bool written = writeOut(writerFor(cl.format).run(cl.request, result, cl.output));
+    // --vbi-from-doping: the diffusion potential's text from the doping,
+    // and what it came from, shown after the results.
+    Request request = cl.request;
+    std::vector<Annex> annexes;
+    if (cl.builtIn.fromDoping) {
+        try {
+            annexes.push_back(applyBuiltIn(request, cl.builtIn));
+        } catch (const BuiltInError& e) {
+            std::cerr << "kavrelon-calc: " << e.key() << ": " << terminalSafe(e.what()) << '\n';
+            return ExitStatus::Error;
+        }
+    }
+    Result result = run(request);
+    result.annexes = annexes;
+    const bool written = writeOut(writerFor(cl.format).run(request, result, cl.output));
+    reportWarnings(annexes);
     reportMessages(result, "");
     bool pictures = true;
     if (!cl.pictures.empty()) {
-        for (const std::string& failure : writePicture(pictureData(cl.request, result), cl.pictures)) {
+        for (const std::string& failure : writePicture(pictureData(request, result), cl.pictures)) {
             std::cerr << "kavrelon-calc: " << terminalSafe(failure) << '\n';
             pictures = false;
         }

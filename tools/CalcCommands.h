@@ -4,7 +4,9 @@
 // (CalcCommandLine.h): its output on standard output, its messages on
 // standard error, its exit status.
 
+#include "tools/CalcBuiltIn.h"
 #include "tools/CalcOutput.h"
+#include "tools/CalcProfile.h"
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
 #include "tools/ExitStatus.h"
@@ -33,6 +35,8 @@ struct CommandLine {
     std::string cvSource;              // cv only: the file, "-" for standard input
     CvSettings cv;                     // cv only
     std::vector<PictureFile> pictures; // a Run's band diagram's files
+    BuiltInOptions builtIn;            // vbi; a Run's and a profile's --vbi-from-doping
+    ProfileRequest profile;            // profile only
     std::string error;                 // UsageError only
 };
 

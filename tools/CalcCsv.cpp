@@ -67,6 +67,7 @@ std::string runCsv(const Request& request, const Result& r, const OutputOptions&
     }
     header.push_back("message");
     row.push_back(messagesText(r));
+    appendAnnexCsv(annexesOf(kind, r), header, row);
     return csvRow(header) + csvRow(row);
 }
 

@@ -161,6 +161,13 @@ bool writePlot(const PlotData& data, const std::string& path, std::string& error
     return write != nullptr && write(&data, path.c_str(), &error);
 }
 
+bool writeProfilePlot(const ProfilePlotData& data, const std::string& path, std::string& error,
+                      const std::string& module)
+{
+    auto* write = reinterpret_cast<WriteProfilePlotFunction*>(moduleEntry(module, kWriteProfilePlotSymbol, error));
+    return write != nullptr && write(&data, path.c_str(), &error);
+}
+
 std::vector<std::string> writePicture(const PictureData& data, const std::vector<PictureFile>& files,
                                       const std::string& module)
 {

@@ -40,6 +40,12 @@ std::string imageModulePath();
 bool writePlot(const PlotData& data, const std::string& path, std::string& error,
                const std::string& module = imageModulePath());
 
+// Loads the module at `module` and writes the profile panels to `path`.
+// Returns false with `error` set when the module cannot be loaded or the
+// file cannot be written.
+bool writeProfilePlot(const ProfilePlotData& data, const std::string& path, std::string& error,
+                      const std::string& module = imageModulePath());
+
 // Loads the module at `module` and writes the diagram into every file.
 // Returns one line per failure, "cannot write FILE: reason" (or why the
 // module could not be loaded): empty when every file was written.

@@ -267,7 +267,8 @@ private:
 void appendRunJson(TextBuffer& out, const Request& request, const Result& r, bool drawing)
 {
     const DiodeKind& kind = *request.kind;
-    std::size_t room = kFrameRoom + kindRoom(request) + resultsRoom(kind, r) + messagesRoom(r);
+    const std::vector<Annex> annexes = annexesOf(kind, r);
+    std::size_t room = kFrameRoom + kindRoom(request) + resultsRoom(kind, r) + messagesRoom(r) + annexJsonRoom(annexes);
     for (const PixelField& f : kind.pixels)
         room += JsonWriter::stringRoom(f.name) + JsonWriter::kIntRoom + 2;
     if (drawing)
@@ -281,6 +282,7 @@ void appendRunJson(TextBuffer& out, const Request& request, const Result& r, boo
     w.string(statusName(r.status));
     w << ",\"results\":";
     writeResults(w, kind, r);
+    writeAnnexJson(w, annexes);
     w << ",\"pixels\":{";
     for (std::size_t i = 0; i < kind.pixels.size(); ++i) {
         if (i)

@@ -142,6 +142,7 @@ void Runner::run(const Request& request, Result& r, bool strokes)
     r.messages.clear();
     r.pixels.clear();
     r.layers.clear();
+    r.annexes.clear();
     host_.reset();
     std::optional<RunMessage> error;
     try {

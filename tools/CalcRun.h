@@ -9,6 +9,7 @@
 #include "common/DiodeKind.h"
 #include "common/RecordingHost.h"
 #include "common/Stroke.h"
+#include "tools/CalcAnnex.h"
 #include "tools/ExitStatus.h"
 
 #include <cstdint>
@@ -73,6 +74,9 @@ struct Result {
     // The depletion layers of a computed Run: at equilibrium, then under the
     // applied voltage; empty otherwise.
     std::vector<depletion::Layer> layers;
+    // More values the command adds to the outputs (the diffusion potential
+    // it computed from the doping); a Run adds none.
+    std::vector<Annex> annexes;
     std::vector<RunMessage> messages; // in the order they came
     std::vector<Stroke> strokes;
 

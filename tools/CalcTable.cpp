@@ -48,6 +48,8 @@ std::string runTable(const Request& request, const Result& r, const OutputOption
         out += "\n";
     }
 
+    out += annexTable(annexesOf(kind, r), width);
+
     if (!kind.pixels.empty()) {
         out += "  pixels:";
         for (std::size_t i = 0; i < kind.pixels.size(); ++i)

@@ -6,6 +6,7 @@
 
 #include "common/Stroke.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -71,5 +72,31 @@ struct PictureData {
 using WritePictureFunction
     = bool(const PictureData* data, const std::vector<PictureFile>* files, std::vector<std::string>* errors);
 inline constexpr const char* kWritePictureSymbol = "kavrelon_calc_write_picture";
+
+// A Run's profiles across its depletion layers: four panels stacked over
+// one x axis (charge density, field, potential, band edges), a curve per
+// layer in each.
+struct ProfileCurve {
+    std::string name;               // "equilibrium", "Va = 0.5 V"
+    std::uint8_t red, green, blue;  // its colour
+    std::vector<double> rho, field; // C/cm³, V/cm; one per x
+    std::vector<double> potential;  // V
+    std::vector<double> ec, ev;     // eV
+    double emax = 0;                // V/cm, the layer\'s maximum |E|
+    double charge = 0;              // C/cm², per area on each side
+};
+
+struct ProfilePlotData {
+    std::string title;     // "pn junction"
+    std::string reference; // "relative to the p-side bulk", for the potential and energy axes
+    std::vector<double> x; // nm, ascending (an x twice where ρ jumps)
+    std::vector<ProfileCurve> curves;
+};
+
+// Writes the panels of `data` to `path`, SVG when the name ends in ".svg"
+// (any case), PNG otherwise. False with `error` set when the file cannot be
+// written.
+using WriteProfilePlotFunction = bool(const ProfilePlotData* data, const char* path, std::string* error);
+inline constexpr const char* kWriteProfilePlotSymbol = "kavrelon_calc_write_profile_plot";
 
 } // namespace kav::calc

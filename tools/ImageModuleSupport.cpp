@@ -1,5 +1,10 @@
 #include "tools/ImageModuleSupport.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QSvgGenerator>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +43,47 @@ bool writeFile(const std::string& path, const QByteArray& bytes, std::string& er
         return false;
     }
     return true;
+}
+
+bool isSvgPath(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ending = path.substr(path.size() - 4);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+    return ending == ".svg";
+}
+
+bool writeImageFile(const std::string& path, QSize size, const QString& title,
+                    const std::function<void(QPainter&)>& paint, std::string& error)
+{
+    const auto application = applicationForImages();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (isSvgPath(path)) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(title);
+        QPainter painter(&svg);
+        paint(painter);
+    } else {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            paint(painter);
+        }
+        if (!image.save(&buffer, "PNG")) {
+            error = "cannot encode the PNG image";
+            return false;
+        }
+    }
+    buffer.close();
+    return writeFile(path, bytes, error);
 }
 
 } // namespace kav::calc

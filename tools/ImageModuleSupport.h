@@ -5,7 +5,11 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QPainter>
+#include <QSize>
+#include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,5 +22,15 @@ std::unique_ptr<QApplication> applicationForImages();
 
 // Writes `bytes` to `path`; false with `error` set to the system's reason.
 bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error);
+
+// Whether `path` ends in ".svg", any case.
+bool isSvgPath(const std::string& path);
+
+// Paints a `size` image with `paint` and writes it to `path`: SVG (titled
+// `title`) when the name ends in ".svg", else PNG on white. False with
+// `error` set when it cannot be encoded or written. Makes the application
+// object when there is none.
+bool writeImageFile(const std::string& path, QSize size, const QString& title,
+                    const std::function<void(QPainter&)>& paint, std::string& error);
 
 } // namespace kav::calc

@@ -80,6 +80,20 @@ inline Json drawingJson(std::span<const Stroke> strokes)
     return out;
 }
 
+// The values after the results, one member each.
+inline void addAnnexes(Json& j, const std::vector<Annex>& annexes)
+{
+    for (const Annex& a : annexes) {
+        Json values = Json::object();
+        for (const AnnexValue& v : a.values)
+            if (v.text)
+                values[v.key] = *v.text;
+        if (a.hasWarnings)
+            values["warnings"] = a.warnings;
+        j[a.member] = std::move(values);
+    }
+}
+
 inline Json runObject(const Request& request, const Result& r, bool drawing = true)
 {
     const DiodeKind& kind = *request.kind;
@@ -89,6 +103,7 @@ inline Json runObject(const Request& request, const Result& r, bool drawing = tr
         j["type"] = request.type->name;
     j["status"] = statusName(r.status);
     j["results"] = resultsJson(kind, r);
+    addAnnexes(j, annexesOf(kind, r));
     Json pixels = Json::object();
     for (std::size_t i = 0; i < kind.pixels.size(); ++i)
         pixels[kind.pixels[i].name] = r.pixels[i];

@@ -154,6 +154,16 @@ TEST(calc_table, shows_labels_units_pixels_and_messages)
               "  capacitance, applied voltage             28.9141201777669 pF\n"
               "  p-side depletion width, applied voltage  0.360975283118188 nm\n"
               "  n-side depletion width, applied voltage  360.975283118188 nm\n"
+              "  maximum field, equilibrium               13557.9515524995 V/cm\n"
+              "  charge per area, equilibrium             1.4164968159408E-8 C/cm2\n"
+              "  capacitance per area, equilibrium        1.180414013284E-8 F/cm2\n"
+              "  p-side potential drop, equilibrium       0.000599400599400599 V\n"
+              "  n-side potential drop, equilibrium       0.599400599400599 V\n"
+              "  maximum field, applied voltage           5535.0105434998 V/cm\n"
+              "  charge per area, applied voltage         5.78282403555337E-9 C/cm2\n"
+              "  capacitance per area, applied voltage    2.89141201777669E-8 F/cm2\n"
+              "  p-side potential drop, applied voltage   9.99000999000999E-5 V\n"
+              "  n-side potential drop, applied voltage   0.0999000999000999 V\n"
               "  pixels: BendPx 9, WidthPx 36, BiasBendPx 9, BiasWidthPx 36, JunctionPx 0, BiasJunctionPx 0\n");
 
     const Request p = requestOf(schottkyKind(), "p", {{"va", "1"}});
@@ -161,6 +171,12 @@ TEST(calc_table, shows_labels_units_pixels_and_messages)
                                        "  depletion width, equilibrium      (not computed)\n"
                                        "  depletion width, applied voltage  (not computed)\n"
                                        "  capacitance, applied voltage      (not computed)\n"
+                                       "  maximum field, equilibrium             (not computed)\n"
+                                       "  charge per area, equilibrium           (not computed)\n"
+                                       "  capacitance per area, equilibrium      (not computed)\n"
+                                       "  maximum field, applied voltage         (not computed)\n"
+                                       "  charge per area, applied voltage       (not computed)\n"
+                                       "  capacitance per area, applied voltage  (not computed)\n"
                                        "  pixels: Width0Px 0, Bend0Px 0, WidthPx 0, BendPx 0\n"
                                        "  message (cannot_compute): プログラム上計算できません\n");
 }

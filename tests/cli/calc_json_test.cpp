@@ -224,7 +224,8 @@ TEST(calc_run, object_members_and_exit_codes)
     std::vector<std::string> keys;
     for (const auto& [key, value] : p.json.items())
         keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::string>{"kind", "status", "results", "pixels", "messages", "drawing"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"kind", "status", "results", "depletion", "pixels", "messages", "drawing"}));
 
     const Outcome s = runOutcome(schottky(P));
     EXPECT_EQ(s.line.substr(0, 46), R"({"kind":"schottky","type":"p","status":"ok","r)");
@@ -270,7 +271,7 @@ TEST(calc_batch, valid_requests_parse_to_their_run)
     }
 
     EXPECT_EQ(answerLine(R"({"kind": "pn", "inputs": {"va": "0.6"}})"),
-              R"({"kind":"pn","status":"rejected","results":{},)"
+              R"({"kind":"pn","status":"rejected","results":{},"depletion":{},)"
               R"("pixels":{"BendPx":0,"WidthPx":0,"BiasBendPx":0,"BiasWidthPx":0,"JunctionPx":0,"BiasJunctionPx":0},)"
               R"("messages":[{"kind":"cannot_compute","text":"プログラム上計算できません"}],"drawing":[]})");
 }

@@ -64,14 +64,21 @@ TEST(calc_csv, header_and_one_row_per_run)
     const Request pn(pnKind());
     EXPECT_EQ(
         runCsv(pn, run(pn), {}),
-        "area,epsr,vbi,nd,na,va,status,w0_nm,xp0_nm,xn0_nm,wbias_nm,capacitance_pF,xp_bias_nm,xn_bias_nm,message\n"
+        "area,epsr,vbi,nd,na,va,status,w0_nm,xp0_nm,xn0_nm,wbias_nm,capacitance_pF,xp_bias_nm,xn_bias_nm,message,"
+        "emax0_V_per_cm,charge0_C_per_cm2,capacitance_area0_F_per_cm2,drop_p0_V,drop_n0_V,emax_bias_V_per_cm,"
+        "charge_bias_C_per_cm2,capacitance_area_bias_F_per_cm2,drop_p_bias_V,drop_n_bias_V\n"
         "0.1,11.8,0.6,1e15,1e18,0.5,ok,885.089458649652,0.884205253396256,884.205253396256,361.336258401306,"
-        "28.9141201777669,0.360975283118188,360.975283118188,\n");
+        "28.9141201777669,0.360975283118188,360.975283118188,,13557.9515524995,1.4164968159408E-8,1.180414013284E-8,"
+        "0.000599400599400599,0.599400599400599,5535.0105434998,5.78282403555337E-9,2.89141201777669E-8,"
+        "9.99000999000999E-5,0.0999000999000999\n");
     // The density the type does not read stays empty; a refusal has its
     // message and no results.
     const Request p = requestOf(schottkyKind(), "p", {{"va", "1"}});
-    EXPECT_EQ(runCsv(p, run(p), {}), "type,area,vbi,epsr,nd,va,na,status,w0_nm,wbias_nm,capacitance_pF,message\n"
-                                     "p,0.1,0.6,11.8,,1,1e16,rejected,,,,cannot_compute: プログラム上計算できません\n");
+    EXPECT_EQ(runCsv(p, run(p), {}),
+              "type,area,vbi,epsr,nd,va,na,status,w0_nm,wbias_nm,capacitance_pF,message,emax0_V_per_cm,"
+              "charge0_C_per_cm2,capacitance_area0_F_per_cm2,emax_bias_V_per_cm,charge_bias_C_per_cm2,"
+              "capacitance_area_bias_F_per_cm2\n"
+              "p,0.1,0.6,11.8,,1,1e16,rejected,,,,cannot_compute: プログラム上計算できません,,,,,,\n");
     EXPECT_EQ(sweepCsvHeader(pnKind()),
               "va_V,wbias_nm,xp_bias_nm,xn_bias_nm,capacitance_pF,inv_c2_per_F2,status,message\n");
 }

@@ -1,0 +1,60 @@
+#pragma once
+
+// Values the outputs add after a Run's results, each group as one more JSON
+// member, more CSV columns at the end of the row and more lines of the
+// table: the depletion layers' field, charge, capacitance per area and
+// drops, and the diffusion potential computed from the doping.
+
+#include "common/DiodeKind.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kav::calc {
+
+struct Result;
+
+struct AnnexValue {
+    std::string key;                 // JSON member, CSV column after the annex's prefix
+    std::string label;               // in the table
+    std::optional<std::string> text; // none: not computed
+    std::string unit;                // "" when it has none
+};
+
+struct Annex {
+    std::string member;    // the JSON member that holds the values: "depletion"
+    std::string csvPrefix; // before each key in the CSV header
+    std::string title;     // the table's heading; empty: the lines follow the results
+    std::vector<AnnexValue> values;
+    bool hasWarnings = false; // a "warnings" list (JSON) and column (CSV), even when empty
+    std::vector<std::string> warnings;
+};
+
+// The quantities of the kind's junction at equilibrium ("emax0_V_per_cm")
+// and under the applied voltage ("emax_bias_V_per_cm"), from the layers of
+// a computed Run; the same keys without texts for any other Run. Nullopt for
+// a kind without a junction shape.
+std::optional<Annex> depletionAnnex(const DiodeKind& kind, const Result& result);
+
+// Every annex of a Run, in order: its depletion quantities, then those the
+// command added (Result::annexes).
+std::vector<Annex> annexesOf(const DiodeKind& kind, const Result& result);
+
+// The annexes as the formats write them:
+// table lines "  label   text unit", the texts of an untitled annex from
+// column `width` + 4 on (the results' column) or further when a label needs
+// it, a titled one under "  title:", indented further and aligned on its
+// own; "(not computed)" for a value without text, a warning as
+// "  warning: text";
+std::string annexTable(const std::vector<Annex>& annexes, std::size_t width);
+// CSV columns appended to a header and a row (empty where not computed;
+// the warnings joined by "; ");
+void appendAnnexCsv(const std::vector<Annex>& annexes, std::vector<std::string>& header, std::vector<std::string>& row);
+// JSON members ,"member":{"key":"text",...,["warnings":[...]]}, values
+// without text left out; the bytes they take at most.
+class JsonWriter;
+std::size_t annexJsonRoom(const std::vector<Annex>& annexes);
+void writeAnnexJson(JsonWriter& w, const std::vector<Annex>& annexes);
+
+} // namespace kav::calc

@@ -1,0 +1,171 @@
+#include "tools/CalcPhysicsOptions.h"
+
+#include "tools/CalcBuiltIn.h"
+#include "tools/CalcProfile.h"
+
+namespace kav::calc {
+
+namespace {
+
+template <std::optional<std::string> BuiltInOptions::*Text>
+std::string storeBuiltIn(CommandLine& cl, OptionsSeen&, const std::string& value)
+{
+    cl.builtIn.*Text = value;
+    return "";
+}
+
+template <std::optional<std::string> ProfileRequest::*Text>
+std::string storeProfile(CommandLine& cl, OptionsSeen&, const std::string& value)
+{
+    cl.profile.*Text = value;
+    return "";
+}
+
+// The name of an argument "--name" or "--name=value"; empty for anything else.
+std::string optionName(const std::string& arg)
+{
+    if (arg.rfind("--", 0) != 0)
+        return "";
+    return arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
+}
+
+bool given(std::span<const std::string> args, std::string_view name)
+{
+    for (const std::string& arg : args)
+        if (optionName(arg) == name)
+            return true;
+    return false;
+}
+
+// The diffusion potential's input of a kind, by its role.
+const KindInput* vbiInput(const DiodeKind& kind)
+{
+    for (const KindInput& input : kind.inputs)
+        if (input.role == InputRole::DiffusionPotential)
+            return &input;
+    return nullptr;
+}
+
+// --vbi-from-doping's checks, and --vbi not given beside it.
+std::string fromDopingError(const CommandLine& cl, std::span<const std::string> args)
+{
+    if (!cl.builtIn.fromDoping)
+        return "";
+    const KindInput* vbi = vbiInput(*cl.request.kind);
+    if (vbi != nullptr && given(args, vbi->name))
+        return "give --" + std::string(vbi->name) + " or --vbi-from-doping, not both";
+    return builtInUsageError(*cl.request.kind, cl.request.type, cl.builtIn);
+}
+
+} // namespace
+
+const Option kVbiFromDopingOption{"vbi-from-doping", false, "--vbi-from-doping",
+                                  "the diffusion potential from the doping and\n"
+                                  "the temperature (see vbi below) instead of --vbi:\n"
+                                  "its 15-digit text is what the Run reads, and the\n"
+                                  "output says what was computed from what",
+                                  [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
+                                      cl.builtIn.fromDoping = true;
+                                      return "";
+                                  }};
+const Option kMaterialOption{"material", true, "--material M", "si (default), ge, gaas or custom",
+                             storeBuiltIn<&BuiltInOptions::material>};
+const Option kTemperatureOption{"temperature", true, "--temperature T", "in K, 50 to 1000 (default 300)",
+                                storeBuiltIn<&BuiltInOptions::temperature>};
+const Option kNiModelOption{"ni-model", true, "--ni-model X",
+                            "ni at 300 K: a source's name (below) or a number\nin cm-3 (default the first source)",
+                            storeBuiltIn<&BuiltInOptions::niModel>};
+const Option kBarrierOption{"barrier", true, "--barrier V", "Schottky barrier height, V",
+                            storeBuiltIn<&BuiltInOptions::barrier>};
+const Option kWorkFunctionOption{
+    "work-function", true, "--work-function E",
+    "the metal's work function, eV: the barrier by\nSchottky-Mott from it and the affinity",
+    storeBuiltIn<&BuiltInOptions::workFunction>};
+const Option kAffinityOption{"affinity", true, "--affinity E", "electron affinity, eV (default the material's)",
+                             storeBuiltIn<&BuiltInOptions::affinity>};
+const Option kEg0Option{"eg0", true, "--eg0 E", "band gap at 0 K, eV (custom; or instead of the table's)",
+                        storeBuiltIn<&BuiltInOptions::eg0>};
+const Option kAlphaOption{"alpha", true, "--alpha A", "Varshni alpha, eV/K (custom default 0)",
+                          storeBuiltIn<&BuiltInOptions::alpha>};
+const Option kBetaOption{"beta", true, "--beta B", "Varshni beta, K (custom default 0)",
+                         storeBuiltIn<&BuiltInOptions::beta>};
+const Option kNcOption{"nc", true, "--nc N", "Nc at 300 K, cm-3 (custom; or instead of the table's)",
+                       storeBuiltIn<&BuiltInOptions::nc>};
+const Option kNvOption{"nv", true, "--nv N", "Nv at 300 K, cm-3 (custom; or instead of the table's)",
+                       storeBuiltIn<&BuiltInOptions::nv>};
+const Option kPointsOption{"points", true, "--points N", "evenly spaced grid points, 2 to 100000 (default 201)",
+                           storeProfile<&ProfileRequest::points>};
+const Option kRangeOption{"range", true, "--range A:B",
+                          "x from A to B in nm (default: the layers with a\nquarter of the widest layer's width of "
+                          "neutral region\non each side that has one)",
+                          storeProfile<&ProfileRequest::range>};
+
+std::span<const Option* const> semiconductorOptions()
+{
+    static const Option* const options[] = {&kMaterialOption,     &kTemperatureOption, &kNiModelOption, &kBarrierOption,
+                                            &kWorkFunctionOption, &kAffinityOption,    &kEg0Option,     &kAlphaOption,
+                                            &kBetaOption,         &kNcOption,          &kNvOption};
+    return options;
+}
+
+std::string depletionHelp()
+{
+    return R"(Each computed Run also gives its depletion layers' maximum field |E| = 2 V/W
+(V/cm), the charge per area on each side eps |E| (C/cm2), the capacitance
+per area eps/W (F/cm2) and, for pn, the potential drop on the p side
+V Nd/(Na+Nd) and on the n side V Na/(Na+Nd) (V), with V = Vbi at
+equilibrium and Vbi - Va under the applied voltage, from the Run's own widths
+and inputs and its constants (q = 1.602e-19 C, eps0 = 8.854e-12 F/m): JSON
+member "depletion", CSV columns after "message" (emax0_V_per_cm, ...,
+emax_bias_V_per_cm, ...), table lines after the results.
+)";
+}
+
+std::string runBuiltInHelp()
+{
+    static const Option* const fromDoping[] = {&kVbiFromDopingOption};
+    return optionHelp(fromDoping) + R"(  with --material, --temperature, --ni-model, for schottky --barrier or
+  --work-function, and the other options of vbi below; the Run's --epsr
+  stays as given.
+)";
+}
+
+std::string runPhysicsError(const CommandLine& cl, std::span<const std::string> args)
+{
+    if (!cl.builtIn.fromDoping && cl.builtIn.describesMaterial())
+        return "--material, --temperature and the other semiconductor options need --vbi-from-doping";
+    return fromDopingError(cl, args);
+}
+
+std::string vbiPhysicsError(const CommandLine& cl, std::span<const std::string> args)
+{
+    const DiodeKind& kind = *cl.request.kind;
+    for (const std::string& arg : args) {
+        const KindInput* input = kind.findInput(optionName(arg));
+        if (input != nullptr && input->role != InputRole::DonorDensity && input->role != InputRole::AcceptorDensity)
+            return "vbi reads the densities only, not --" + std::string(input->name);
+    }
+    CommandLine fromDoping = cl;
+    fromDoping.builtIn.fromDoping = true;
+    return builtInUsageError(kind, cl.request.type, fromDoping.builtIn);
+}
+
+std::string profilePhysicsError(const CommandLine& cl, std::span<const std::string> args)
+{
+    if (cl.format == Format::Table)
+        return "profile writes csv (default) or json, not a table";
+    std::string error;
+    profileOptions(cl.profile, error);
+    if (!error.empty())
+        return error;
+    // Without --vbi-from-doping the material and the temperature give the
+    // band gap alone.
+    const BuiltInOptions& b = cl.builtIn;
+    if (!b.fromDoping && (b.niModel || b.barrier || b.workFunction || b.affinity || b.nc || b.nv))
+        return "--ni-model, --barrier, --work-function, --affinity, --nc and --nv need --vbi-from-doping";
+    if (!b.fromDoping)
+        return builtInUsageError(*cl.request.kind, cl.request.type, b);
+    return fromDopingError(cl, args);
+}
+
+} // namespace kav::calc
