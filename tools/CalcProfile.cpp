@@ -71,8 +71,8 @@ std::vector<Fact> facts(const ProfileTable& t)
         const std::string infix = kStates[s].infix;
         f.push_back({"v" + infix + "_V", number(l.v)});
         f.push_back({"w" + infix + "_nm", number(nm(l.width))});
-        f.push_back({"emax" + infix + "_V_per_cm", number(depletion::maxField(l) / 100)});
-        f.push_back({"charge" + infix + "_C_per_cm2", number(depletion::chargePerArea(l) / 1e4)});
+        f.push_back({"emax" + infix + "_V_per_cm", number(depletion::quantity(l, "emax"))});
+        f.push_back({"charge" + infix + "_C_per_cm2", number(depletion::quantity(l, "charge"))});
         std::string edges;
         for (double b : l.shape->boundaries(l))
             edges += (edges.empty() ? "" : " ") + number(nm(b));
@@ -240,8 +240,8 @@ ProfilePlotData profilePlotData(const ProfileTable& t)
             c.ec.push_back(p.ec);
             c.ev.push_back(p.ev);
         }
-        c.emax = depletion::maxField(l) / 100;
-        c.charge = depletion::chargePerArea(l) / 1e4;
+        c.emax = depletion::quantity(l, "emax");
+        c.charge = depletion::quantity(l, "charge");
         d.curves.push_back(std::move(c));
     }
     return d;
