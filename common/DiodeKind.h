@@ -26,7 +26,9 @@ enum class InputRole {
     AppliedVoltage,
     DiffusionPotential,
     DonorDensity,
-    AcceptorDensity
+    AcceptorDensity,
+    Material,   // a semiconductor's name, for a kind whose Run reads one
+    Temperature // in K, likewise
 };
 enum class ResultRole { Plain, BiasWidth, BiasSideWidth, BiasCapacitance };
 

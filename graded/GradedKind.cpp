@@ -19,8 +19,9 @@ constexpr KindInput kInputs[] = {
     {"vbi", graded::kVbiEdit, graded::kSolveVbi, "V", "diffusion potential, or auto: solved self-consistently",
      InputRole::Plain, nullptr},
     {"va", graded::kVaEdit, "0", "V", "applied voltage, positive = forward", InputRole::AppliedVoltage, nullptr},
-    {"temperature", graded::kTemperatureEdit, "300", "K", "temperature, for --vbi auto", InputRole::Plain, nullptr},
-    {"material", graded::kMaterialEdit, "si", "", "si, ge or gaas, for --vbi auto", InputRole::Plain, nullptr},
+    {"temperature", graded::kTemperatureEdit, "300", "K", "temperature, for --vbi auto", InputRole::Temperature,
+     nullptr},
+    {"material", graded::kMaterialEdit, "si", "", "si, ge or gaas, for --vbi auto", InputRole::Material, nullptr},
     {"ni-model", graded::kNiModelEdit, "default", "", "ni at 300 K by source, or in cm-3, for --vbi auto",
      InputRole::Plain, nullptr},
 };

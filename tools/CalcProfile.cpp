@@ -259,10 +259,19 @@ ExitStatus profileCommand(const CommandLine& cl)
 
     ProfileTable t;
     Request request = cl.request;
+    // A kind whose Run reads the material and the temperature itself gives
+    // them to the band edges too.
+    BuiltInOptions given = cl.builtIn;
+    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i) {
+        if (request.kind->inputs[i].role == InputRole::Material)
+            given.material = request.texts[i];
+        else if (request.kind->inputs[i].role == InputRole::Temperature)
+            given.temperature = request.texts[i];
+    }
     try {
         if (cl.builtIn.fromDoping)
             t.annexes.push_back(applyBuiltIn(request, cl.builtIn));
-        const semiconductor::Conditions c = builtInConditions(cl.builtIn);
+        const semiconductor::Conditions c = builtInConditions(given);
         t.material = c.material.label;
         t.temperature = c.temperature;
         t.bandGap = semiconductor::bandGap(c.material, c.temperature);
