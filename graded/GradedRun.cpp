@@ -107,7 +107,9 @@ double gradedWidth(double eps, double q, double gradient, Ext v)
     return toDouble(cubeRoot(Ext(12) * eps * v / (Ext(q) * gradient)));
 }
 
-SolvedVbi solveGradedVbi(double eps, double q, double gradient, double ni, double thermalVoltage)
+namespace {
+
+SolvedVbi iterate(double eps, double q, double gradient, double ni, double thermalVoltage)
 {
     double v = 1;
     for (int i = 1; i <= graded::kMaxIterations; ++i) {
@@ -127,6 +129,28 @@ SolvedVbi solveGradedVbi(double eps, double q, double gradient, double ni, doubl
     }
     throw GradedError("the diffusion potential did not converge in " + std::to_string(graded::kMaxIterations)
                       + " steps (last " + shown(v) + " V)");
+}
+
+} // namespace
+
+// The iteration with its fault tests deferred to one at its end, as a stage
+// of a Run is checked; only when that finds a fault does it run again with
+// a test after every operation, to raise the first fault where it happened.
+SolvedVbi solveGradedVbi(double eps, double q, double gradient, double ni, double thermalVoltage)
+{
+    {
+        fpu::DeferChecks defer;
+        try {
+            const SolvedVbi solved = iterate(eps, q, gradient, ni, thermalVoltage);
+            if (!fpu::faultPending())
+                return solved;
+        } catch (const GradedError&) {
+            if (!fpu::faultPending())
+                throw;
+        }
+    }
+    fpu::clearFlags();
+    return iterate(eps, q, gradient, ni, thermalVoltage);
 }
 
 void RunGraded(GradedCalculation& c, RunHost& host)

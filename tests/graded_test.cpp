@@ -241,6 +241,9 @@ TEST(graded_run, refuses_and_rejects_what_it_cannot_compute)
          "nᵢ model 'kittel' is none of default, altermatt2003, sproul-green1991, sze1981 or neamen, nor a density in "
          "cm-3"},
         {{.temperature = "20"}, "temperature 20 K is outside 50 K to 1000 K"},
+        // a W / (2 nᵢ) beyond the doubles: the iteration's deferred tests
+        // find the fault, and the checked pass raises it.
+        {{.gradient = "1e30", .niModel = "1e-290"}, "浮動小数点数のオーバーフロー"},
     };
     for (const Case& c : cases) {
         Outcome out;
