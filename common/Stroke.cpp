@@ -1,5 +1,7 @@
 #include "common/Stroke.h"
 
+#include <algorithm>
+
 namespace kav {
 
 const char* penStyleName(PenStyle style)
@@ -80,6 +82,50 @@ std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops)
     out.reserve(ops.size());
     mergeStrokes(ops, out);
     return out;
+}
+
+std::vector<Color> colorsDrawn(std::span<const Stroke> strokes)
+{
+    std::vector<Color> colors;
+    Color pen = colors::Black; // a canvas starts black
+    for (const Stroke& s : strokes) {
+        if (s.kind == Stroke::Kind::Color)
+            pen = s.color;
+        const bool paints
+            = s.kind == Stroke::Kind::Line || s.kind == Stroke::Kind::LineTo || s.kind == Stroke::Kind::Rect;
+        if (paints && std::find(colors.begin(), colors.end(), pen) == colors.end())
+            colors.push_back(pen);
+    }
+    return colors;
+}
+
+void replayStrokes(std::span<const Stroke> strokes, Canvas& canvas)
+{
+    for (const Stroke& s : strokes) {
+        switch (s.kind) {
+        case Stroke::Kind::Color:
+            canvas.setPenColor(s.color);
+            break;
+        case Stroke::Kind::Style:
+            canvas.setPenStyle(s.style);
+            break;
+        case Stroke::Kind::Line:
+            canvas.line(s.x1, s.y1, s.x2, s.y2);
+            break;
+        case Stroke::Kind::Move:
+            canvas.moveTo(s.x1, s.y1);
+            break;
+        case Stroke::Kind::LineTo:
+            canvas.lineTo(s.x1, s.y1);
+            break;
+        case Stroke::Kind::Text:
+            canvas.textOut(s.x1, s.y1, s.text);
+            break;
+        case Stroke::Kind::Rect:
+            canvas.rectangle(s.x1, s.y1, s.x2, s.y2);
+            break;
+        }
+    }
 }
 
 } // namespace kav

@@ -24,6 +24,13 @@ struct Stroke {
 const char* penStyleName(PenStyle style); // "solid", "dot", "dashdot"
 
 std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops);
+
+// The pen colours the strokes paint lines or rectangles with, each once, in
+// the order they are first used (texts take no pen colour).
+std::vector<Color> colorsDrawn(std::span<const Stroke> strokes);
+
+// The operations again, onto `canvas`, as the Run gave them to its own.
+void replayStrokes(std::span<const Stroke> strokes, Canvas& canvas);
 // The same into `out`, replacing what it held.
 void mergeStrokes(std::span<const DrawOp> ops, std::vector<Stroke>& out);
 

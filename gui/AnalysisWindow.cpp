@@ -2,6 +2,8 @@
 
 #include "common/Canvas.h"
 #include "common/NumberText.h"
+#include "common/Stroke.h"
+#include "gui/BandPicture.h"
 #include "gui/Command.h"
 #include "gui/Dialogs.h"
 #include "gui/PictureFile.h"
@@ -23,6 +25,9 @@
 #include <QMenu>
 #include <QPalette>
 #include <QRadioButton>
+
+#include <algorithm>
+#include <iterator>
 
 AnalysisWindow::AnalysisWindow(QWidget* parent) : QMainWindow(parent)
 {
@@ -165,6 +170,7 @@ void AnalysisWindow::clearDiagram(int extent, std::span<const int> results)
     host_->forgetRun();
     canvas_->setPenColor(kav::colors::White);
     canvas_->rectangle(0, 0, extent, extent);
+    canvas_->forgetDrawing();
     // Straight into the fields, not through the Run host: an emptied field
     // is no Run's result.
     for (int edit : results)
@@ -216,13 +222,97 @@ void AnalysisWindow::N3Click()
     emit notesRequested(NotesPage::Terms);
 }
 
+namespace {
+
+// What "図を保存..." can save, one filter of its file dialog each; the file
+// type comes from the name's extension.
+enum class SavedDiagram { Drawing, Captioned, AsShown };
+
+struct SaveChoice {
+    const char* filter;
+    SavedDiagram what;
+};
+
+constexpr SaveChoice kSaveChoices[] = {
+    {"PNG 画像 (*.png)", SavedDiagram::Drawing},
+    {"SVG 画像 (*.svg)", SavedDiagram::Drawing},
+    {"PNG 画像・入力値と色の説明つき (*.png)", SavedDiagram::Captioned},
+    {"SVG 画像・入力値と色の説明つき (*.svg)", SavedDiagram::Captioned},
+    {"PNG 画像・ウィンドウの表示のまま (*.png)", SavedDiagram::AsShown},
+    {"SVG 画像・ウィンドウの表示のまま (*.svg)", SavedDiagram::AsShown},
+};
+
+// The colours and styles the legend's lines name before their "：".
+struct LegendLine {
+    const char* name;
+    kav::Color color;
+    Qt::PenStyle style;
+};
+
+constexpr LegendLine kLegendLines[] = {
+    {"黒線", kav::colors::Black, Qt::SolidLine},  {"赤線", kav::colors::Red, Qt::SolidLine},
+    {"青線", kav::colors::Blue, Qt::SolidLine},   {"黒色点線", kav::colors::Black, Qt::DotLine},
+    {"赤色点線", kav::colors::Red, Qt::DotLine},  {"青色点線", kav::colors::Blue, Qt::DotLine},
+    {"水色点線", kav::colors::Aqua, Qt::DotLine}, {"緑色点線", kav::colors::Green, Qt::DotLine},
+};
+
+} // namespace
+
 void AnalysisWindow::SavePicture1Click()
 {
-    const QString path = Dialogs::instance().askSaveFileName(
-        this, QStringLiteral("図を保存"), {QStringLiteral("PNG 画像 (*.png)"), QStringLiteral("SVG 画像 (*.svg)")});
+    QStringList filters;
+    for (const SaveChoice& choice : kSaveChoices)
+        filters << QString::fromUtf8(choice.filter);
+    int chosen = 0;
+    const QString path = Dialogs::instance().askSaveFileName(this, QStringLiteral("図を保存"), filters, &chosen);
     if (path.isEmpty())
         return;
-    savePicture(canvas_->image(), windowTitle(), path);
+    const PictureFileType type = pictureFileType(path);
+    const SavedDiagram what = kSaveChoices[std::clamp(chosen, 0, int(std::size(kSaveChoices)) - 1)].what;
+    if (what == SavedDiagram::AsShown) {
+        writePictureFile(path, keptImageFile(canvas_->image(), windowTitle(), type, path));
+        return;
+    }
+    const BandPicture picture(canvas_->drawing(), canvas_->look(),
+                              what == SavedDiagram::Captioned ? pictureCaption() : PictureCaption());
+    QByteArray bytes;
+    if (type == PictureFileType::Svg) {
+        bytes = picture.svg(windowTitle(), QString());
+    } else {
+        // At the screen's pixel ratio, as the window shows it; a drawing too
+        // large for that at one image pixel a pixel.
+        bytes = picture.png(centralWidget()->devicePixelRatioF());
+        if (bytes.isEmpty())
+            bytes = picture.png(1);
+        if (bytes.isEmpty())
+            cannotSavePicture(path, QStringLiteral("PNG にできません"));
+    }
+    writePictureFile(path, bytes);
+}
+
+PictureCaption AnalysisWindow::pictureCaption() const
+{
+    PictureCaption caption;
+    caption.separator = QStringLiteral("、");
+    QStringList inputs;
+    for (const FieldText& field : fieldTexts())
+        if (!field.result)
+            inputs << (field.label + QLatin1Char(' ') + field.value
+                       + (field.unit.isEmpty() ? QString() : QLatin1Char(' ') + field.unit));
+    caption.lines = {{windowTitle()}, inputs};
+
+    const std::vector<kav::Color> drawn = kav::colorsDrawn(canvas_->drawing());
+    for (const QLabel* label : legend_->findChildren<QLabel*>()) {
+        const QString text = label->text();
+        const qsizetype colon = text.indexOf(QStringLiteral("："));
+        for (const LegendLine& line : kLegendLines) {
+            if (colon > 0 && text.left(colon) == QString::fromUtf8(line.name)
+                && std::find(drawn.begin(), drawn.end(), line.color) != drawn.end())
+                caption.key.push_back(
+                    {QColor(line.color.r, line.color.g, line.color.b), text.mid(colon + 1), line.style});
+        }
+    }
+    return caption;
 }
 
 void AnalysisWindow::CopyResults1Click()
@@ -283,11 +373,19 @@ QString withDecimalSeparator(const QString& text)
 
 QString AnalysisWindow::resultsText() const
 {
+    QString text;
+    for (const FieldText& field : fieldTexts())
+        text += field.label + QLatin1Char('\t') + field.value + QLatin1Char('\t') + field.unit + QLatin1Char('\n');
+    return text;
+}
+
+std::vector<AnalysisWindow::FieldText> AnalysisWindow::fieldTexts() const
+{
     // Inputs and type as the last Run read them, with that Run's results;
     // without a Run on record (none yet, or Clear since), the inputs as
     // they stand and no results.
     const WindowRunHost::Record* run = host_->lastRun();
-    QString text;
+    std::vector<FieldText> fields;
     for (const FieldLine& line : fieldLines_) {
         const bool result = line.heading != nullptr;
         const int edit = controlNumber(line.value, QLatin1String("Edit"));
@@ -313,10 +411,9 @@ QString AnalysisWindow::resultsText() const
         QString label = labelText(line.label);
         if (line.heading)
             label = line.heading->text() + QStringLiteral("：") + label;
-        text += label + QLatin1Char('\t') + value + QLatin1Char('\t') + (line.unit ? line.unit->text() : QString())
-                + QLatin1Char('\n');
+        fields.push_back({label, value, line.unit ? line.unit->text() : QString(), result});
     }
-    return text;
+    return fields;
 }
 
 void AnalysisWindow::closeEvent(QCloseEvent* event)

@@ -18,6 +18,7 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QtCanvas;
+struct PictureCaption;
 class WindowRunHost;
 
 // `text` with its decimal separator, a full stop or the locale's, written as
@@ -40,7 +41,9 @@ enum class NotesPage { Usage, History, Terms };
 // exception ends the command and reaches the default error dialog.
 //
 // The diagram area (the client area where no control lies) has a context
-// menu, DiagramMenu: "図を保存..." saves the kept diagram as PNG or SVG,
+// menu, DiagramMenu: "図を保存..." saves the diagram as PNG or SVG (the
+// whole drawing since Clear, trimmed to it, with or without a caption of
+// the inputs and a colour key; or the kept image as the window shows it),
 // "結果をコピー" puts the inputs and results on the clipboard.
 class AnalysisWindow : public QMainWindow {
     Q_OBJECT
@@ -63,7 +66,7 @@ public:
     void Tutorial1Click();    // notes window, usage page
     void N2Click();           // notes window, update history
     void N3Click();           // notes window, terms of use
-    void SavePicture1Click(); // "図を保存...": the kept diagram into a file
+    void SavePicture1Click(); // "図を保存...": the diagram into a file
     void CopyResults1Click(); // "結果をコピー": inputs and results to the clipboard
 
     // What "結果をコピー" puts on the clipboard: one line per input and per
@@ -73,6 +76,11 @@ public:
     // on record (none yet, or Clear since) the inputs as they stand and
     // empty results. Numbers show the window's decimal separator.
     QString resultsText() const;
+
+    // The caption of a saved diagram: the window's title, the inputs as
+    // "結果をコピー" has them, and the lines of the legend whose colours
+    // the drawing uses, each with a short line of its colour and style.
+    PictureCaption pictureCaption() const;
 
 signals:
     void diodeTypeSwitchRequested();
@@ -149,6 +157,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One line of "結果をコピー": label, text and unit as shown.
+    struct FieldText {
+        QString label, value, unit;
+        bool result;
+    };
+    std::vector<FieldText> fieldTexts() const;
+
     void connectClicked(QAbstractButton* button, std::function<void()> handler);
     void connectChecked(QRadioButton* button, std::function<void()> handler);
     void connectTriggered(QAction* action, std::function<void()> handler);

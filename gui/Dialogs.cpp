@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // A message box showing `text` exactly as given: typed field texts reach the
@@ -45,7 +47,8 @@ public:
         showPlainBox(box);
     }
 
-    QString askSaveFileName(QWidget* owner, const QString& caption, const QStringList& filters) override
+    QString askSaveFileName(QWidget* owner, const QString& caption, const QStringList& filters,
+                            int* chosen = nullptr) override
     {
         QFileDialog dialog(owner, caption);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -62,6 +65,8 @@ public:
                          [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return QString();
+        if (chosen)
+            *chosen = std::max(0, int(filters.indexOf(dialog.selectedNameFilter())));
         return dialog.selectedFiles().first();
     }
 };

@@ -30,8 +30,11 @@ public:
     // A file dialog for a file to write, window-modal to `owner`: `filters`
     // as "PNG 画像 (*.png)", the first chosen at start; a name typed without
     // an extension gets the chosen filter's. Returns the path, or an empty
-    // text when the user cancels.
-    virtual QString askSaveFileName(QWidget* owner, const QString& caption, const QStringList& filters) = 0;
+    // text when the user cancels; `chosen` (if given) receives the index of
+    // the filter chosen when the dialog was accepted.
+    virtual QString askSaveFileName(QWidget* owner, const QString& caption, const QStringList& filters,
+                                    int* chosen = nullptr)
+        = 0;
 
     // The program-wide instance: real message boxes unless a test installed
     // its own. Passing nullptr restores the real boxes.

@@ -1,6 +1,7 @@
 #include "gui/PictureFile.h"
 
 #include "common/Exceptions.h"
+#include "gui/PngBytes.h"
 #include "gui/Translations.h"
 
 #include <QBuffer>
@@ -17,23 +18,6 @@
 #include <memory>
 
 namespace {
-
-[[noreturn]] void cannotSave(const QString& path, const QString& reason)
-{
-    throw kav::Exception(QStringLiteral("図を保存できません (%1): %2")
-                             .arg(QDir::toNativeSeparators(path), japaneseSystemError(reason))
-                             .toStdString());
-}
-
-QByteArray pngOf(const QImage& image, const QString& path)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
-        cannotSave(path, QStringLiteral("PNG にできません"));
-    return bytes;
-}
 
 QByteArray svgOf(const QImage& image, const QString& title)
 {
@@ -55,15 +39,36 @@ QByteArray svgOf(const QImage& image, const QString& title)
 
 } // namespace
 
-void savePicture(const QImage& image, const QString& title, const QString& path)
+void cannotSavePicture(const QString& path, const QString& reason)
+{
+    throw kav::Exception(QStringLiteral("図を保存できません (%1): %2")
+                             .arg(QDir::toNativeSeparators(path), japaneseSystemError(reason))
+                             .toStdString());
+}
+
+PictureFileType pictureFileType(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("png") && suffix != QLatin1String("svg"))
-        throw kav::Exception(QStringLiteral("拡張子が .png でも .svg でもありません: %1")
-                                 .arg(QDir::toNativeSeparators(path))
-                                 .toStdString());
-    const QByteArray bytes = suffix == QLatin1String("svg") ? svgOf(image, title) : pngOf(image, path);
+    if (suffix == QLatin1String("png"))
+        return PictureFileType::Png;
+    if (suffix == QLatin1String("svg"))
+        return PictureFileType::Svg;
+    throw kav::Exception(
+        QStringLiteral("拡張子が .png でも .svg でもありません: %1").arg(QDir::toNativeSeparators(path)).toStdString());
+}
 
+QByteArray keptImageFile(const QImage& image, const QString& title, PictureFileType type, const QString& path)
+{
+    if (type == PictureFileType::Svg)
+        return svgOf(image, title);
+    const QByteArray bytes = pngBytes(image);
+    if (bytes.isEmpty())
+        cannotSavePicture(path, QStringLiteral("PNG にできません"));
+    return bytes;
+}
+
+void writePictureFile(const QString& path, const QByteArray& bytes)
+{
     // A new or regular file through a temporary one renamed at the end; a
     // device or pipe (nothing to rename over) directly.
     const QFileInfo target(path);
@@ -73,10 +78,10 @@ void savePicture(const QImage& image, const QString& title, const QString& path)
     else
         file = std::make_unique<QSaveFile>(path);
     if (!file->open(QIODevice::WriteOnly))
-        cannotSave(path, file->errorString());
+        cannotSavePicture(path, file->errorString());
     if (file->write(bytes) != bytes.size())
-        cannotSave(path, file->errorString());
+        cannotSavePicture(path, file->errorString());
     auto* save = dynamic_cast<QSaveFile*>(file.get());
     if (save ? !save->commit() : !file->flush())
-        cannotSave(path, file->errorString());
+        cannotSavePicture(path, file->errorString());
 }

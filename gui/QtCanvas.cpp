@@ -11,6 +11,8 @@
 #include <QWidget>
 #include <QtMath>
 
+#include <algorithm>
+
 QtCanvas::QtCanvas(QWidget* window) : QObject(window), window_(window)
 {
     ratio_ = window->devicePixelRatioF();
@@ -50,10 +52,7 @@ QRect QtCanvas::logicalRect() const
 
 QRect QtCanvas::devicePixels(const QRect& logical) const
 {
-    const QPoint topLeft(qFloor(logical.x() * ratio_), qFloor(logical.y() * ratio_));
-    const QPoint end(qFloor((logical.x() + logical.width()) * ratio_),
-                     qFloor((logical.y() + logical.height()) * ratio_));
-    return QRect(topLeft, end - QPoint(1, 1)).intersected(image_.rect());
+    return SurfacePainter::devicePixels(logical, ratio_).intersected(image_.rect());
 }
 
 void QtCanvas::matchWindowRatio()
@@ -85,23 +84,60 @@ SurfaceLook QtCanvas::look() const
     // of its own, it inherits them).
     QFont font = window_->font();
     font.setResolveMask(QFont::AllPropertiesResolved);
-    return SurfaceLook{logicalRect().size(), backgroundColor(), font};
+    return SurfaceLook{logicalRect().size(), backgroundColor(), font, QPoint(0, 0)};
+}
+
+kav::Stroke& QtCanvas::record(kav::Stroke::Kind kind)
+{
+    if (drawing_.size() >= kKeptStrokes) {
+        // The older half goes, from a change of colour on, with the style
+        // that was in effect there.
+        const auto middle = drawing_.begin() + std::ptrdiff_t(drawing_.size() / 2);
+        const auto cut = std::find_if(middle, drawing_.end(),
+                                      [](const kav::Stroke& s) { return s.kind == kav::Stroke::Kind::Color; });
+        if (cut != drawing_.end()) {
+            kav::PenStyle style = kav::PenStyle::Solid;
+            for (auto s = drawing_.begin(); s != cut; ++s)
+                if (s->kind == kav::Stroke::Kind::Style)
+                    style = s->style;
+            drawing_.erase(drawing_.begin(), cut);
+            kav::Stroke styled;
+            styled.kind = kav::Stroke::Kind::Style;
+            styled.style = style;
+            drawing_.insert(drawing_.begin(), styled);
+        }
+    }
+    kav::Stroke& s = drawing_.emplace_back();
+    s.kind = kind;
+    return s;
+}
+
+void QtCanvas::forgetDrawing()
+{
+    drawing_.clear();
+    record(kav::Stroke::Kind::Color).color = penColor_;
+    record(kav::Stroke::Kind::Style).style = penStyle_;
 }
 
 void QtCanvas::setPenColor(kav::Color color)
 {
     penColor_ = color;
+    record(kav::Stroke::Kind::Color).color = color;
 }
 
 void QtCanvas::setPenStyle(kav::PenStyle style)
 {
     penStyle_ = style;
+    record(kav::Stroke::Kind::Style).style = style;
 }
 
 void QtCanvas::moveTo(int x, int y)
 {
     curX_ = x;
     curY_ = y;
+    kav::Stroke& s = record(kav::Stroke::Kind::Move);
+    s.x1 = x;
+    s.y1 = y;
 }
 
 QRegion QtCanvas::drawableRegion() const
@@ -130,6 +166,16 @@ void QtCanvas::lineTo(int x, int y)
     const QPoint to(x, y);
     curX_ = x;
     curY_ = y;
+    if (!drawing_.empty() && drawing_.back().kind == kav::Stroke::Kind::Move) {
+        kav::Stroke& line = drawing_.back();
+        line.kind = kav::Stroke::Kind::Line;
+        line.x2 = x;
+        line.y2 = y;
+    } else {
+        kav::Stroke& s = record(kav::Stroke::Kind::LineTo);
+        s.x1 = x;
+        s.y1 = y;
+    }
     if (from == to)
         return;
 
@@ -139,19 +185,19 @@ void QtCanvas::lineTo(int x, int y)
     matchWindowRatio();
     ensureImage();
     const QRect end = logicalRect().contains(to) ? devicePixels(QRect(to, QSize(1, 1))) : QRect();
-    const QImage endPixels = end.isValid() ? image_.copy(end) : QImage();
-    {
+    paintKeeping(image_, end, [&] {
         QPainter painter;
         beginPainting(painter).line(penColor_, penStyle_, from, to);
-    }
-    for (int dy = 0; dy < endPixels.height(); ++dy)
-        for (int dx = 0; dx < endPixels.width(); ++dx)
-            image_.setPixel(end.x() + dx, end.y() + dy, endPixels.pixel(dx, dy));
+    });
     window_->update();
 }
 
 void QtCanvas::textOut(int x, int y, std::string_view text)
 {
+    kav::Stroke& s = record(kav::Stroke::Kind::Text);
+    s.x1 = x;
+    s.y1 = y;
+    s.text.assign(text);
     QPainter painter;
     const QPoint next = beginPainting(painter).text(x, y, text);
     painter.end();
@@ -162,6 +208,11 @@ void QtCanvas::textOut(int x, int y, std::string_view text)
 
 void QtCanvas::rectangle(int x1, int y1, int x2, int y2)
 {
+    kav::Stroke& s = record(kav::Stroke::Kind::Rect);
+    s.x1 = x1;
+    s.y1 = y1;
+    s.x2 = x2;
+    s.y2 = y2;
     const QRect area = SurfacePainter::rectangleArea(x1, y1, x2, y2);
     if (area.isEmpty())
         return;

@@ -1,12 +1,17 @@
 #pragma once
 
 #include "common/Canvas.h"
+#include "common/Stroke.h"
 #include "gui/SurfacePainter.h"
 
 #include <QColor>
 #include <QImage>
 #include <QObject>
 #include <QRegion>
+
+#include <cstddef>
+#include <span>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -57,6 +62,17 @@ public:
     // operation painted now can reach.
     QRegion drawableRegion() const;
 
+    // Every operation since the canvas was made or forgetDrawing() was last
+    // called, in order, for a picture of the whole drawing (BandPicture).
+    // Past kKeptStrokes the older half is dropped, from a change of pen
+    // colour on (each Run sets its colours before it draws): the last
+    // thousand Runs or so stay.
+    static constexpr std::size_t kKeptStrokes = std::size_t(1) << 16;
+    std::span<const kav::Stroke> drawing() const { return drawing_; }
+    // The drawing so far is gone (Clear has painted over it): the record
+    // starts again from the pen as it is now.
+    void forgetDrawing();
+
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -69,6 +85,7 @@ private:
     void watchChild(QObject* child);
     void resetUnder(const QRect& area);
     void resizeImage(const QSize& size);
+    kav::Stroke& record(kav::Stroke::Kind kind);
 
     QWidget* window_;
     mutable qreal ratio_ = 1;
@@ -76,4 +93,5 @@ private:
     kav::Color penColor_ = kav::colors::Black;
     kav::PenStyle penStyle_ = kav::PenStyle::Solid;
     int curX_ = 0, curY_ = 0;
+    std::vector<kav::Stroke> drawing_;
 };

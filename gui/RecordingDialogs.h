@@ -25,6 +25,9 @@ public:
     // The answers of the next file dialogs, in turn; a dialog with none left
     // is cancelled.
     QStringList saveFileAnswers;
+    // The filter chosen in each of them, in turn: its index; the first
+    // filter (as the dialog starts) when none is left.
+    QList<int> saveFilterAnswers;
 
     void showError(const QString& text, const QString& caption) override
     {
@@ -38,9 +41,13 @@ public:
     {
         boxes.push_back({"cannot_compute", QString(), QString(), owner});
     }
-    QString askSaveFileName(QWidget* owner, const QString& caption, const QStringList& filters) override
+    QString askSaveFileName(QWidget* owner, const QString& caption, const QStringList& filters,
+                            int* chosen = nullptr) override
     {
         boxes.push_back({"save_file", filters.join(QStringLiteral(";;")), caption, owner});
+        const int filter = saveFilterAnswers.isEmpty() ? 0 : saveFilterAnswers.takeFirst();
+        if (chosen)
+            *chosen = filter;
         return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.takeFirst();
     }
 };

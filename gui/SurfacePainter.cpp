@@ -1,10 +1,12 @@
 #include "gui/SurfacePainter.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
 #include <QRectF>
+#include <QtMath>
 
 #include <algorithm>
 #include <cstdint>
@@ -115,7 +117,8 @@ QPoint SurfacePainter::text(int x, int y, std::string_view text)
     // box that meets the surface is painted.
     const qint64 left = x, top = y;
     const qint64 right = left + advance, bottom = top + metrics.height();
-    if (right > 0 && left < look_.size.width() && bottom > 0 && top < look_.size.height()) {
+    const QRect area = look_.area();
+    if (right > area.left() && left <= area.right() && bottom > area.top() && top <= area.bottom()) {
         painter_.setFont(look_.font);
         // The drawing surface has one look whatever the desktop theme: its
         // texts are black like its lines, on its own background.
@@ -134,6 +137,13 @@ QRect SurfacePainter::rectangleArea(int x1, int y1, int x2, int y2)
     if (right - left < 1 || bottom - top < 1)
         return QRect();
     return QRect(left, top, right - left, bottom - top);
+}
+
+QRect SurfacePainter::devicePixels(const QRect& logical, qreal ratio)
+{
+    const QPoint topLeft(qFloor(logical.x() * ratio), qFloor(logical.y() * ratio));
+    const QPoint end(qFloor((logical.x() + logical.width()) * ratio), qFloor((logical.y() + logical.height()) * ratio));
+    return QRect(topLeft, end - QPoint(1, 1));
 }
 
 void SurfacePainter::rectangle(kav::Color color, kav::PenStyle style, const QRect& area)
@@ -184,4 +194,14 @@ void SurfacePainter::rectangle(kav::Color color, kav::PenStyle style, const QRec
     stroke(color, style, QLineF(ring.topRight(), ring.bottomRight()));
     stroke(color, style, QLineF(ring.bottomRight(), ring.bottomLeft()));
     stroke(color, style, QLineF(ring.bottomLeft(), ring.topLeft()));
+}
+
+void paintKeeping(QImage& image, const QRect& keep, const std::function<void()>& paint)
+{
+    const QRect pixels = keep.intersected(image.rect());
+    const QImage kept = pixels.isValid() ? image.copy(pixels) : QImage();
+    paint();
+    for (int dy = 0; dy < kept.height(); ++dy)
+        for (int dx = 0; dx < kept.width(); ++dx)
+            image.setPixel(pixels.x() + dx, pixels.y() + dy, kept.pixel(dx, dy));
 }

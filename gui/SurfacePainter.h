@@ -11,15 +11,24 @@
 
 #include <string_view>
 
+#include <functional>
+
+class QImage;
 class QPainter;
 
 // What the drawing operations of an analysis window see of its surface: the
 // client area's size in logical pixels, its background colour (fills, text
 // boxes and the gaps of dotted and dash-dotted lines) and the window font.
+// A picture of a whole drawing is a surface of its own that need not start
+// at the window's corner: `origin` is where its top-left corner lies in the
+// drawing's coordinates, (0, 0) for the client area.
 struct SurfaceLook {
     QSize size;
     QColor background;
     QFont font;
+    QPoint origin;
+
+    QRect area() const { return QRect(origin, size); }
 };
 
 // Paints one drawing operation of an analysis window's surface with a
@@ -60,6 +69,10 @@ public:
     // covers pixels 0..9). Empty when it covers no pixel.
     static QRect rectangleArea(int x1, int y1, int x2, int y2);
 
+    // The pixels of an image at device pixel ratio `ratio` that the logical
+    // pixels `logical` (counted from the image's corner) cover.
+    static QRect devicePixels(const QRect& logical, qreal ratio);
+
 private:
     void stroke(kav::Color color, kav::PenStyle style, const QLineF& centres);
 
@@ -68,3 +81,8 @@ private:
     Device device_;
     qreal ratio_;
 };
+
+// Runs `paint`, then puts the pixels `keep` of `image` (device pixels; none
+// when empty) back as they were before: a line's end point, which the
+// surface never paints.
+void paintKeeping(QImage& image, const QRect& keep, const std::function<void()>& paint);

@@ -3,14 +3,18 @@
 #include <QFontInfo>
 #include <QPainter>
 
+QFont resolvedFont(const QFont& font)
+{
+    QFont resolved = font;
+    resolved.setFamily(QFontInfo(font).family());
+    return resolved;
+}
+
 namespace {
 
-// The look with the font named by the face it resolves to here: a document
-// names one family, and a viewer lacking the window's own family would pick
-// a stand-in of its own instead of the face the window shows.
 SurfaceLook withResolvedFont(SurfaceLook look)
 {
-    look.font.setFamily(QFontInfo(look.font).family());
+    look.font = resolvedFont(look.font);
     return look;
 }
 
@@ -22,7 +26,7 @@ VectorCanvas::VectorCanvas(QPainter& painter, const SurfaceLook& look, const QRe
       drawable_(drawable),
       surface_(painter, look_, SurfacePainter::Device::Vector)
 {
-    painter_.fillRect(QRect(QPoint(0, 0), look_.size), look_.background);
+    painter_.fillRect(look_.area(), look_.background);
 }
 
 void VectorCanvas::setPenColor(kav::Color color)
@@ -62,7 +66,7 @@ void VectorCanvas::rectangle(int x1, int y1, int x2, int y2)
 
 void VectorCanvas::finish()
 {
-    const QRegion hidden = QRegion(QRect(QPoint(0, 0), look_.size)) - drawable_;
+    const QRegion hidden = QRegion(look_.area()) - drawable_;
     for (const QRect& rect : hidden)
         painter_.fillRect(rect, look_.background);
 }

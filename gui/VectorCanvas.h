@@ -5,7 +5,13 @@
 
 #include <QRegion>
 
+class QFont;
 class QPainter;
+
+// `font` named by the face it resolves to here: a document names one
+// family, and a viewer lacking the window's own family would pick a
+// stand-in of its own instead of the face the window shows.
+QFont resolvedFont(const QFont& font);
 
 // A drawing surface painted straight onto a vector document (an SVG made
 // with QSvgGenerator), with the look of an analysis window's surface: the

@@ -3,7 +3,14 @@
 #include "tools/CalcPhysicsOptions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cctype>
+#include <optional>
 #include <set>
+#include <string_view>
+#include <utility>
 
 namespace kav::calc {
 
@@ -23,6 +30,90 @@ std::string addPicture(CommandLine& cl, OptionsSeen&, const std::string& value)
     if (value.empty())
         return std::string(format == PictureFormat::Svg ? "--svg" : "--png") + " takes a file name";
     cl.pictures.push_back({format, value});
+    return "";
+}
+
+// `text` as a whole as a finite number, or nothing.
+std::optional<double> numberText(const std::string& text)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// --scale F, --dpi N: the PNG's pixels per pixel of the drawing, F or N / 96.
+template <bool dpi>
+std::string setScale(CommandLine& cl, OptionsSeen& seen, const std::string& value)
+{
+    constexpr double kLowest = 0.1, kHighest = 16;
+    const double unit = dpi ? 96 : 1;
+    const std::optional<double> n = numberText(value);
+    if (!n || !(*n >= kLowest * unit && *n <= kHighest * unit)) {
+        char range[64];
+        std::snprintf(range, sizeof range, "%g to %g", kLowest * unit, kHighest * unit);
+        return std::string(dpi ? "--dpi" : "--scale") + " takes a number from " + range + ", not '" + value + "'";
+    }
+    if (seen.scale)
+        return "give --scale or --dpi, not both";
+    seen.scale = true;
+    cl.image.scale = *n / unit;
+    return "";
+}
+
+// --plot-size WxH with an optional unit: the plots' size.
+std::string setPlotSize(CommandLine& cl, OptionsSeen& seen, const std::string& value)
+{
+    static constexpr std::pair<std::string_view, double> kUnits[]
+        = {{"px", 1}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96}};
+    constexpr double kSmallest = 100, kLargest = 10000;
+    const std::string usage = "--plot-size takes WIDTHxHEIGHT in pixels of 1/96 inch or with a unit mm, cm or in "
+                              "(800x900, 16x18cm), not '"
+                              + value + "'";
+    std::string numbers = value;
+    double unit = 1;
+    for (const auto& [name, factor] : kUnits)
+        if (numbers.size() > name.size() && numbers.compare(numbers.size() - name.size(), name.size(), name) == 0) {
+            numbers.resize(numbers.size() - name.size());
+            unit = factor;
+            break;
+        }
+    const std::size_t x = numbers.find('x');
+    if (x == std::string::npos)
+        return usage;
+    const std::optional<double> w = numberText(numbers.substr(0, x)), h = numberText(numbers.substr(x + 1));
+    if (!w || !h)
+        return usage;
+    const double width = *w * unit, height = *h * unit;
+    if (!(width >= kSmallest && width <= kLargest && height >= kSmallest && height <= kLargest))
+        return "--plot-size takes sides from 100 to 10000 pixels of 1/96 inch (26.5 mm to 2.65 m), not '" + value + "'";
+    cl.image.width = width;
+    cl.image.height = height;
+    seen.plotSize = true;
+    return "";
+}
+
+// What the picture options need besides themselves: "" when they fit.
+std::string imageOptionsError(const CommandLine& cl, const OptionsSeen& seen, bool sweep)
+{
+    if (sweep) {
+        if (seen.scale && !endsWith(cl.plotFile, ".png"))
+            return "--scale and --dpi apply to a PNG plot (--plot FILE.png)";
+        if (seen.plotSize && cl.plotFile.empty())
+            return "--plot-size applies to --plot";
+        return "";
+    }
+    const bool png = std::any_of(cl.pictures.begin(), cl.pictures.end(),
+                                 [](const PictureFile& f) { return f.format == PictureFormat::Png; });
+    if (cl.image.asWindow && (seen.scale || cl.image.caption))
+        return "--as-window gives the window's own image: --scale, --dpi and --caption do not apply to it";
+    if (seen.scale && !png)
+        return "--scale and --dpi apply to a PNG picture (--png FILE)";
+    if ((cl.image.asWindow || cl.image.caption) && cl.pictures.empty())
+        return std::string(cl.image.asWindow ? "--as-window" : "--caption") + " applies to --png and --svg";
     return "";
 }
 
@@ -127,6 +218,26 @@ constexpr Option kCvPlot{"plot", true, "--plot FILE",
                          "N(W), as SVG or PNG",
                          setPlot};
 
+constexpr Option kAsWindow{"as-window", false, nullptr, nullptr,
+                           [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
+                               cl.image.asWindow = true;
+                               return "";
+                           }};
+constexpr Option kCaption{"caption", false, nullptr, nullptr,
+                          [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
+                              cl.image.caption = true;
+                              return "";
+                          }};
+// A Run's help tells of them with its pictures; a sweep's lists them.
+constexpr Option kScale{"scale", true, "--scale F", "a PNG plot of F pixels a pixel of its size (0.1 to 16)",
+                        &setScale<false>};
+constexpr Option kDpi{"dpi", true, "--dpi N", "the same as --scale N/96: printed at its size at N dots\nper inch",
+                      &setScale<true>};
+constexpr Option kPlotSize{"plot-size", true, "--plot-size WxH",
+                           "the plots' size: pixels of 1/96 inch, or with mm, cm or in\n"
+                           "(default 800x900; 16x18cm)",
+                           &setPlotSize};
+
 constexpr const Option* kRunOptions[] = {&kFormat,
                                          &kJson,
                                          &kNoDrawing,
@@ -143,9 +254,14 @@ constexpr const Option* kRunOptions[] = {&kFormat,
                                          &kAlphaOption,
                                          &kBetaOption,
                                          &kNcOption,
-                                         &kNvOption};
-constexpr const Option* kSweepOptions[] = {&kFit, &kFitRange, &kFormat, &kJson, &kPlot};
-constexpr const Option* kCvOptions[] = {&kArea, &kEpsr, &kJunction, &kCvFitRange, &kFormat, &kJson, &kCvPlot};
+                                         &kNvOption,
+                                         &kAsWindow,
+                                         &kCaption,
+                                         &kScale,
+                                         &kDpi};
+constexpr const Option* kSweepOptions[] = {&kFit, &kFitRange, &kFormat, &kJson, &kPlot, &kPlotSize, &kScale, &kDpi};
+constexpr const Option* kCvOptions[]
+    = {&kArea, &kEpsr, &kJunction, &kCvFitRange, &kFormat, &kJson, &kCvPlot, &kPlotSize, &kScale, &kDpi};
 constexpr const Option* kVbiOptions[] = {&kMaterialOption,
                                          &kTemperatureOption,
                                          &kNiModelOption,
@@ -301,6 +417,8 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
         return usageErrorLine("--no-drawing applies to JSON output only");
     if (!cl.pictures.empty() && !kind.drawsDiagram)
         return usageErrorLine("the " + std::string(kind.title) + " has no band diagram: --png and --svg do not apply");
+    if (std::string error = imageOptionsError(cl, seen, voltageRange); !error.empty())
+        return usageErrorLine(error);
     for (const KindInput* input : inputsGiven) {
         if (!kind.reads(*input, cl.request.type))
             return usageErrorLine("option '--" + std::string(input->name) + "' belongs to " + input->type
@@ -374,6 +492,8 @@ CommandLine parseCv(const Command& command, std::span<const std::string> args)
         return usageErrorLine("cv needs a file, or - for standard input");
     if (seen.json && seen.format)
         return usageErrorLine("give --format or --json, not both");
+    if (std::string error = imageOptionsError(cl, seen, true); !error.empty())
+        return usageErrorLine(error);
     cl.action = CommandLine::Action::Command;
     return cl;
 }
@@ -506,11 +626,21 @@ std::string runHelp()
     for (const Writer& w : writers())
         formats += listed(w.name, w.help, 9);
     return "Output (--format, default table; --json is --format json):\n" + formats + depletionHelp() + runBuiltInHelp()
-           + R"(--png FILE and --svg FILE also write the band diagram as the window draws it
-(its drawing surface: the client area's size, clipped by the controls of a
-freshly opened window with the legend shown, the window's colours, line
-styles and font), as PNG or as SVG with one path per line; a refused Run
-gives the blank surface. Both may be given.
+           + R"(--png FILE and --svg FILE also write the band diagram, as PNG or as SVG with
+one path per line and the texts as text; both may be given. The picture holds
+the whole drawing of the Run in the window's colours, line styles and font,
+trimmed to it with a margin of 16 pixels (a drawing that runs more than 2000
+pixels beyond the window's surface is cut there); the SVG's view box keeps
+the window's coordinates. A refused Run gives the margins alone.
+  --caption     the kind, the inputs with their units and a key of the colours
+                below the drawing
+  --scale F     a PNG of F pixels a pixel of the drawing (0.1 to 16, default
+                1), marked 96 x F dots per inch so that it prints at the
+                window's size
+  --dpi N       the same as --scale N/96
+  --as-window   the window's own image instead: the client area's size,
+                clipped by the controls of a freshly opened window with the
+                legend shown; a refused Run gives the blank surface
 Each message box and error also goes to standard error as one line,
 "kavrelon-calc: KEY: TEXT", KEY one of cannot_compute, sqrt_domain_error,
 not_a_number, division_by_zero, invalid_operation, overflow, error.
@@ -595,15 +725,18 @@ std::string exitStatusHelp()
 // --- The table ---
 
 const Command kCommands[] = {
-    {nullptr, "[inputs] [--vbi-from-doping ...] [--format table|json|csv] [--no-drawing] [--png FILE] [--svg FILE]",
+    {nullptr,
+     "[inputs] [--vbi-from-doping ...] [--format table|json|csv] [--no-drawing] [--png FILE] [--svg FILE] [--caption] "
+     "[--scale F|--dpi N] [--as-window]",
      "runs the calculation of an analysis window once, without the window, and prints its results", kRunOptions,
      parseRun, runHelp, runCommand},
     {"sweep",
-     "KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B] [--format csv|json|table] [--plot FILE.svg|FILE.png]",
+     "KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B] [--format csv|json|table] [--plot FILE.svg|FILE.png] "
+     "[--plot-size WxH] [--scale F|--dpi N]",
      "runs it once per applied voltage (sweep)", kSweepOptions, parseSweep, sweepHelp, sweepCommand},
     {"cv",
      "FILE|- --epsr E [--area A] [--junction abrupt|graded] [--fit-range A:B] [--format table|json|csv] [--plot "
-     "FILE.svg|FILE.png]",
+     "FILE.svg|FILE.png] [--plot-size WxH] [--scale F|--dpi N]",
      "analyses measured C-V data (cv)", kCvOptions, parseCv, cvHelp, cvCommand},
     {"vbi", "KIND [--type n|p] [--na T] [--nd T] [semiconductor options] [--format table|json|csv]",
      "prints the diffusion potential from the doping and the temperature with ni, Eg and kT/q (vbi)", kVbiOptions,

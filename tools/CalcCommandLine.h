@@ -19,6 +19,8 @@ struct OptionsSeen {
     bool json = false;
     bool format = false;
     bool noDrawing = false;
+    bool scale = false; // --scale or --dpi
+    bool plotSize = false;
 };
 
 // An option of a subcommand other than a kind's inputs and its --type.

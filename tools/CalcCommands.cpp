@@ -63,7 +63,7 @@ ExitStatus runCommand(const CommandLine& cl)
     reportMessages(result, "");
     bool pictures = true;
     if (!cl.pictures.empty()) {
-        for (const std::string& failure : writePicture(pictureData(request, result), cl.pictures)) {
+        for (const std::string& failure : writePicture(pictureData(request, result, cl.image), cl.pictures)) {
             std::cerr << "kavrelon-calc: " << terminalSafe(failure) << '\n';
             pictures = false;
         }
@@ -86,7 +86,7 @@ ExitStatus sweepCommand(const CommandLine& cl)
         return ExitStatus::CannotWrite;
     if (!cl.plotFile.empty()) {
         std::string error;
-        if (!writePlot(plotData(sweep, fit), cl.plotFile, error)) {
+        if (!writePlot(plotData(sweep, fit, cl.image), cl.plotFile, error)) {
             std::cerr << "kavrelon-calc: cannot write " << terminalSafe(cl.plotFile) << ": " << terminalSafe(error)
                       << '\n';
             return ExitStatus::CannotWrite;

@@ -37,6 +37,7 @@ struct CommandLine {
     std::vector<PictureFile> pictures; // a Run's band diagram's files
     BuiltInOptions builtIn;            // vbi; a Run's and a profile's --vbi-from-doping
     ProfileRequest profile;            // profile only
+    ImageOptions image;                // how the pictures and plots are drawn
     std::string error;                 // UsageError only
 };
 

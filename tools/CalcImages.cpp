@@ -1,11 +1,15 @@
 #include "tools/CalcImages.h"
 
+#include "common/NumberText.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kav::calc {
@@ -52,6 +56,90 @@ std::string superscripts(std::string_view ascii)
     return out;
 }
 
+// A unit as a caption shows it.
+std::string shownUnit(std::string_view unit)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kShown[]
+        = {{"mm2", "mm\u00B2"}, {"cm-3", "cm\u207B\u00B3"}};
+    for (const auto& [typed, shown] : kShown)
+        if (unit == typed)
+            return std::string(shown);
+    return std::string(unit);
+}
+
+// "junction area 0.1 mm²": the input's meaning (up to its first comma), the
+// text as given and the unit.
+std::string inputPiece(const KindInput& input, const std::string& text)
+{
+    const std::string_view meaning(input.meaning);
+    std::string piece(meaning.substr(0, meaning.find(',')));
+    piece += " " + text;
+    if (*input.unit)
+        piece += " " + shownUnit(input.unit);
+    return piece;
+}
+
+// "pn junction", "Schottky junction, n-type".
+std::string kindTitle(const Request& request)
+{
+    std::string title = request.kind->title;
+    if (const KindType* type = request.type)
+        title += std::string(", ") + type->label;
+    return title;
+}
+
+// The inputs the Run reads, in the kind's order; the applied voltage as
+// `voltage` says when it is given.
+std::vector<std::string> inputPieces(const Request& request, const std::string& voltage = "")
+{
+    std::vector<std::string> pieces;
+    const DiodeKind& kind = *request.kind;
+    for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
+        const KindInput& input = kind.inputs[i];
+        if (!kind.reads(input, request.type))
+            continue;
+        if (input.role == InputRole::AppliedVoltage && !voltage.empty())
+            pieces.push_back(voltage);
+        else
+            pieces.push_back(inputPiece(input, request.texts[i]));
+    }
+    return pieces;
+}
+
+// What each colour of a band diagram means, for its key: the equilibrium
+// picture, the picture under the applied voltage (red or blue, as the kind
+// chooses from Va) and the junction lines of a pn junction.
+std::vector<PictureKey> colourKey(const Request& request, const Result& result)
+{
+    std::string va;
+    const DiodeKind& kind = *request.kind;
+    for (std::size_t i = 0; i < kind.inputs.size(); ++i)
+        if (kind.inputs[i].role == InputRole::AppliedVoltage)
+            va = request.texts[i];
+    const double volts = std::strtod(va.c_str(), nullptr);
+    const std::string biased = "applied voltage, Va = " + va + " V"
+                               + (volts > 0   ? " (forward)"
+                                  : volts < 0 ? " (reverse)"
+                                              : "");
+    const struct {
+        Color color;
+        PenStyle style;
+        std::string meaning;
+    } kMeanings[] = {
+        {colors::Black, PenStyle::Solid, "thermal equilibrium"},
+        {colors::Red, PenStyle::Solid, biased},
+        {colors::Blue, PenStyle::Solid, biased},
+        {colors::Green, PenStyle::Dot, "junction, thermal equilibrium"},
+        {colors::Aqua, PenStyle::Dot, "junction, applied voltage"},
+    };
+    const std::vector<Color> drawn = colorsDrawn(result.strokes);
+    std::vector<PictureKey> key;
+    for (const auto& m : kMeanings)
+        if (std::find(drawn.begin(), drawn.end(), m.color) != drawn.end())
+            key.push_back({m.color, m.style, m.meaning});
+    return key;
+}
+
 } // namespace
 
 void setLawTexts(PlotData& data, const CapacitanceLaw& law)
@@ -80,13 +168,25 @@ void setFittedLine(PlotData& data, double slope, double intercept, double vbi, d
     data.r2 = r2;
 }
 
-PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
+PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const ImageOptions& options)
 {
     PlotData data;
-    data.title = sweep.request.kind->title;
-    if (const KindType* type = sweep.request.type)
-        data.title += std::string(", ") + type->label;
+    data.options = options;
+    data.title = kindTitle(sweep.request);
     setLawTexts(data, sweep.request.kind->law());
+    std::string voltages = "applied voltage " + sweep.range.text + " V";
+    if (const std::size_t a = sweep.range.text.find(':'), b = sweep.range.text.rfind(':');
+        a != std::string::npos && b != a)
+        voltages = "applied voltage from " + sweep.range.text.substr(0, a) + " V to "
+                   + sweep.range.text.substr(a + 1, b - a - 1) + " V in steps of " + sweep.range.text.substr(b + 1)
+                   + " V";
+    data.inputs = inputPieces(sweep.request, voltages);
+    if (fit && fit->error.empty()) {
+        std::string range = fit->rangeText; // "Va <= 0", typeset
+        for (std::size_t at; (at = range.find("<=")) != std::string::npos;)
+            range.replace(at, 2, "\u2264");
+        data.inputs.push_back("fit over " + range);
+    }
     for (const SweepPoint& p : sweep.points) {
         if (p.result.status == Status::Ok && std::isfinite(p.inverse))
             data.points.push_back({std::strtod(decimalText(p.va).c_str(), nullptr),
@@ -97,29 +197,49 @@ PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit)
     return data;
 }
 
-PlotData plotData(const CvReport& report)
+PlotData plotData(const CvReport& report, const ImageOptions& options)
 {
     const CvAnalysis& a = *report.analysis;
     PlotData data;
     data.command = "cv";
+    data.options = options;
     // The file's name without its folders.
     data.title = report.source.substr(report.source.rfind('/') + 1) + ", " + a.law->name + " junction";
     data.pointsName = "measured";
     data.capacitanceUnit = superscripts(report.data.unit->name);
     setLawTexts(data, *a.law);
+    data.inputs.push_back(report.data.unit->perArea ? "capacitance per area"
+                                                    : "junction area " + textFromNumber(a.areaMm2) + " mm\u00B2");
+    data.inputs.push_back("relative permittivity " + textFromNumber(a.epsr));
     for (const CvRow& row : a.rows) {
         data.points.push_back({row.va, row.capacitance, row.inverse});
         if (std::isfinite(row.density))
             data.profile.push_back({row.width, row.density});
     }
-    if (a.fit.error.empty())
+    if (a.fit.error.empty()) {
+        std::string range = a.fit.rangeText;
+        for (std::size_t at; (at = range.find("<=")) != std::string::npos;)
+            range.replace(at, 2, "\u2264");
+        data.inputs.push_back("fit over " + range);
         setFittedLine(data, a.fit.slope, a.fit.intercept, a.fit.vbi, a.fit.doping, a.fit.r2);
+    }
+    // The profile below the two plots of the size asked for.
+    if (!data.profile.empty())
+        data.options.height = options.height * 3 / 2;
     return data;
 }
 
-PictureData pictureData(const Request& request, const Result& result)
+PictureData pictureData(const Request& request, const Result& result, const ImageOptions& options)
 {
-    return PictureData{request.kind->name, result.strokes};
+    PictureData data{request.kind->name, result.strokes, options, {}, {}};
+    if (!options.caption)
+        return data;
+    data.caption = {{kindTitle(request)}, inputPieces(request)};
+    if (result.status != Status::Ok && !result.messages.empty())
+        data.caption.push_back(
+            {(result.status == Status::Rejected ? "not computed: " : "the Run ended: ") + result.messages.back().text});
+    data.key = colourKey(request, result);
+    return data;
 }
 
 std::string imageModulePath()

@@ -18,17 +18,22 @@
 
 namespace kav::calc {
 
-PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit);
+// What the module draws. The inputs go with the plots; a band diagram's
+// caption (when `options` ask for one) holds the kind, the inputs the Run
+// read with their units, why the Run gave no picture if it did not, and a
+// key of the colours the drawing uses.
+PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const ImageOptions& options = {});
+PictureData pictureData(const Request& request, const Result& result, const ImageOptions& options = {});
+// Measured data: the points, the fitted line and the apparent doping
+// profile below them (the plots a half taller for it). The report holds an
+// analysis.
+PlotData plotData(const CvReport& report, const ImageOptions& options = {});
 // The texts of `law` in the plots: 1/C^n, its unit, the doping's symbol and
 // unit.
 void setLawTexts(PlotData& data, const CapacitanceLaw& law);
 // The fitted line through the points already in `data`, from their lowest
 // voltage (or the crossing, if lower) to their highest (or the crossing).
 void setFittedLine(PlotData& data, double slope, double intercept, double vbi, double doping, double r2);
-PictureData pictureData(const Request& request, const Result& result);
-// Measured data: the points, the fitted line and the apparent doping
-// profile. The report holds an analysis.
-PlotData plotData(const CvReport& report);
 
 // Where the module is looked for: beside the running program, then in
 // ../lib/kavrelon/ from it. Empty if it is in neither.

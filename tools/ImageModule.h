@@ -26,10 +26,22 @@ struct ProfilePoint {
     double density; // cm^-3
 };
 
+// How a picture is drawn, from the command line.
+struct ImageOptions {
+    double scale = 1; // PNG pixels per pixel of the drawing (or of the plot's size)
+    // A Run's band diagram: the window's own image instead of the whole
+    // drawing, and the caption under the whole drawing.
+    bool asWindow = false;
+    bool caption = false;
+    // A sweep's plots: their size in pixels of 1/96 inch.
+    double width = 800, height = 900;
+};
+
 struct PlotData {
-    std::string command = "sweep"; // the subcommand that made it
-    std::string title;             // "pn junction", "Schottky junction, n-type"
-    std::vector<PlotPoint> points; // the computed (or measured) voltages
+    std::string command = "sweep";   // the subcommand that made it
+    std::string title;               // "pn junction", "Schottky junction, n-type"
+    std::vector<std::string> inputs; // "junction area 0.1 mm²", ..., the voltages swept, the fit range
+    std::vector<PlotPoint> points;   // the computed (or measured) voltages
     // What the plots call things, as they show them (UTF-8).
     std::string pointsName = "computed";
     std::string capacitanceUnit = "pF";
@@ -43,6 +55,7 @@ struct PlotData {
     double vbi = 0, doping = 0, r2 = 0;
     // Not empty: a third chart of N against W below the two.
     std::vector<ProfilePoint> profile;
+    ImageOptions options;
 };
 
 // Writes the plots of `data` to `path`, SVG when the name ends in ".svg"
@@ -58,17 +71,31 @@ struct PictureFile {
     std::string path;
 };
 
+// A line of the colour key under a band diagram.
+struct PictureKey {
+    Color color;
+    PenStyle style;
+    std::string meaning;
+};
+
 // A Run's band diagram as its window draws it.
 struct PictureData {
     std::string kind;            // the diode kind's name: whose window's surface
     std::vector<Stroke> strokes; // the Run's drawing operations, in order
+    ImageOptions options;
+    // The caption when asked for: lines of pieces (carried on to a new
+    // line between pieces), and the key.
+    std::vector<std::vector<std::string>> caption;
+    std::vector<PictureKey> key;
 };
 
-// Writes the diagram of `data` into each of `files`: the operations replayed
-// onto the surface of the kind's window as start-up builds it (hidden,
-// legend shown), PNG from its image, SVG through the same painting code. Sets
-// errors[i] to the reason file i could not be written, empty when written;
-// false if any failed.
+// Writes the diagram of `data` into each of `files`, on the surface of the
+// kind's window as start-up builds it (hidden, legend shown): by default the
+// whole drawing trimmed to it, PNG at the scale asked for, SVG with one path
+// per line; with asWindow the window's own image (the operations replayed
+// onto its surface, clipped by its size and controls) as PNG, and the same
+// painting as SVG. Sets errors[i] to the reason file i could not be
+// written, empty when written; false if any failed.
 using WritePictureFunction
     = bool(const PictureData* data, const std::vector<PictureFile>* files, std::vector<std::string>* errors);
 inline constexpr const char* kWritePictureSymbol = "kavrelon_calc_write_picture";

@@ -1,12 +1,15 @@
-// The image module's pictures: a Run's band diagram as its window draws it.
-// The drawing operations are replayed onto the surface of the kind's real
-// window, built hidden as start-up builds it (the legend shown), so the
-// size, the clipping by the controls, the colours and the font are the
-// window's own. PNG is the window's kept image; SVG is painted through the
-// same painting code onto QSvgGenerator.
+// The image module's pictures: a Run's band diagram. The operations are
+// drawn on the surface of the kind's real window, built hidden as start-up
+// builds it (the legend shown), so the colours, the line styles and the
+// font are the window's own. By default the picture is the whole drawing
+// (BandPicture); as the window shows it, PNG is the window's kept image
+// after the operations are replayed onto it (the size and the clipping by
+// the controls included) and SVG the same painting onto QSvgGenerator.
 
 #include "app/Application.h"
 #include "gui/AnalysisWindow.h"
+#include "gui/BandPicture.h"
+#include "gui/PngBytes.h"
 #include "gui/QtCanvas.h"
 #include "gui/VectorCanvas.h"
 #include "pn/TForm1.h"
@@ -17,6 +20,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QtMath>
 
 #include <memory>
 #include <string_view>
@@ -36,50 +40,20 @@ const KindWindow kWindows[] = {
     {"schottky", [] { return std::unique_ptr<AnalysisWindow>(std::make_unique<TForm2>()); }},
 };
 
-// The operations again, as the Run gave them to its canvas.
-void replay(const std::vector<Stroke>& strokes, Canvas& canvas)
-{
-    for (const Stroke& s : strokes) {
-        switch (s.kind) {
-        case Stroke::Kind::Color:
-            canvas.setPenColor(s.color);
-            break;
-        case Stroke::Kind::Style:
-            canvas.setPenStyle(s.style);
-            break;
-        case Stroke::Kind::Line:
-            canvas.line(s.x1, s.y1, s.x2, s.y2);
-            break;
-        case Stroke::Kind::Move:
-            canvas.moveTo(s.x1, s.y1);
-            break;
-        case Stroke::Kind::LineTo:
-            canvas.lineTo(s.x1, s.y1);
-            break;
-        case Stroke::Kind::Text:
-            canvas.textOut(s.x1, s.y1, s.text);
-            break;
-        case Stroke::Kind::Rect:
-            canvas.rectangle(s.x1, s.y1, s.x2, s.y2);
-            break;
-        }
-    }
-}
+const QString kDescription = QStringLiteral("Band diagram drawn by kavrelon-calc");
 
 QByteArray pngOf(const QImage& image, std::string& error)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    const QByteArray bytes = pngBytes(image);
+    if (bytes.isEmpty())
         error = "cannot encode the PNG image";
     return bytes;
 }
 
 // One path per line, a text element per text, rectangles for the
 // background, the text boxes, the gaps of styled lines and the controls.
-QByteArray svgOf(const AnalysisWindow& window, const SurfaceLook& look, const QRegion& drawable,
-                 const std::vector<Stroke>& strokes)
+QByteArray windowSvg(const AnalysisWindow& window, const SurfaceLook& look, const QRegion& drawable,
+                     const std::vector<Stroke>& strokes)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -87,16 +61,50 @@ QByteArray svgOf(const AnalysisWindow& window, const SurfaceLook& look, const QR
     QSvgGenerator svg;
     svg.setOutputDevice(&buffer);
     svg.setSize(look.size);
-    svg.setViewBox(QRect(QPoint(0, 0), look.size));
+    svg.setViewBox(look.area());
     svg.setResolution(96);
     svg.setTitle(window.windowTitle());
-    svg.setDescription(QStringLiteral("Band diagram drawn by kavrelon-calc"));
+    svg.setDescription(kDescription);
     QPainter painter(&svg);
     VectorCanvas vector(painter, look, drawable);
-    replay(strokes, vector);
+    replayStrokes(strokes, vector);
     vector.finish();
     painter.end();
     return bytes;
+}
+
+PictureCaption captionOf(const PictureData& data)
+{
+    PictureCaption caption;
+    if (!data.options.caption)
+        return caption;
+    for (const std::vector<std::string>& line : data.caption) {
+        QStringList pieces;
+        for (const std::string& piece : line)
+            pieces << QString::fromStdString(piece);
+        caption.lines.push_back(pieces);
+    }
+    for (const PictureKey& key : data.key)
+        caption.key.push_back({QColor(key.color.r, key.color.g, key.color.b), QString::fromStdString(key.meaning),
+                               key.style == PenStyle::Solid ? Qt::SolidLine : Qt::DotLine});
+    return caption;
+}
+
+// The whole drawing in the format of `file`.
+QByteArray drawingFile(const BandPicture& picture, const AnalysisWindow& window, const PictureData& data,
+                       PictureFormat format, std::string& error)
+{
+    if (format == PictureFormat::Svg)
+        return picture.svg(window.windowTitle(), kDescription);
+    const QImage image = picture.image(data.options.scale);
+    if (image.isNull()) {
+        const QRect area = picture.area();
+        error = "the picture would be " + std::to_string(qCeil(area.width() * data.options.scale)) + " x "
+                + std::to_string(qCeil(area.height() * data.options.scale))
+                + " pixels at this scale, more than an image may have";
+        return QByteArray();
+    }
+    return pngOf(image, error);
 }
 
 } // namespace
@@ -124,14 +132,21 @@ extern "C" bool kavrelon_calc_write_picture(const kav::calc::PictureData* data,
     QtCanvas& canvas = window->canvas();
     const SurfaceLook look = canvas.look();
     const QRegion drawable = canvas.drawableRegion();
-    replay(data->strokes, canvas);
+    if (data->options.asWindow)
+        replayStrokes(data->strokes, canvas);
+    const BandPicture picture(data->strokes, look, captionOf(*data));
 
     bool all = true;
     for (std::size_t i = 0; i < files->size(); ++i) {
         const PictureFile& file = (*files)[i];
         std::string& error = (*errors)[i];
-        const QByteArray bytes = file.format == PictureFormat::Svg ? svgOf(*window, look, drawable, data->strokes)
-                                                                   : pngOf(canvas.image(), error);
+        QByteArray bytes;
+        if (!data->options.asWindow)
+            bytes = drawingFile(picture, *window, *data, file.format, error);
+        else if (file.format == PictureFormat::Svg)
+            bytes = windowSvg(*window, look, drawable, data->strokes);
+        else
+            bytes = pngOf(canvas.image(), error);
         if (!error.empty() || !writeFile(file.path, bytes, error))
             all = false;
     }

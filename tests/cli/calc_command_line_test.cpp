@@ -284,3 +284,93 @@ TEST(calc_command_line, formats_and_sweeps)
     EXPECT_FALSE(parse({"sweep", "pn", "--va", "-1:0:1"}).fit);
     EXPECT_TRUE(parse({"sweep", "pn", "--va", "-1:0:1", "--fit"}).fit);
 }
+
+// How the pictures and plots are drawn: the values the options store, and
+// the mistakes in them or in what they apply to.
+TEST(calc_command_line, picture_options)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* error; // nullptr: accepted with the options below
+        ImageOptions options = {};
+    };
+    const ImageOptions defaults;
+    const auto with = [&](auto change) {
+        ImageOptions o = defaults;
+        change(o);
+        return o;
+    };
+    const Case cases[] = {
+        {{"pn", "--png", "a.png"}, nullptr, defaults},
+        {{"pn", "--png", "a.png", "--scale", "2.5"}, nullptr, with([](ImageOptions& o) { o.scale = 2.5; })},
+        {{"pn", "--dpi=300", "--png", "a.png", "--svg", "a.svg"}, nullptr, with([](ImageOptions& o) {
+             o.scale = 300.0 / 96;
+         })},
+        {{"schottky", "--svg", "a.svg", "--caption"}, nullptr, with([](ImageOptions& o) { o.caption = true; })},
+        {{"pn", "--as-window", "--png", "a.png"}, nullptr, with([](ImageOptions& o) { o.asWindow = true; })},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot", "p.svg", "--plot-size", "16x18cm"},
+         nullptr,
+         with([](ImageOptions& o) {
+             o.width = 16 / 2.54 * 96;
+             o.height = 18 / 2.54 * 96;
+         })},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot", "p.PNG", "--plot-size=640x480", "--dpi", "192"},
+         nullptr,
+         with([](ImageOptions& o) {
+             o.width = 640;
+             o.height = 480;
+             o.scale = 2;
+         })},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot", "p.png", "--plot-size", "6x4.5in"},
+         nullptr,
+         with([](ImageOptions& o) {
+             o.width = 576;
+             o.height = 432;
+         })},
+
+        {{"pn", "--png", "a.png", "--scale", "0"}, "--scale takes a number from 0.1 to 16, not '0'"},
+        {{"pn", "--png", "a.png", "--scale", "17"}, "--scale takes a number from 0.1 to 16, not '17'"},
+        {{"pn", "--png", "a.png", "--scale", "2x"}, "--scale takes a number from 0.1 to 16, not '2x'"},
+        {{"pn", "--png", "a.png", "--scale", "nan"}, "--scale takes a number from 0.1 to 16, not 'nan'"},
+        {{"pn", "--png", "a.png", "--scale="}, "--scale takes a number from 0.1 to 16, not ''"},
+        {{"pn", "--png", "a.png", "--dpi", "5"}, "--dpi takes a number from 9.6 to 1536, not '5'"},
+        {{"pn", "--png", "a.png", "--dpi", "300", "--scale", "2"}, "give --scale or --dpi, not both"},
+        {{"pn", "--svg", "a.svg", "--scale", "2"}, "--scale and --dpi apply to a PNG picture (--png FILE)"},
+        {{"pn", "--caption"}, "--caption applies to --png and --svg"},
+        {{"pn", "--as-window", "--json"}, "--as-window applies to --png and --svg"},
+        {{"pn", "--as-window", "--png", "a.png", "--caption"},
+         "--as-window gives the window's own image: --scale, --dpi and --caption do not apply to it"},
+        {{"pn", "--as-window", "--png", "a.png", "--dpi", "192"},
+         "--as-window gives the window's own image: --scale, --dpi and --caption do not apply to it"},
+        {{"pn", "--caption=yes", "--png", "a.png"}, "option '--caption' takes no value"},
+        {{"pn", "--png", "a.png", "--plot-size", "800x900"}, "unknown option '--plot-size' for pn"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--caption"}, "unknown option '--caption' for sweep pn"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot", "p.svg", "--scale", "2"},
+         "--scale and --dpi apply to a PNG plot (--plot FILE.png)"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot-size", "800x900"}, "--plot-size applies to --plot"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot", "p.svg", "--plot-size", "800"},
+         "--plot-size takes WIDTHxHEIGHT in pixels of 1/96 inch or with a unit mm, cm or in (800x900, 16x18cm), not "
+         "'800'"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot", "p.svg", "--plot-size", "8x9ft"},
+         "--plot-size takes WIDTHxHEIGHT in pixels of 1/96 inch or with a unit mm, cm or in (800x900, 16x18cm), not "
+         "'8x9ft'"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot", "p.svg", "--plot-size", "50x900"},
+         "--plot-size takes sides from 100 to 10000 pixels of 1/96 inch (26.5 mm to 2.65 m), not '50x900'"},
+        {{"sweep", "pn", "--va", "-1:0:1", "--plot", "p.svg", "--plot-size", "300x300cm"},
+         "--plot-size takes sides from 100 to 10000 pixels of 1/96 inch (26.5 mm to 2.65 m), not '300x300cm'"},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parse(c.args);
+        if (c.error) {
+            EXPECT_EQ(cl.action, CommandLine::Action::UsageError) << joined(c.args);
+            EXPECT_EQ(cl.error, c.error) << joined(c.args);
+            continue;
+        }
+        ASSERT_EQ(cl.action, CommandLine::Action::Command) << joined(c.args) << " " << cl.error;
+        EXPECT_DOUBLE_EQ(cl.image.scale, c.options.scale) << joined(c.args);
+        EXPECT_EQ(cl.image.asWindow, c.options.asWindow) << joined(c.args);
+        EXPECT_EQ(cl.image.caption, c.options.caption) << joined(c.args);
+        EXPECT_DOUBLE_EQ(cl.image.width, c.options.width) << joined(c.args);
+        EXPECT_DOUBLE_EQ(cl.image.height, c.options.height) << joined(c.args);
+    }
+}

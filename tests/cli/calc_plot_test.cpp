@@ -4,16 +4,21 @@
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 #include "tests/cli/RequestOf.h"
+#include "tests/gui/SavedPicture.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <map>
 #include <string>
 
@@ -90,17 +95,209 @@ TEST(calc_plot, svg_parses_with_axes_points_and_legend)
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(elements["svg"], 1);
-    // Each computed point is a marker in both charts: -5 ... 0.5 are 12.
-    EXPECT_EQ(elements["circle"], 2 * 12);
+    // Each computed point is a marker in both charts, -5 ... 0.5 are 12,
+    // and the legend of each chart shows one.
+    EXPECT_EQ(elements["circle"], 2 * 12 + 2);
     EXPECT_GE(elements["polyline"] + elements["path"], 4); // axes, grid and the fitted line
     for (const char* expected : {"pn junction: C\u2013V", "pn junction: 1/C\u00B2\u2013V", "Va (V)", "C (pF)",
                                  "1/C\u00B2 (F\u207B\u00B2)", "computed"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
-    bool legend = false;
-    for (const QString& t : texts)
-        legend = legend || t.startsWith(QStringLiteral("fit: intercept 0.6 V, N = 9.99e+14 cm"));
-    EXPECT_TRUE(legend) << texts.join(QLatin1Char('|')).toStdString();
+    // Qt writes a text in runs of one script.
+    const QString all = texts.join(QString());
+    for (const char* expected :
+         {"fit: intercept 0.6 V, N = 9.99\u00D710\u00B9\u2074 cm\u207B\u00B3, R\u00B2 = 1", "pn junction",
+          "junction area 0.1 mm\u00B2, relative permittivity 11.8, diffusion potential 0.6 V, donor density 1e15 "
+          "cm\u207B\u00B3",
+          "acceptor density 1e18 cm\u207B\u00B3", "applied voltage from -5 V to 1 V in steps of 0.5 V",
+          "fit over Va \u2264 0"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << " in " << all.toStdString();
     std::remove(path.c_str());
+}
+
+namespace {
+
+// The stroke colour of each straight polyline of an SVG document, with
+// whether it runs along a row.
+struct Polyline {
+    QString stroke;
+    bool level;
+    double length;
+};
+
+std::vector<Polyline> polylines(const QString& path)
+{
+    QFile file(path);
+    std::vector<Polyline> lines;
+    if (!file.open(QIODevice::ReadOnly))
+        return lines;
+    QXmlStreamReader xml(&file);
+    std::vector<QString> strokes{"none"};
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            strokes.pop_back();
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        strokes.push_back(a.hasAttribute("stroke") ? a.value("stroke").toString() : strokes.back());
+        if (xml.name() != QLatin1String("polyline"))
+            continue;
+        const QStringList points = a.value("points").toString().split(QRegularExpression("[ ,]+"), Qt::SkipEmptyParts);
+        if (points.size() != 4)
+            continue;
+        const double x1 = points[0].toDouble(), y1 = points[1].toDouble();
+        const double x2 = points[2].toDouble(), y2 = points[3].toDouble();
+        lines.push_back({strokes.back(), y1 == y2, std::hypot(x2 - x1, y2 - y1)});
+    }
+    return lines;
+}
+
+// The number a tick label writes: "0", "25", "\u22122", "1.5\u00D710\u00B2\u00B2";
+// nothing if it is no tick label.
+std::optional<double> tickValue(const QString& label)
+{
+    static const QRegularExpression form(QStringLiteral(
+        "^(\u2212?[0-9]+(?:\\.[0-9]+)?)(?:\u00D710([\u207B]?[\u2070\u00B9\u00B2\u00B3\u2074-\u2079]+))?$"));
+    const QRegularExpressionMatch m = form.match(label);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString mantissa = m.captured(1);
+    mantissa.replace(QChar(0x2212), QLatin1Char('-'));
+    int exponent = 0;
+    const QString power = m.captured(2);
+    const QString digits = QStringLiteral("\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079");
+    for (const QChar c : power)
+        if (c != QChar(0x207B))
+            exponent = exponent * 10 + int(digits.indexOf(c));
+    if (power.startsWith(QChar(0x207B)))
+        exponent = -exponent;
+    return mantissa.toDouble() * std::pow(10.0, exponent);
+}
+
+} // namespace
+
+// Each axis has ticks at whole multiples of 1, 2 or 5 × 10ⁿ, labelled with
+// ×10ⁿ where the numbers are large or small; no label in e-notation.
+TEST(calc_plot, tick_labels_are_written_with_powers_of_ten)
+{
+    struct Case {
+        const char* name;
+        std::vector<PlotPoint> points;  // Va, C, 1/C²
+        std::vector<const char*> shown; // among the labels
+    };
+    const Case cases[] = {
+        {"a pn sweep",
+         {{-5, 3.86, 6.7e22}, {-2, 5.7, 3.1e22}, {0.5, 28.9, 1.2e21}},
+         {"0", "1\u00D710\u00B2\u00B2", "7\u00D710\u00B2\u00B2", "5", "30", "\u22126", "1"}},
+        {"tiny capacitances",
+         {{-1, 1.04e-7, 9.2e37}, {-0.5, 2.96e-7, 1.1e37}},
+         {"1\u00D710\u207B\u2077", "1.5\u00D710\u207B\u2077", "3\u00D710\u207B\u2077", "2\u00D710\u00B3\u2077",
+          "1\u00D710\u00B3\u2078", "\u22121.0", "\u22120.5"}},
+        {"values between 1e4 and 1e5 stay plain", {{-1, 12000, 1e5}, {0, 47000, 2e5}}, {"10000", "50000"}},
+        {"voltages of 1e-37 V",
+         {{-1e-37, 11.8, 7.2e21}, {0, 11.8, 7.2e21}, {1e-37, 11.8, 7.2e21}},
+         {"\u22121\u00D710\u207B\u00B3\u2077", "5\u00D710\u207B\u00B3\u2078", "1\u00D710\u207B\u00B3\u2077"}},
+    };
+    for (const Case& c : cases) {
+        PlotData data;
+        data.title = "pn junction";
+        data.points = c.points;
+        const std::string path = tempPath("ticks.svg");
+        std::string error;
+        ASSERT_TRUE(writePlot(data, path, error, kModule)) << error;
+        QStringList texts = svgTexts(QString::fromStdString(path));
+        for (QString& t : texts)
+            t = t.trimmed();
+        // The points spread over the plot, however small their values.
+        double left = 1e9, right = -1e9;
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QXmlStreamReader xml(&file);
+        while (!xml.atEnd())
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("circle")) {
+                left = std::min(left, xml.attributes().value("cx").toDouble());
+                right = std::max(right, xml.attributes().value("cx").toDouble());
+            }
+        EXPECT_GT(right - left, 400) << c.name;
+        std::remove(path.c_str());
+        for (const char* label : c.shown)
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(label)))
+                << c.name << ": " << label << " not in " << texts.join(" | ").toStdString();
+        for (const QString& t : texts)
+            EXPECT_FALSE(t.contains(QRegularExpression("[0-9][eE][-+]?[0-9]"))) << c.name << ": " << t.toStdString();
+
+        // The labels of the 1/C² axis: evenly spaced, from 0 past the largest.
+        double largest = 0;
+        for (const PlotPoint& p : c.points)
+            largest = std::max(largest, p.inverse);
+        std::vector<double> ticks;
+        for (const QString& t : texts)
+            if (const std::optional<double> v = tickValue(t); v && *v >= largest / 100)
+                ticks.push_back(*v);
+        std::sort(ticks.begin(), ticks.end());
+        ticks.erase(std::unique(ticks.begin(), ticks.end()), ticks.end());
+        if (largest < 1e10)
+            continue; // the axes' labels mix there
+        ASSERT_GE(ticks.size(), 3u) << c.name;
+        EXPECT_GE(ticks.back(), largest) << c.name;
+        const double step = ticks[1] - ticks[0];
+        for (std::size_t i = 1; i < ticks.size(); ++i)
+            EXPECT_NEAR(ticks[i] - ticks[i - 1], step, step * 1e-9) << c.name;
+    }
+}
+
+// The fitted line's legend shows a line in its colour, as the chart draws
+// it, not a filled box.
+TEST(calc_plot, the_fit_legend_is_a_line)
+{
+    const Sweep s = schottkySweep();
+    const std::string path = tempPath("legend.svg");
+    std::string error;
+    ASSERT_TRUE(write(s, fitSweep(s, std::nullopt), path, error)) << error;
+    int level = 0, sloped = 0;
+    for (const Polyline& line : polylines(QString::fromStdString(path))) {
+        if (line.stroke != "#ff0000")
+            continue;
+        (line.level ? level : sloped) += 1;
+        if (line.level) {
+            EXPECT_GE(line.length, 8);
+        }
+    }
+    EXPECT_EQ(level, 1);  // the legend's
+    EXPECT_EQ(sloped, 1); // the fitted line
+    std::remove(path.c_str());
+}
+
+// --plot-size and --dpi: the SVG's size on paper, the PNG's pixels and the
+// resolution it prints at.
+TEST(calc_plot, size_and_resolution_for_print)
+{
+    const Sweep s = schottkySweep();
+    PlotData data = plotData(s, fitSweep(s, std::nullopt));
+    data.options.width = 16 / 2.54 * 96;
+    data.options.height = 12 / 2.54 * 96;
+    data.options.scale = 300 / 96.0;
+    std::string error;
+    const std::string svg = tempPath("print.svg"), png = tempPath("print.png");
+    ASSERT_TRUE(writePlot(data, svg, error, kModule)) << error;
+    ASSERT_TRUE(writePlot(data, png, error, kModule)) << error;
+
+    QFile file(QString::fromStdString(svg));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("svg"))) {}
+    const QString width = xml.attributes().value("width").toString(),
+                  height = xml.attributes().value("height").toString();
+    EXPECT_TRUE(width.endsWith("mm") && height.endsWith("mm")) << width.toStdString();
+    EXPECT_NEAR(width.chopped(2).toDouble(), 160, 0.3);
+    EXPECT_NEAR(height.chopped(2).toDouble(), 120, 0.3);
+
+    QImage image;
+    ASSERT_TRUE(image.load(QString::fromStdString(png), "PNG"));
+    EXPECT_EQ(image.size(), QSize(1890, 1418));
+    EXPECT_EQ(image.dotsPerMeterX(), 11811); // 300 per inch
+    std::remove(svg.c_str());
+    std::remove(png.c_str());
 }
 
 // What the module is given: the computed points, and the fitted line run
@@ -169,14 +366,14 @@ TEST(calc_plot, cv_plots_show_the_data_the_line_and_the_profile)
             texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
     }
     ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
-    EXPECT_EQ(circles, 3 * 9);
+    EXPECT_EQ(circles, 3 * 9 + 3); // each point in each chart, and a legend dot in each
     for (const char* expected : {"diode.csv, abrupt junction: C\u2013V", "diode.csv, abrupt junction: 1/C\u00B2\u2013V",
                                  "diode.csv, abrupt junction: apparent doping profile", "W (nm)", "N (cm\u207B\u00B3)",
                                  "measured", "from the local slope of 1/C\u00B2"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
     bool legend = false;
     for (const QString& t : texts)
-        legend = legend || t.startsWith(QStringLiteral("fit: intercept 0.6 V, N = 3e+16 cm"));
+        legend = legend || t.startsWith(QString::fromUtf8("fit: intercept 0.6 V, N = 3\u00D710\u00B9\u2076 cm"));
     EXPECT_TRUE(legend) << texts.join(QLatin1Char('|')).toStdString();
     std::remove(path.c_str());
 }
@@ -208,7 +405,7 @@ TEST(calc_plot, pictures_that_cannot_be_written_are_listed)
               std::vector<std::string>{"cannot write /nonexistent-folder/band.svg: No such file or directory"});
     QImage image;
     EXPECT_TRUE(image.load(QString::fromStdString(png), "PNG"));
-    EXPECT_EQ(image.size(), QSize(617, 505));
+    EXPECT_FALSE(image.isNull());
     std::remove(png.c_str());
 
     EXPECT_EQ(

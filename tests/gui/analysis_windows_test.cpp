@@ -14,6 +14,7 @@
 #include "schottky/TForm2.h"
 #include "tests/gui/AnalysisWindowFixture.h"
 #include "tests/gui/RenderedSvg.h"
+#include "tests/gui/SavedPicture.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -104,6 +105,9 @@ private slots:
     void context_menu_only_on_the_diagram_area();
     void save_picture_writes_the_kept_diagram_data();
     void save_picture_writes_the_kept_diagram();
+    void save_picture_holds_the_whole_drawing_data();
+    void save_picture_holds_the_whole_drawing();
+    void save_picture_with_a_caption();
     void save_picture_failures_are_reported_data();
     void save_picture_failures_are_reported();
     void copy_results_as_label_value_unit_lines_data();
@@ -517,23 +521,34 @@ void AnalysisWindowsTest::save_picture_writes_the_kept_diagram_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("filter"); // "ウィンドウの表示のまま", PNG or SVG
     QTest::newRow("pn PNG") << "pn"
-                            << "pn.png";
+                            << "pn.png" << 4;
     QTest::newRow("pn SVG") << "pn"
-                            << "pn.svg";
+                            << "pn.svg" << 5;
     QTest::newRow("Schottky PNG, capital extension") << "schottky"
-                                                     << "schottky.PNG";
+                                                     << "schottky.PNG" << 4;
     QTest::newRow("Schottky SVG") << "schottky"
-                                  << "schottky.svg";
+                                  << "schottky.svg" << 5;
+    // The type follows the name; the filter says what is saved.
+    QTest::newRow("Schottky SVG named in the PNG filter") << "schottky"
+                                                          << "named.svg" << 4;
 }
 
-// The saved file holds the kept diagram as shown: two Runs over each other,
-// one of them with the legend hidden. A PNG decodes to the kept image; an
-// SVG renders to it.
+const QString kSaveFilters = QStringLiteral("PNG 画像 (*.png);;SVG 画像 (*.svg);;"
+                                            "PNG 画像・入力値と色の説明つき (*.png);;"
+                                            "SVG 画像・入力値と色の説明つき (*.svg);;"
+                                            "PNG 画像・ウィンドウの表示のまま (*.png);;"
+                                            "SVG 画像・ウィンドウの表示のまま (*.svg)");
+
+// Saved as the window shows it, the file holds the kept diagram: two Runs
+// over each other, one of them with the legend hidden. A PNG decodes to the
+// kept image; an SVG renders to it.
 void AnalysisWindowsTest::save_picture_writes_the_kept_diagram()
 {
     QFETCH(QString, window);
     QFETCH(QString, name);
+    QFETCH(int, filter);
     QVERIFY(folder.isValid());
     auto form = openWindow(window);
     QVERIFY(form);
@@ -544,12 +559,13 @@ void AnalysisWindowsTest::save_picture_writes_the_kept_diagram()
     run(*form);
     const QString path = folder.filePath(name);
     dialogs.saveFileAnswers = {path};
+    dialogs.saveFilterAnswers = {filter};
     form->findChild<QAction*>("SavePicture1")->trigger();
 
     QCOMPARE(dialogs.boxes.size(), std::size_t(1));
     QCOMPARE(dialogs.boxes[0].kind, QString("save_file"));
     QCOMPARE(dialogs.boxes[0].caption, QString("図を保存"));
-    QCOMPARE(dialogs.boxes[0].text, QString("PNG 画像 (*.png);;SVG 画像 (*.svg)"));
+    QCOMPARE(dialogs.boxes[0].text, kSaveFilters);
     QCOMPARE(dialogs.boxes[0].owner, form.get());
     dialogs.boxes.clear();
 
@@ -566,6 +582,116 @@ void AnalysisWindowsTest::save_picture_writes_the_kept_diagram()
     }
     QCOMPARE(saved.size(), kept.size());
     QVERIFY(saved == kept);
+}
+
+namespace {
+
+int countOf(const QImage& image, const QColor& color)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == color;
+    return n;
+}
+
+} // namespace
+
+void AnalysisWindowsTest::save_picture_holds_the_whole_drawing_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("va"); // reverse enough to draw under the controls
+    QTest::newRow("pn") << "pn"
+                        << "-2";
+    QTest::newRow("Schottky") << "schottky"
+                              << "-4";
+}
+
+// By default the saved picture is the whole drawing since Clear, trimmed to
+// it: where the window shows the diagram it has the window's pixels, and it
+// goes on under the controls. A Clear starts it again.
+void AnalysisWindowsTest::save_picture_holds_the_whole_drawing()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, va);
+    QVERIFY(folder.isValid());
+    auto form = openWindow(window);
+    QVERIFY(form);
+    const char* voltage = window == "pn" ? "Edit6" : "Edit5";
+    form->findChild<QLineEdit*>(voltage)->setText(va);
+    run(*form);
+    const QString png = folder.filePath(window + "-whole.png"), svg = folder.filePath(window + "-whole.svg");
+    dialogs.saveFileAnswers = {png, svg};
+    dialogs.saveFilterAnswers = {0, 1};
+    form->findChild<QAction*>("SavePicture1")->trigger();
+    form->findChild<QAction*>("SavePicture1")->trigger();
+    QCOMPARE(dialogs.boxes.size(), std::size_t(2)); // the file dialogs, no error
+    dialogs.boxes.clear();
+
+    const QRect area = svgViewBox(svg);
+    QImage saved;
+    QVERIFY(saved.load(png, "PNG"));
+    saved = saved.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(saved.size(), area.size());
+    const QImage& kept = form->canvas().image();
+    const QRegion drawable = form->canvas().drawableRegion();
+    int under = 0; // blue pixels where the controls hide the diagram
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor colour = saved.pixelColor(x - area.left(), y - area.top());
+            if (drawable.contains(QPoint(x, y))) {
+                if (colour != kept.pixelColor(x, y))
+                    QFAIL(qPrintable(QString("(%1, %2): saved %3, window %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(colour.name(), kept.pixelColor(x, y).name())));
+            } else {
+                under += colour == kBlue;
+            }
+        }
+    QVERIFY2(under > 100, qPrintable(QString::number(under)));
+
+    // After Clear, a forward Run alone: red, no blue.
+    QTest::mouseClick(form->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+    form->findChild<QLineEdit*>(voltage)->setText("0.3");
+    run(*form);
+    dialogs.saveFileAnswers = {png};
+    form->findChild<QAction*>("SavePicture1")->trigger();
+    dialogs.boxes.clear();
+    QVERIFY(saved.load(png, "PNG"));
+    QCOMPARE(countOf(saved, kBlue), 0);
+    QVERIFY(countOf(saved, kRed) > 100);
+}
+
+// The captioned choice adds the window's title, the inputs of the last Run
+// as "結果をコピー" has them, and the legend's lines of the colours drawn.
+void AnalysisWindowsTest::save_picture_with_a_caption()
+{
+    QVERIFY(folder.isValid());
+    auto form = openWindow("pn");
+    QVERIFY(form);
+    form->findChild<QLineEdit*>("Edit6")->setText("-2");
+    run(*form);
+    const QString svg = folder.filePath("caption.svg"), png = folder.filePath("caption.png");
+    const QString plain = folder.filePath("plain.png");
+    dialogs.saveFileAnswers = {svg, png, plain};
+    dialogs.saveFilterAnswers = {3, 2, 0};
+    for (int i = 0; i < 3; ++i)
+        form->findChild<QAction*>("SavePicture1")->trigger();
+    QCOMPARE(dialogs.boxes.size(), std::size_t(3));
+    dialogs.boxes.clear();
+
+    const QString texts = svgTexts(svg).join(QString());
+    for (const char* expected : {"ｐｎ接合ダイオードの解析", "接合面積 0.1 ｍｍ2", "比誘電率 11.8", "印加電圧 -2 V",
+                                 "熱平衡状態のバンド図", "逆方向電圧印加のバンド図", "電圧印加時の両半導体の境目"})
+        QVERIFY2(texts.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + " in " + texts));
+    QVERIFY(!texts.contains(QStringLiteral("順方向")));
+
+    const QImage key = captionBelowDrawing(plain, png);
+    QVERIFY(key.height() > 40);
+    QVERIFY(countOf(key, kBlue) > 0);
+    QVERIFY(countOf(key, kAqua) > 0);
+    QCOMPARE(countOf(key, kRed), 0);
 }
 
 void AnalysisWindowsTest::save_picture_failures_are_reported_data()

@@ -83,19 +83,32 @@ void HiDpiWindowTest::diagram_kept_at_device_resolution()
     QCOMPARE(shown.copy(diagram).convertToFormat(QImage::Format_RGB32), image.copy(diagram));
 }
 
-// The PNG is the kept image; the SVG is the client area's size and holds
-// the kept image at its full resolution.
+// Saved as the window shows it, the PNG is the kept image and the SVG is
+// the client area's size and holds the kept image at its full resolution.
+// The whole drawing is saved at the device pixel ratio too: the kept image's
+// pixels where the window shows the diagram.
 void HiDpiWindowTest::saved_picture_keeps_the_device_resolution()
 {
     click("Button1");
     const QImage& image = form->canvas().image();
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    dialogs.saveFileAnswers = {folder.filePath("band.png"), folder.filePath("band.svg")};
-    form->findChild<QAction*>("SavePicture1")->trigger();
-    form->findChild<QAction*>("SavePicture1")->trigger();
-    QCOMPARE(dialogs.boxes.size(), std::size_t(2)); // the two file dialogs, no error
+    dialogs.saveFileAnswers = {folder.filePath("band.png"), folder.filePath("band.svg"), folder.filePath("whole.png")};
+    dialogs.saveFilterAnswers = {4, 5, 0};
+    for (int i = 0; i < 3; ++i)
+        form->findChild<QAction*>("SavePicture1")->trigger();
+    QCOMPARE(dialogs.boxes.size(), std::size_t(3)); // the file dialogs, no error
     dialogs.boxes.clear();
+
+    // The pn defaults' drawing starts at the label "Ec" at (220, 95) and the
+    // region labels at y = 30, less the margin of 16.
+    QImage whole;
+    QVERIFY(whole.load(folder.filePath("whole.png"), "PNG"));
+    QCOMPARE(whole.dotsPerMeterX(), qRound(2 * 96 / 0.0254));
+    const QRect diagram(2 * 220, 2 * 30, 2 * (408 - 220), 2 * (360 - 30));
+    QImage shown = whole.convertToFormat(QImage::Format_RGB32).copy(diagram.translated(-2 * 204, -2 * 14));
+    shown.setDevicePixelRatio(2);
+    QCOMPARE(shown, image.copy(diagram));
 
     QImage png;
     QVERIFY(png.load(folder.filePath("band.png"), "PNG"));

@@ -4,12 +4,14 @@
 
 #include "gui/Dialogs.h"
 #include "gui/Fonts.h"
+#include "gui/PngBytes.h"
 #include "gui/QtCanvas.h"
 #include "gui/Translations.h"
 #include "gui/VectorCanvas.h"
 #include "tests/gui/RenderedSvg.h"
 
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -76,6 +78,9 @@ private slots:
     void menus_and_boxes_in_the_window_font_whatever_the_theme();
     void file_dialog_and_context_menu_in_japanese();
     void vector_canvas_paints_the_pixels_of_the_image();
+    void png_with_a_palette_has_the_same_pixels_data();
+    void png_with_a_palette_has_the_same_pixels();
+    void drawing_record_keeps_the_latest_runs();
 };
 
 void WindowLayerTest::message_boxes_show_typed_text_as_plain_text_data()
@@ -110,15 +115,19 @@ void WindowLayerTest::file_dialog_gives_a_bare_name_the_chosen_filters_extension
     QTest::addColumn<QString>("filter"); // chosen in the dialog; empty: the first, as at start
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("chosen"); // the filter's index the dialog tells
     QTest::newRow("first filter") << ""
                                   << "band"
-                                  << "band.png";
+                                  << "band.png" << 0;
     QTest::newRow("SVG chosen") << "SVG 画像 (*.svg)"
                                 << "band"
-                                << "band.svg";
+                                << "band.svg" << 1;
     QTest::newRow("own extension kept") << ""
                                         << "band.svg"
-                                        << "band.svg";
+                                        << "band.svg" << 0;
+    QTest::newRow("third filter") << "PNG 画像・ウィンドウの表示のまま (*.png)"
+                                  << "band"
+                                  << "band.png" << 2;
 }
 
 // The real dialog, answered from inside its event loop.
@@ -127,6 +136,7 @@ void WindowLayerTest::file_dialog_gives_a_bare_name_the_chosen_filters_extension
     QFETCH(QString, filter);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
+    QFETCH(int, chosen);
     Dialogs::setInstance(nullptr);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -144,10 +154,15 @@ void WindowLayerTest::file_dialog_gives_a_bare_name_the_chosen_filters_extension
         dialog->selectFile(folder.filePath(typed));
         static_cast<QDialog*>(dialog)->accept(); // the OK button, whatever its label
     });
-    const QString answer = Dialogs::instance().askSaveFileName(
-        nullptr, QStringLiteral("図を保存"), {QStringLiteral("PNG 画像 (*.png)"), QStringLiteral("SVG 画像 (*.svg)")});
+    int told = -1;
+    const QString answer
+        = Dialogs::instance().askSaveFileName(nullptr, QStringLiteral("図を保存"),
+                                              {QStringLiteral("PNG 画像 (*.png)"), QStringLiteral("SVG 画像 (*.svg)"),
+                                               QStringLiteral("PNG 画像・ウィンドウの表示のまま (*.png)")},
+                                              &told);
     QVERIFY(shown);
     QCOMPARE(answer, folder.filePath(expected));
+    QCOMPARE(told, chosen);
 }
 
 // Band edges of extreme diffusion potentials put labels near the ends of the
@@ -359,6 +374,101 @@ void WindowLayerTest::vector_canvas_paints_the_pixels_of_the_image()
                                      .arg(x)
                                      .arg(y)
                                      .arg(rendered.pixelColor(x, y).name(), image.image().pixelColor(x, y).name())));
+}
+
+void WindowLayerTest::png_with_a_palette_has_the_same_pixels_data()
+{
+    QTest::addColumn<QImage>("image");
+    QTest::addColumn<int>("colourType"); // in the file's header: 3 palette, 2 true colour
+
+    // A band diagram as a window keeps it: its lines and the grey levels of
+    // its texts.
+    QWidget window;
+    window.resize(617, 505);
+    applyWindowFont(&window);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window.setPalette(palette);
+    QtCanvas canvas(&window);
+    canvas.textOut(220, 95, "Ec 空乏層 N型半導体");
+    for (const kav::Color c : {kav::colors::Black, kav::colors::Red, kav::colors::Blue, kav::colors::Aqua}) {
+        canvas.setPenColor(c);
+        canvas.setPenStyle(kav::PenStyle::DashDot);
+        canvas.line(250, 100 + c.b, 600, 150 + c.r);
+    }
+    QTest::newRow("a band diagram") << canvas.image() << 3;
+
+    const auto colours = [](int n, int width) {
+        QImage image(width, (n + width - 1) / width, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        for (int i = 0; i < n; ++i)
+            image.setPixel(i % width, i / width, qRgb(i % 256, (i * 7) / 256, 255 - i % 256));
+        return image;
+    };
+    QTest::newRow("256 colours") << colours(256, 16) << 3;
+    QTest::newRow("257 colours") << colours(257, 17) << 2;
+    QTest::newRow("one pixel") << colours(1, 1) << 3;
+    QImage wide(3000, 2, QImage::Format_RGB32); // long runs of one colour
+    wide.fill(Qt::white);
+    wide.setPixel(2999, 1, qRgb(1, 2, 3));
+    QTest::newRow("runs") << wide << 3;
+}
+
+// The PNG decodes to exactly the image's pixels, with a palette where it
+// has at most 256 colours (and then smaller than Qt writes it in true
+// colour), and keeps its resolution.
+void WindowLayerTest::png_with_a_palette_has_the_same_pixels()
+{
+    QFETCH(QImage, image);
+    QFETCH(int, colourType);
+    image.setDotsPerMeterX(7559);
+    image.setDotsPerMeterY(7559);
+    const QByteArray png = pngBytes(image);
+    QVERIFY(png.startsWith("\x89PNG"));
+    QCOMPARE(int(static_cast<unsigned char>(png[25])), colourType);
+    QImage decoded;
+    QVERIFY(decoded.loadFromData(png, "PNG"));
+    decoded = decoded.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(decoded.size(), image.size());
+    QVERIFY(decoded == image.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(decoded.dotsPerMeterX(), 7559);
+    if (colourType == 3 && image.width() * image.height() > 1000) {
+        QByteArray full;
+        QBuffer buffer(&full);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+        QVERIFY2(png.size() < full.size(), qPrintable(QString("%1 against %2").arg(png.size()).arg(full.size())));
+    }
+}
+
+// A window that is never cleared keeps the operations of its latest Runs
+// for a saved picture: past the limit the oldest half goes, from a change
+// of colour on, and the pen style in effect there is kept.
+void WindowLayerTest::drawing_record_keeps_the_latest_runs()
+{
+    QWidget window;
+    window.resize(617, 505);
+    QtCanvas canvas(&window);
+    const int runs = int(QtCanvas::kKeptStrokes / 4) + 100; // four strokes a "Run"
+    for (int run = 0; run < runs; ++run) {
+        canvas.setPenColor(run % 2 ? kav::colors::Red : kav::colors::Blue);
+        canvas.setPenStyle(kav::PenStyle::Dot);
+        canvas.line(run % 600, 10, run % 600, 20);
+        canvas.setPenStyle(kav::PenStyle::Solid);
+    }
+    const std::span<const kav::Stroke> drawing = canvas.drawing();
+    QVERIFY(drawing.size() <= QtCanvas::kKeptStrokes + 1);
+    QVERIFY(drawing.size() > QtCanvas::kKeptStrokes / 2);
+    QCOMPARE(int(drawing[0].kind), int(kav::Stroke::Kind::Style));
+    QCOMPARE(int(drawing[0].style), int(kav::PenStyle::Solid));
+    QCOMPARE(int(drawing[1].kind), int(kav::Stroke::Kind::Color));
+    const kav::Stroke& last = drawing[drawing.size() - 2];
+    QCOMPARE(int(last.kind), int(kav::Stroke::Kind::Line));
+    QCOMPARE(last.x1, (runs - 1) % 600);
+
+    canvas.forgetDrawing();
+    QCOMPARE(canvas.drawing().size(), std::size_t(2)); // the pen as it stands
+    QCOMPARE(canvas.drawing()[0].color, kav::colors::Red);
 }
 
 QTEST_MAIN(WindowLayerTest)
