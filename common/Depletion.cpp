@@ -35,14 +35,6 @@ double capacitanceFPerCm2(const Layer& l)
 
 // --- Abrupt pn junction ---
 
-double xp(const Layer& l)
-{
-    return l.width * l.nd / (l.na + l.nd);
-}
-double xn(const Layer& l)
-{
-    return l.width * l.na / (l.na + l.nd);
-}
 double dropP(const Layer& l)
 {
     return l.v * l.nd / (l.na + l.nd);
@@ -62,7 +54,7 @@ constexpr Quantity kPnQuantities[] = {
 
 std::vector<double> pnBoundaries(const Layer& l)
 {
-    return {-xp(l), 0.0, xn(l)};
+    return {-l.xp, 0.0, l.xn};
 }
 
 // Left of `edge`, or at it with the left limit asked for.
@@ -73,7 +65,7 @@ bool leftOf(double x, double edge, Side side)
 
 Point pnAt(const Layer& l, double x, Side side)
 {
-    const double p = xp(l), n = xn(l);
+    const double p = l.xp, n = l.xn;
     if (leftOf(x, -p, side))
         return {0, 0, 0};
     if (leftOf(x, 0, side)) {
@@ -137,14 +129,14 @@ const Shape pnJunction{"pn", "the p-side bulk", kPnQuantities, pnBoundaries, tru
 const Shape schottkyJunction{"schottky", "the semiconductor's bulk", kSchottkyQuantities, schottkyBoundaries, false,
                              schottkyAt};
 
-Layer pnLayer(double q, double eps, double na, double nd, double v, double width)
+Layer pnLayer(double q, double eps, double na, double nd, double v, double width, double xp, double xn)
 {
-    return Layer{&pnJunction, q, eps, v, width, na, nd, 0};
+    return Layer{&pnJunction, q, eps, v, width, na, nd, xp, xn, 0};
 }
 
 Layer schottkyLayer(double q, double eps, bool nType, double density, double v, double width)
 {
-    return Layer{&schottkyJunction, q, eps, v, width, nType ? 0 : density, nType ? density : 0, 0};
+    return Layer{&schottkyJunction, q, eps, v, width, nType ? 0 : density, nType ? density : 0, 0, 0, 0};
 }
 
 double quantity(const Layer& l, std::string_view key)

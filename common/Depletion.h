@@ -13,8 +13,7 @@
 // inside: x in m, densities in m⁻³, ρ in C/m³, E in V/m.
 //
 // Abrupt pn junction, x = 0 at the metallurgical junction, p side at x < 0,
-// V = Vbi - Va, W the Run's total width:
-//   xp = W Nd / (Na + Nd), xn = W Na / (Na + Nd)
+// V = Vbi - Va, W, xp and xn the Run's widths (W = xp + xn, xp Na = xn Nd):
 //   Emax = 2 V / W; charge per area ε Emax (= q Nd xn = q Na xp);
 //   capacitance per area ε / W; drops V Nd / (Na + Nd) (p side) and
 //   V Na / (Na + Nd) (n side)
@@ -52,6 +51,7 @@ struct Layer {
     double v = 0;          // V, the potential across the layer: Vbi - Va (Vbi at equilibrium)
     double width = 0;      // m, the Run's total width
     double na = 0, nd = 0; // m⁻³: both for a pn junction; a Schottky junction's semiconductor has one
+    double xp = 0, xn = 0; // m: a pn junction's side widths, the Run's own (Na xp = Nd xn to rounding)
     double gradient = 0;   // m⁻⁴, for a linearly graded junction
 };
 
@@ -93,7 +93,7 @@ extern const Shape pnJunction;
 extern const Shape schottkyJunction;
 
 // The layers of the two Runs' records, in SI units (the Runs store nm).
-Layer pnLayer(double q, double eps, double na, double nd, double v, double width);
+Layer pnLayer(double q, double eps, double na, double nd, double v, double width, double xp, double xn);
 // `nType` picks the sign of the space charge: donors (+) or acceptors (-).
 Layer schottkyLayer(double q, double eps, bool nType, double density, double v, double width);
 

@@ -10,6 +10,14 @@ const KindInput* DiodeKind::findInput(std::string_view inputName) const
     return nullptr;
 }
 
+const KindInput* DiodeKind::findInput(InputRole role) const
+{
+    for (const KindInput& input : inputs)
+        if (input.role == role)
+            return &input;
+    return nullptr;
+}
+
 const KindType* DiodeKind::findType(std::string_view typeName) const
 {
     for (const KindType& type : types)

@@ -108,6 +108,7 @@ struct DiodeKind {
     std::string (*notes)() = nullptr;
 
     const KindInput* findInput(std::string_view inputName) const;     // nullptr if unknown
+    const KindInput* findInput(InputRole role) const;                 // the first with the role; nullptr if none
     const KindType* findType(std::string_view typeName) const;        // nullptr if unknown
     bool reads(const KindInput& input, const KindType* chosen) const; // the chosen type's Run reads it
 };

@@ -29,6 +29,10 @@ struct PnCalculation {
     std::int32_t BiasWidthPx = 0;
     std::int32_t JunctionPx = 0;
     std::int32_t BiasJunctionPx = 0;
+    // The equilibrium side widths in nm, kept when the bias stage reuses Xp
+    // and Xn: the depletion layers read them.
+    double Xp0 = 0;
+    double Xn0 = 0;
 };
 
 } // namespace kav

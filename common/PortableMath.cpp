@@ -1,21 +1,37 @@
 #include "common/PortableMath.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace kav {
 
 namespace {
 
+// The bits of a double and back (std::bit_cast is missing from some of the
+// C++ libraries the core is built with).
+std::uint64_t bitsOf(double x)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+double fromBits(std::uint64_t bits)
+{
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
 // ln 2 split in two: the high part has 32 significant bits, so that k times
 // it is exact for every exponent k of a double; the low part is the rest.
-const double kLn2Hi = std::bit_cast<double>(std::uint64_t{0x3FE62E42FEE00000});
-const double kLn2Lo = std::bit_cast<double>(std::uint64_t{0x3DEA39EF35793C76});
-const double kInvLn2 = std::bit_cast<double>(std::uint64_t{0x3FF71547652B82FE}); // 1/ln 2, rounded
-const double kSqrt2 = std::bit_cast<double>(std::uint64_t{0x3FF6A09E667F3BCD});  // √2, rounded
+const double kLn2Hi = fromBits(0x3FE62E42FEE00000);
+const double kLn2Lo = fromBits(0x3DEA39EF35793C76);
+const double kInvLn2 = fromBits(0x3FF71547652B82FE); // 1/ln 2, rounded
+const double kSqrt2 = fromBits(0x3FF6A09E667F3BCD);  // √2, rounded
 
 constexpr std::uint64_t kExponentMask = 0x7FF0000000000000;
 constexpr std::uint64_t kFractionMask = 0x000FFFFFFFFFFFFF;
@@ -35,7 +51,7 @@ constexpr auto kInverseFactorials = [] {
 // 2^k for a normal exponent, -1022 <= k <= 1023.
 double twoTo(int k)
 {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(k + kExponentBias) << 52);
+    return fromBits(static_cast<std::uint64_t>(k + kExponentBias) << 52);
 }
 
 } // namespace
@@ -58,10 +74,10 @@ double portableLog(double x)
         x *= twoTo(54); // a denormal, made normal exactly
         k = -54;
     }
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    std::uint64_t bits = bitsOf(x);
     k += static_cast<int>((bits & kExponentMask) >> 52) - kExponentBias;
     bits = (bits & kFractionMask) | (std::uint64_t{kExponentBias} << 52);
-    double m = std::bit_cast<double>(bits); // 1 <= m < 2
+    double m = fromBits(bits); // 1 <= m < 2
     if (m > kSqrt2) {
         m *= 0.5;
         ++k;

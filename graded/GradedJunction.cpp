@@ -66,7 +66,14 @@ const Shape gradedJunction{"graded", "the p-side bulk", kQuantities, boundaries,
 
 Layer gradedLayer(double q, double eps, double gradient, double v, double width)
 {
-    return Layer{&gradedJunction, q, eps, v, width, 0, 0, gradient};
+    Layer l;
+    l.shape = &gradedJunction;
+    l.q = q;
+    l.eps = eps;
+    l.v = v;
+    l.width = width;
+    l.gradient = gradient;
+    return l;
 }
 
 } // namespace kav::depletion

@@ -56,8 +56,9 @@ const DiodeKind& pnKind()
 
 void pnLayers(const PnCalculation& c, std::vector<depletion::Layer>& layers)
 {
-    layers.push_back(depletion::pnLayer(c.ElemCharge, c.Eps, c.Na, c.Nd, c.Vbi, c.W0 / physics::kMToNm));
-    layers.push_back(depletion::pnLayer(c.ElemCharge, c.Eps, c.Na, c.Nd, c.Vbi - c.Va, c.WBias / physics::kMToNm));
+    const auto m = [](double nm) { return nm / physics::kMToNm; };
+    layers.push_back(depletion::pnLayer(c.ElemCharge, c.Eps, c.Na, c.Nd, c.Vbi, m(c.W0), m(c.Xp0), m(c.Xn0)));
+    layers.push_back(depletion::pnLayer(c.ElemCharge, c.Eps, c.Na, c.Nd, c.Vbi - c.Va, m(c.WBias), m(c.Xp), m(c.Xn)));
 }
 
 } // namespace kav

@@ -55,6 +55,8 @@ void RunPn(PnCalculation& c, RunHost& window)
         c.Xp = toDouble(Ext(c.Xp) * physics::kMToNm);
         c.Xn = toDouble(Ext(c.Xn) * physics::kMToNm);
         c.W0 = toDouble(Ext(c.W0) * physics::kMToNm);
+        c.Xp0 = c.Xp;
+        c.Xn0 = c.Xn;
         host.showNumber(pn::kW0Edit, c.W0);
         host.showNumber(pn::kXp0Edit, c.Xp);
         host.showNumber(pn::kXn0Edit, c.Xn);

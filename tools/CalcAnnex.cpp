@@ -8,17 +8,6 @@
 
 namespace kav::calc {
 
-namespace {
-
-// The two layers of a Run: their key infixes and label endings, as the
-// kinds' own results name them ("w0_nm", "wbias_nm").
-struct State {
-    const char* infix;
-    const char* label;
-};
-constexpr State kStates[] = {{"0", "equilibrium"}, {"_bias", "applied voltage"}};
-
-} // namespace
 
 std::optional<Annex> depletionAnnex(const DiodeKind& kind, const Result& result)
 {
@@ -26,12 +15,12 @@ std::optional<Annex> depletionAnnex(const DiodeKind& kind, const Result& result)
         return std::nullopt;
     Annex annex;
     annex.member = "depletion";
-    const bool computed = result.layers.size() == std::size(kStates);
-    for (std::size_t s = 0; s < std::size(kStates); ++s) {
+    const bool computed = result.layers.size() == std::size(kLayerStates);
+    for (std::size_t s = 0; s < std::size(kLayerStates); ++s) {
         for (const depletion::Quantity& q : kind.shape->quantities) {
             AnnexValue v;
-            v.key = std::string(q.key) + kStates[s].infix + "_" + q.unitKey;
-            v.label = std::string(q.label) + ", " + kStates[s].label;
+            v.key = std::string(q.key) + kLayerStates[s].infix + "_" + q.unitKey;
+            v.label = std::string(q.label) + ", " + kLayerStates[s].label;
             v.unit = q.unit;
             if (computed)
                 v.text = textFromNumber(q.value(result.layers[s]));

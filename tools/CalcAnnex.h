@@ -15,6 +15,15 @@ namespace kav::calc {
 
 struct Result;
 
+// The two layers of a computed Run as the outputs name them, in the order of
+// Result::layers: the infix of their keys (as the kinds' own "w0_nm" and
+// "wbias_nm") and the end of their labels.
+struct LayerState {
+    const char* infix;
+    const char* label;
+};
+inline constexpr LayerState kLayerStates[] = {{"0", "equilibrium"}, {"_bias", "applied voltage"}};
+
 struct AnnexValue {
     std::string key;                 // JSON member, CSV column after the annex's prefix
     std::string label;               // in the table

@@ -296,9 +296,8 @@ Annex builtInAnnex(const BuiltInReport& r, const std::string& member, const std:
 Annex applyBuiltIn(Request& request, const BuiltInOptions& options)
 {
     const BuiltInReport report = computeBuiltIn(request, options);
-    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i)
-        if (request.kind->inputs[i].role == InputRole::DiffusionPotential)
-            request.texts[i] = report.vbiText;
+    if (const KindInput* vbi = request.kind->findInput(InputRole::DiffusionPotential))
+        request.texts[static_cast<std::size_t>(vbi - request.kind->inputs.data())] = report.vbiText;
     return builtInAnnex(report, "vbi_from_doping", "vbi_from_doping_",
                         "diffusion potential from the doping, read by the Run");
 }
@@ -414,7 +413,7 @@ density and the barrier: n-type Vbi = PhiBn - (kT/q) ln(Nc/Nd), p-type
 Vbi = PhiBp - (kT/q) ln(Nv/Na), the barrier height given (--barrier) or by
 Schottky-Mott from the metal's work function: PhiBn = phim - chi,
 PhiBp = Eg/q + chi - phim. Densities in cm-3, read as the Run reads them.
-)" + optionHelp(semiconductorOptions())
+)" + optionHelp(kSemiconductorOptions)
            + R"(Constants: k = 1.380649e-23 J/K, q = 1.602e-19 C (the Runs' value), so
 kT/q = 0.0258548501872659 V at 300 K.
 Eg(T) = Eg(0) - alpha T^2 / (T + beta) (Varshni); Nc and Nv scale as

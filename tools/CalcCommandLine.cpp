@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cctype>
 #include <optional>
+#include <array>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -238,60 +239,29 @@ constexpr Option kPlotSize{"plot-size", true, "--plot-size WxH",
                            "(default 800x900; 16x18cm)",
                            &setPlotSize};
 
-constexpr const Option* kRunOptions[] = {&kFormat,
-                                         &kJson,
-                                         &kNoDrawing,
-                                         &kPng,
-                                         &kSvg,
-                                         &kVbiFromDopingOption,
-                                         &kMaterialOption,
-                                         &kTemperatureOption,
-                                         &kNiModelOption,
-                                         &kBarrierOption,
-                                         &kWorkFunctionOption,
-                                         &kAffinityOption,
-                                         &kEg0Option,
-                                         &kAlphaOption,
-                                         &kBetaOption,
-                                         &kNcOption,
-                                         &kNvOption,
-                                         &kAsWindow,
-                                         &kCaption,
-                                         &kScale,
-                                         &kDpi};
+// Two lists of options as one.
+template <std::size_t A, std::size_t B>
+constexpr std::array<const Option*, A + B> joined(const std::array<const Option*, A>& a,
+                                                  const std::array<const Option*, B>& b)
+{
+    std::array<const Option*, A + B> all{};
+    for (std::size_t i = 0; i < A; ++i)
+        all[i] = a[i];
+    for (std::size_t i = 0; i < B; ++i)
+        all[A + i] = b[i];
+    return all;
+}
+
+constexpr auto kRunOptions
+    = joined(std::array<const Option*, 6>{&kFormat, &kJson, &kNoDrawing, &kPng, &kSvg, &kVbiFromDopingOption},
+             joined(kSemiconductorOptions, std::array<const Option*, 4>{&kAsWindow, &kCaption, &kScale, &kDpi}));
 constexpr const Option* kSweepOptions[] = {&kFit, &kFitRange, &kFormat, &kJson, &kPlot, &kPlotSize, &kScale, &kDpi};
 constexpr const Option* kCvOptions[]
     = {&kArea, &kEpsr, &kJunction, &kCvFitRange, &kFormat, &kJson, &kCvPlot, &kPlotSize, &kScale, &kDpi};
-constexpr const Option* kVbiOptions[] = {&kMaterialOption,
-                                         &kTemperatureOption,
-                                         &kNiModelOption,
-                                         &kBarrierOption,
-                                         &kWorkFunctionOption,
-                                         &kAffinityOption,
-                                         &kEg0Option,
-                                         &kAlphaOption,
-                                         &kBetaOption,
-                                         &kNcOption,
-                                         &kNvOption,
-                                         &kFormat,
-                                         &kJson};
-constexpr const Option* kProfileOptions[] = {&kPointsOption,
-                                             &kRangeOption,
-                                             &kPlot,
-                                             &kVbiFromDopingOption,
-                                             &kMaterialOption,
-                                             &kTemperatureOption,
-                                             &kNiModelOption,
-                                             &kBarrierOption,
-                                             &kWorkFunctionOption,
-                                             &kAffinityOption,
-                                             &kEg0Option,
-                                             &kAlphaOption,
-                                             &kBetaOption,
-                                             &kNcOption,
-                                             &kNvOption,
-                                             &kFormat,
-                                             &kJson};
+constexpr auto kVbiOptions = joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson});
+constexpr auto kProfileOptions
+    = joined(std::array<const Option*, 4>{&kPointsOption, &kRangeOption, &kPlot, &kVbiFromDopingOption},
+             joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson}));
 
 // --- Reading ---
 

@@ -37,21 +37,12 @@ bool given(std::span<const std::string> args, std::string_view name)
     return false;
 }
 
-// The diffusion potential's input of a kind, by its role.
-const KindInput* vbiInput(const DiodeKind& kind)
-{
-    for (const KindInput& input : kind.inputs)
-        if (input.role == InputRole::DiffusionPotential)
-            return &input;
-    return nullptr;
-}
-
 // --vbi-from-doping's checks, and --vbi not given beside it.
 std::string fromDopingError(const CommandLine& cl, std::span<const std::string> args)
 {
     if (!cl.builtIn.fromDoping)
         return "";
-    const KindInput* vbi = vbiInput(*cl.request.kind);
+    const KindInput* vbi = cl.request.kind->findInput(InputRole::DiffusionPotential);
     if (vbi != nullptr && given(args, vbi->name))
         return "give --" + std::string(vbi->name) + " or --vbi-from-doping, not both";
     return builtInUsageError(*cl.request.kind, cl.request.type, cl.builtIn);
@@ -99,14 +90,6 @@ const Option kRangeOption{"range", true, "--range A:B",
                           "x from A to B in nm (default: the layers with a\nquarter of the widest layer's width of "
                           "neutral region\non each side that has one)",
                           storeProfile<&ProfileRequest::range>};
-
-std::span<const Option* const> semiconductorOptions()
-{
-    static const Option* const options[] = {&kMaterialOption,     &kTemperatureOption, &kNiModelOption, &kBarrierOption,
-                                            &kWorkFunctionOption, &kAffinityOption,    &kEg0Option,     &kAlphaOption,
-                                            &kBetaOption,         &kNcOption,          &kNvOption};
-    return options;
-}
 
 std::string depletionHelp()
 {

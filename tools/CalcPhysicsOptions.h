@@ -6,6 +6,7 @@
 
 #include "tools/CalcCommandLine.h"
 
+#include <array>
 #include <span>
 #include <string>
 
@@ -19,7 +20,9 @@ extern const Option kMaterialOption, kTemperatureOption, kNiModelOption, kBarrie
 extern const Option kPointsOption, kRangeOption; // profile
 
 // The options that describe the semiconductor, in the order of the help.
-std::span<const Option* const> semiconductorOptions();
+inline constexpr std::array<const Option*, 11> kSemiconductorOptions{
+    &kMaterialOption, &kTemperatureOption, &kNiModelOption, &kBarrierOption, &kWorkFunctionOption, &kAffinityOption,
+    &kEg0Option,      &kAlphaOption,       &kBetaOption,    &kNcOption,      &kNvOption};
 
 // The help's paragraphs: a Run's depletion quantities, and its
 // --vbi-from-doping.

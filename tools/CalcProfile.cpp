@@ -15,13 +15,6 @@ namespace kav::calc {
 
 namespace {
 
-// The two layers of a Run, as the kinds' own result keys name them.
-struct State {
-    const char* infix;
-    const char* name;
-};
-constexpr State kStates[] = {{"0", "equilibrium"}, {"_bias", "applied voltage"}};
-
 // A profile column: its key stem, unit key and value in that unit.
 struct Column {
     const char* stem;
@@ -66,9 +59,9 @@ std::vector<Fact> facts(const ProfileTable& t)
     f.push_back({"material", t.material});
     f.push_back({"temperature_K", number(t.temperature)});
     f.push_back({"band_gap_eV", number(t.bandGap)});
-    for (std::size_t s = 0; s < t.layers.size() && s < std::size(kStates); ++s) {
+    for (std::size_t s = 0; s < t.layers.size() && s < std::size(kLayerStates); ++s) {
         const depletion::Layer& l = t.layers[s];
-        const std::string infix = kStates[s].infix;
+        const std::string infix = kLayerStates[s].infix;
         f.push_back({"v" + infix + "_V", number(l.v)});
         f.push_back({"w" + infix + "_nm", number(nm(l.width))});
         f.push_back({"emax" + infix + "_V_per_cm", number(depletion::quantity(l, "emax"))});
@@ -135,7 +128,7 @@ depletion::ProfileOptions profileOptions(const ProfileRequest& r, std::string& e
 std::vector<std::string> profileColumns()
 {
     std::vector<std::string> columns{"x_nm"};
-    for (const State& s : kStates)
+    for (const LayerState& s : kLayerStates)
         for (const Column& c : kColumns)
             columns.push_back(std::string(c.stem) + s.infix + "_" + c.unitKey);
     return columns;
@@ -247,6 +240,23 @@ ProfilePlotData profilePlotData(const ProfileTable& t)
     return d;
 }
 
+ProfileTable profileTable(const Request& request, const Result& result, const semiconductor::Conditions& conditions,
+                          depletion::ProfileOptions options)
+{
+    ProfileTable t;
+    t.kind = request.kind;
+    t.type = request.type;
+    t.layers = result.layers;
+    if (const KindInput* va = request.kind->findInput(InputRole::AppliedVoltage))
+        t.va = optionNumber(request.texts[static_cast<std::size_t>(va - request.kind->inputs.data())]).value_or(0);
+    t.material = conditions.material.label;
+    t.temperature = conditions.temperature;
+    t.bandGap = semiconductor::bandGap(conditions.material, conditions.temperature);
+    options.bandGap = t.bandGap;
+    t.profile = depletion::sampleProfile(t.layers, options);
+    return t;
+}
+
 ExitStatus profileCommand(const CommandLine& cl)
 {
     if (!cl.plotFile.empty() && imageModulePath().empty())
@@ -257,7 +267,6 @@ ExitStatus profileCommand(const CommandLine& cl)
     if (!error.empty())
         return usageError(error);
 
-    ProfileTable t;
     Request request = cl.request;
     // A kind whose Run reads the material and the temperature itself gives
     // them to the band edges too.
@@ -268,13 +277,13 @@ ExitStatus profileCommand(const CommandLine& cl)
         else if (request.kind->inputs[i].role == InputRole::Temperature)
             given.temperature = request.texts[i];
     }
+    std::vector<Annex> annexes;
+    semiconductor::Conditions conditions;
     try {
         if (cl.builtIn.fromDoping)
-            t.annexes.push_back(applyBuiltIn(request, cl.builtIn));
-        const semiconductor::Conditions c = builtInConditions(given);
-        t.material = c.material.label;
-        t.temperature = c.temperature;
-        t.bandGap = semiconductor::bandGap(c.material, c.temperature);
+            annexes.push_back(applyBuiltIn(request, cl.builtIn));
+        conditions = builtInConditions(given);
+        semiconductor::bandGap(conditions.material, conditions.temperature); // before the Run: it can fail
     } catch (const BuiltInError& e) {
         std::cerr << "kavrelon-calc: " << e.key() << ": " << terminalSafe(e.what()) << '\n';
         return ExitStatus::Error;
@@ -282,22 +291,15 @@ ExitStatus profileCommand(const CommandLine& cl)
         std::cerr << "kavrelon-calc: bad_parameter: " << terminalSafe(e.what()) << '\n';
         return ExitStatus::Error;
     }
-    reportWarnings(t.annexes);
+    reportWarnings(annexes);
 
     const Result result = run(request, false);
     for (const std::string& line : diagnosticLines(result))
         std::cerr << "kavrelon-calc: " << line << '\n';
     if (result.status != Status::Ok)
         return exitStatus(result.status);
-
-    t.kind = request.kind;
-    t.type = request.type;
-    t.layers = result.layers;
-    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i)
-        if (request.kind->inputs[i].role == InputRole::AppliedVoltage)
-            t.va = optionNumber(request.texts[i]).value_or(0);
-    options.bandGap = t.bandGap;
-    t.profile = depletion::sampleProfile(t.layers, options);
+    ProfileTable t = profileTable(request, result, conditions, options);
+    t.annexes = std::move(annexes);
 
     const bool written = writeOut(cl.format == Format::Json ? profileJson(t) : profileCsv(t));
     if (!written)

@@ -6,6 +6,7 @@
 // edge exactly, as CSV or JSON, and the stacked plots of the four.
 
 #include "common/Depletion.h"
+#include "common/Semiconductor.h"
 #include "tools/CalcAnnex.h"
 #include "tools/CalcRun.h"
 #include "tools/ImageModule.h"
@@ -41,6 +42,13 @@ struct ProfileTable {
     depletion::Profile profile;
     std::vector<Annex> annexes; // the diffusion potential from the doping, when computed
 };
+
+// The table of a computed Run of `request` (its layers and applied voltage)
+// on the grid `options` asks for, the band gap that of `conditions` (a
+// custom material needs only Eg(0) for it). Throws
+// semiconductor::SemiconductorError for a temperature or gap that cannot be.
+ProfileTable profileTable(const Request& request, const Result& result, const semiconductor::Conditions& conditions,
+                          depletion::ProfileOptions options);
 
 // Columns: x_nm, then for each layer ("0", "_bias") rho, field, potential,
 // ec, ev in C/cm³, V/cm, V, eV, eV; the values as the number display shows

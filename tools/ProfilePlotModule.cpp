@@ -25,39 +25,6 @@ constexpr int kPanelHeight = 300;
 constexpr int kPanels = 4;
 constexpr int kHeight = kPanels * kPanelHeight;
 
-// The lowest and highest value of the curves a panel shows.
-struct Extent {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void add(const std::vector<double>& values)
-    {
-        for (double v : values) {
-            lo = std::min(lo, v);
-            hi = std::max(hi, v);
-        }
-    }
-};
-
-// An axis over the extent, a tenth wider on both sides where the values
-// span something, rounded to nice ticks.
-QValueAxis* axis(const QString& title, Extent e, double margin)
-{
-    auto* a = new QValueAxis;
-    a->setTitleText(title);
-    a->setLabelFormat("%.4g");
-    if (!(e.lo <= e.hi))
-        e = Extent{0, 1};
-    if (e.lo == e.hi) {
-        const double pad = e.lo == 0 ? 1 : std::fabs(e.lo) * 0.1;
-        e.lo -= pad;
-        e.hi += pad;
-    }
-    const double pad = (e.hi - e.lo) * margin;
-    a->setRange(e.lo - pad, e.hi + pad);
-    a->applyNiceNumbers();
-    return a;
-}
-
 // A curve of one quantity of a profile: which values, in what pen.
 struct Trace {
     QString name;
@@ -72,8 +39,9 @@ QChart* panel(const QString& title, const QString& yTitle, const std::vector<dou
     c->setTitle(title);
     c->setAnimationOptions(QChart::NoAnimation);
     c->setBackgroundRoundness(0);
-    Extent xs, ys;
-    xs.add(x);
+    ValueRange xs, ys;
+    for (double v : x)
+        xs.add(v);
     std::vector<QLineSeries*> series;
     for (const Trace& t : traces) {
         auto* s = new QLineSeries;
@@ -81,12 +49,13 @@ QChart* panel(const QString& title, const QString& yTitle, const std::vector<dou
         s->setPen(t.pen);
         for (std::size_t i = 0; i < x.size() && i < t.values->size(); ++i)
             s->append(x[i], (*t.values)[i]);
-        ys.add(*t.values);
+        for (double v : *t.values)
+            ys.add(v);
         c->addSeries(s);
         series.push_back(s);
     }
-    QValueAxis* xAxis = axis(QStringLiteral("x (nm)"), xs, 0);
-    QValueAxis* yAxis = axis(yTitle, ys, 0.1);
+    QValueAxis* xAxis = valueAxis(QStringLiteral("x (nm)"), xs, "%.4g", 0);
+    QValueAxis* yAxis = valueAxis(yTitle, ys, "%.4g", 0.1);
     c->addAxis(xAxis, Qt::AlignBottom);
     c->addAxis(yAxis, Qt::AlignLeft);
     for (QLineSeries* s : series) {

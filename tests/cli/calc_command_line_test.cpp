@@ -2,6 +2,7 @@
 
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
+#include "tests/cli/ParsedArgs.h"
 #include "tests/cli/RequestOf.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,6 @@ using namespace kav;
 using namespace kav::calc;
 
 namespace {
-
-CommandLine parse(std::vector<std::string> args)
-{
-    return parseCommandLine(args);
-}
-
-std::string joined(const std::vector<std::string>& args)
-{
-    std::string s;
-    for (const std::string& a : args)
-        s += "[" + a + "]";
-    return s;
-}
 
 using Inputs = std::map<std::string, std::string>;
 
