@@ -271,12 +271,11 @@ ExitStatus profileCommand(const CommandLine& cl)
     // A kind whose Run reads the material and the temperature itself gives
     // them to the band edges too.
     BuiltInOptions given = cl.builtIn;
-    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i) {
-        if (request.kind->inputs[i].role == InputRole::Material)
-            given.material = request.texts[i];
-        else if (request.kind->inputs[i].role == InputRole::Temperature)
-            given.temperature = request.texts[i];
-    }
+    const DiodeKind& kind = *request.kind;
+    if (const KindInput* material = kind.findInput(InputRole::Material))
+        given.material = request.texts[static_cast<std::size_t>(material - kind.inputs.data())];
+    if (const KindInput* temperature = kind.findInput(InputRole::Temperature))
+        given.temperature = request.texts[static_cast<std::size_t>(temperature - kind.inputs.data())];
     std::vector<Annex> annexes;
     semiconductor::Conditions conditions;
     try {
