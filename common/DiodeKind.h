@@ -47,6 +47,9 @@ struct KindInput {
     const char* meaning; // a few English words for the help text
     InputRole role;
     const char* type; // the type whose Run reads it; nullptr: every Run
+    // It takes a word as well as a number ("auto", a material's name), so
+    // only its Run can tell a text it cannot read.
+    bool takesWords = false;
 };
 
 struct KindResult {

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (report.analysis->rows.size() != data.points.size())
             fail("a point without its row", text);
         for (const Writer& w : writers()) {
-            const std::string out = w.cv(report);
+            const std::string out = w.cv(report, {});
             if (out.empty() || out.back() != '\n')
                 fail("an output without its last line end", text);
             if (w.format == Format::Json) {

@@ -17,13 +17,13 @@ constexpr KindInput kInputs[] = {
     {"epsr", graded::kEpsREdit, "11.8", "", "relative permittivity", InputRole::RelativePermittivity, nullptr},
     {"gradient", graded::kGradientEdit, "1e20", "cm-4", "doping gradient a", InputRole::Plain, nullptr},
     {"vbi", graded::kVbiEdit, graded::kSolveVbi, "V", "diffusion potential, or auto: solved self-consistently",
-     InputRole::Plain, nullptr},
+     InputRole::Plain, nullptr, true},
     {"va", graded::kVaEdit, "0", "V", "applied voltage, positive = forward", InputRole::AppliedVoltage, nullptr},
     {"temperature", graded::kTemperatureEdit, "300", "K", "temperature, for --vbi auto", InputRole::Temperature,
      nullptr},
-    {"material", graded::kMaterialEdit, "si", "", "si, ge or gaas, for --vbi auto", InputRole::Material, nullptr},
+    {"material", graded::kMaterialEdit, "si", "", "si, ge or gaas, for --vbi auto", InputRole::Material, nullptr, true},
     {"ni-model", graded::kNiModelEdit, "default", "", "ni at 300 K by source, or in cm-3, for --vbi auto",
-     InputRole::Plain, nullptr},
+     InputRole::Plain, nullptr, true},
 };
 
 constexpr KindResult kResults[] = {

@@ -413,8 +413,7 @@ density and the barrier: n-type Vbi = PhiBn - (kT/q) ln(Nc/Nd), p-type
 Vbi = PhiBp - (kT/q) ln(Nv/Na), the barrier height given (--barrier) or by
 Schottky-Mott from the metal's work function: PhiBn = phim - chi,
 PhiBp = Eg/q + chi - phim. Densities in cm-3, read as the Run reads them.
-)" + optionHelp(kSemiconductorOptions)
-           + R"(Constants: k = 1.380649e-23 J/K, q = 1.602e-19 C (the Runs' value), so
+Constants: k = 1.380649e-23 J/K, q = 1.602e-19 C (the Runs' value), so
 kT/q = 0.0258548501872659 V at 300 K.
 Eg(T) = Eg(0) - alpha T^2 / (T + beta) (Varshni); Nc and Nv scale as
 (T/300)^(3/2); ni(T) = ni(300) (T/300)^(3/2)

@@ -1,14 +1,16 @@
 #include "tools/CalcCommandLine.h"
 
 #include "tools/CalcPhysicsOptions.h"
+#include "tools/HelpText.h"
+#include "tools/Suggestion.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cctype>
 #include <optional>
-#include <array>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -24,7 +26,24 @@ bool endsWith(std::string text, std::string_view suffix)
     return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// --png FILE, --svg FILE: the band diagram into a file.
+// A value for an option that the option's choices do not hold: the choices
+// and the nearest of them.
+std::string notAChoice(const std::string& option, const std::vector<std::string>& choices, const std::string& value)
+{
+    std::vector<std::string_view> names(choices.begin(), choices.end());
+    return option + " takes " + alternatives(names) + ", not '" + excerpt(value) + "'" + didYouMean(value, choices);
+}
+
+std::vector<std::string> formatNames()
+{
+    std::vector<std::string> names;
+    for (const Writer& w : writers())
+        names.emplace_back(w.name);
+    return names;
+}
+
+// --png FILE, --svg FILE: the band diagram into a file, "-" for standard
+// output.
 template <PictureFormat format>
 std::string addPicture(CommandLine& cl, OptionsSeen&, const std::string& value)
 {
@@ -56,7 +75,8 @@ std::string setScale(CommandLine& cl, OptionsSeen& seen, const std::string& valu
     if (!n || !(*n >= kLowest * unit && *n <= kHighest * unit)) {
         char range[64];
         std::snprintf(range, sizeof range, "%g to %g", kLowest * unit, kHighest * unit);
-        return std::string(dpi ? "--dpi" : "--scale") + " takes a number from " + range + ", not '" + value + "'";
+        return std::string(dpi ? "--dpi" : "--scale") + " takes a number from " + range + ", not '" + excerpt(value)
+               + "'";
     }
     if (seen.scale)
         return "give --scale or --dpi, not both";
@@ -73,7 +93,7 @@ std::string setPlotSize(CommandLine& cl, OptionsSeen& seen, const std::string& v
     constexpr double kSmallest = 100, kLargest = 10000;
     const std::string usage = "--plot-size takes WIDTHxHEIGHT in pixels of 1/96 inch or with a unit mm, cm or in "
                               "(800x900, 16x18cm), not '"
-                              + value + "'";
+                              + excerpt(value) + "'";
     std::string numbers = value;
     double unit = 1;
     for (const auto& [name, factor] : kUnits)
@@ -90,7 +110,8 @@ std::string setPlotSize(CommandLine& cl, OptionsSeen& seen, const std::string& v
         return usage;
     const double width = *w * unit, height = *h * unit;
     if (!(width >= kSmallest && width <= kLargest && height >= kSmallest && height <= kLargest))
-        return "--plot-size takes sides from 100 to 10000 pixels of 1/96 inch (26.5 mm to 2.65 m), not '" + value + "'";
+        return "--plot-size takes sides from 100 to 10000 pixels of 1/96 inch (26.5 mm to 2.65 m), not '"
+               + excerpt(value) + "'";
     cl.image.width = width;
     cl.image.height = height;
     seen.plotSize = true;
@@ -101,7 +122,7 @@ std::string setPlotSize(CommandLine& cl, OptionsSeen& seen, const std::string& v
 std::string imageOptionsError(const CommandLine& cl, const OptionsSeen& seen, bool sweep)
 {
     if (sweep) {
-        if (seen.scale && !endsWith(cl.plotFile, ".png"))
+        if (seen.scale && !endsWith(cl.plotFile, ".png") && cl.plotFile != "-")
             return "--scale and --dpi apply to a PNG plot (--plot FILE.png)";
         if (seen.plotSize && cl.plotFile.empty())
             return "--plot-size applies to --plot";
@@ -118,46 +139,63 @@ std::string imageOptionsError(const CommandLine& cl, const OptionsSeen& seen, bo
     return "";
 }
 
-// "table, json or csv": the formats of the writers.
-std::string formatNames()
-{
-    std::vector<std::string_view> names;
-    for (const Writer& w : writers())
-        names.emplace_back(w.name);
-    return alternatives(names);
-}
-
 // --- The options ---
 
-constexpr Option kFormat{"format", true, nullptr, nullptr,
+constexpr Option kFormat{"format", true, "--format FORMAT", "the output: table, json or csv (see Output)",
                          [](CommandLine& cl, OptionsSeen& seen, const std::string& value) -> std::string {
                              const Writer* w = findWriter(value);
                              if (w == nullptr)
-                                 return "--format takes " + formatNames() + ", not '" + value + "'";
+                                 return notAChoice("--format", formatNames(), value);
                              cl.format = w->format;
                              seen.format = true;
                              return "";
                          }};
-constexpr Option kJson{"json", false, nullptr, nullptr,
+constexpr Option kJson{"json", false, "--json", "the same as --format json",
                        [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
                            cl.format = Format::Json;
                            seen.json = true;
                            return "";
                        }};
-constexpr Option kNoDrawing{"no-drawing", false, nullptr, nullptr,
+constexpr Option kNoDrawing{"no-drawing", false, "--no-drawing", "JSON without the drawing operations",
                             [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
                                 cl.output.drawing = false;
                                 seen.noDrawing = true;
                                 return "";
                             }};
-constexpr Option kPng{"png", true, nullptr, nullptr, &addPicture<PictureFormat::Png>};
-constexpr Option kSvg{"svg", true, nullptr, nullptr, &addPicture<PictureFormat::Svg>};
+constexpr Option kPixels{"pixels", false, "--pixels",
+                         "the table with the pixel fields of the band diagram (JSON always has them)",
+                         [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
+                             cl.output.pixels = true;
+                             seen.pixels = true;
+                             return "";
+                         }};
+constexpr Option kBom{"bom", false, "--bom",
+                      "CSV that starts with a UTF-8 byte-order mark, which spreadsheet programs on Japanese systems "
+                      "need to read it as UTF-8 rather than Shift_JIS",
+                      [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
+                          cl.output.bom = true;
+                          seen.bom = true;
+                          return "";
+                      }};
+constexpr Option kPng{"png", true, "--png FILE",
+                      "also the band diagram as a PNG picture; - for standard output, in place of the results",
+                      &addPicture<PictureFormat::Png>};
+constexpr Option kSvg{"svg", true, "--svg FILE",
+                      "also the band diagram as an SVG drawing; - for standard output, in place of the results",
+                      &addPicture<PictureFormat::Svg>};
+// --fit-out FILE: the fit into a file.
+std::string setFitFile(CommandLine& cl, OptionsSeen&, const std::string& value)
+{
+    if (value.empty() || value == "-")
+        return "--fit-out takes a file name (standard output carries the rows)";
+    cl.fitFile = value;
+    cl.fit = true;
+    return "";
+}
 constexpr Option kFit{"fit", false, "--fit",
-                      "least-squares line of 1/C^2 against Va over the computed\n"
-                      "points with Va <= 0: its intercept on the voltage axis (the\n"
-                      "diffusion potential), the density of the lightly doped side\n"
-                      "N = 2 / (q eps A^2 |slope|) in cm-3, and R^2 (in CSV as\n"
-                      "comment lines starting with \"#\")",
+                      "least-squares line of 1/C^2 against Va over the computed points with Va <= 0: its intercept on "
+                      "the voltage axis (the diffusion potential), the density of the lightly doped side N = 2 / (q "
+                      "eps A^2 |slope|) in cm-3, and R^2; in the json and table output, with csv on standard error",
                       [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
                           cl.fit = true;
                           return "";
@@ -168,28 +206,76 @@ constexpr Option kFitRange{"fit-range", true, "--fit-range A:B", "the fit over A
                                cl.fit = true;
                                return "";
                            }};
+constexpr Option kFitOut{"fit-out", true, "--fit-out FILE",
+                         "the fit into FILE, in the output's format (csv: a header row and one row), instead of "
+                         "standard error (implies --fit)",
+                         setFitFile};
+// --plot FILE: the plots into a file, "-" for standard output.
 std::string setPlot(CommandLine& cl, OptionsSeen&, const std::string& value)
 {
-    if (!endsWith(value, ".svg") && !endsWith(value, ".png"))
-        return "--plot takes a file name ending in .svg or .png, not '" + value + "'";
+    if (value != "-" && !endsWith(value, ".svg") && !endsWith(value, ".png"))
+        return "--plot takes a file name ending in .svg or .png, or -, not '" + excerpt(value) + "'";
     cl.plotFile = value;
     return "";
 }
-constexpr Option kPlot{"plot", true, "--plot FILE", "C-V and 1/C^2-V plots with the fitted line, as SVG or PNG",
+constexpr Option kPlot{"plot", true, "--plot FILE",
+                       "C-V and 1/C^2-V plots (1/C^3 for a graded junction) with the fitted line, as SVG or PNG by "
+                       "the file name's ending; - for the PNG on standard output, in place of the rows",
                        setPlot};
+constexpr Option kStrict{"strict", false, "--strict",
+                         "exit status 3 when a voltage was refused (without it a refusal is a row like any other)",
+                         [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
+                             cl.strict = true;
+                             return "";
+                         }};
+constexpr Option kMaxPoints{
+    "max-points", true, "--max-points N",
+    "run up to N voltages (default 10000000; a sweep takes the same memory at any length)",
+    [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+        const bool digits = !value.empty() && value.size() <= 18 && value.find_first_not_of("0123456789") == value.npos;
+        if (!digits || std::stoull(value) == 0)
+            return "--max-points takes a whole number from 1 to 999999999999999999, not '" + excerpt(value) + "'";
+        cl.maxPoints = std::stoull(value);
+        return "";
+    }};
+
+constexpr Option kCaption{"caption", false, "--caption",
+                          "the kind, the inputs with their units and a key of the colours below the drawing",
+                          [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
+                              cl.image.caption = true;
+                              return "";
+                          }};
+constexpr Option kPictureScale{"scale", true, "--scale F",
+                               "a PNG of F pixels a pixel of the drawing (0.1 to 16, default 1), marked 96 x F dots "
+                               "per inch so that it prints at the window's size",
+                               &setScale<false>};
+constexpr Option kPictureDpi{"dpi", true, "--dpi N", "the same as --scale N/96", &setScale<true>};
+constexpr Option kAsWindow{"as-window", false, "--as-window",
+                           "the window's own image instead: the client area's size, clipped by the controls of a "
+                           "freshly opened window with the legend shown; a refused Run gives the blank surface",
+                           [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
+                               cl.image.asWindow = true;
+                               return "";
+                           }};
+constexpr Option kPlotSize{"plot-size", true, "--plot-size WxH",
+                           "the plots' size: pixels of 1/96 inch, or with mm, cm or in (default 800x900; 16x18cm)",
+                           &setPlotSize};
+constexpr Option kPlotScale{"scale", true, "--scale F", "a PNG plot of F pixels a pixel of its size (0.1 to 16)",
+                            &setScale<false>};
+constexpr Option kPlotDpi{"dpi", true, "--dpi N", "the same as --scale N/96: printed at its size at N dots per inch",
+                          &setScale<true>};
 
 // "abrupt or graded": the capacitance laws.
-std::string lawNames()
+std::vector<std::string> lawNames()
 {
-    std::vector<std::string_view> names;
+    std::vector<std::string> names;
     for (const CapacitanceLaw* law : capacitanceLaws())
         names.emplace_back(law->name);
-    return alternatives(names);
+    return names;
 }
 
 constexpr Option kArea{"area", true, "--area A",
-                       "the diode's area in mm2 (needed for a capacitance in F,\n"
-                       "pF or nF; not given for one in F/cm2)",
+                       "the diode's area in mm2 (needed for a capacitance in F, pF or nF; not given for one in F/cm2)",
                        [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
                            cl.cv.areaText = value;
                            return value.empty() ? "--area takes a number" : "";
@@ -200,13 +286,12 @@ constexpr Option kEpsr{"epsr", true, "--epsr E", "relative permittivity of the s
                            return value.empty() ? "--epsr takes a number" : "";
                        }};
 constexpr Option kJunction{"junction", true, "--junction J",
-                           "abrupt (default): the line of 1/C^2 gives the density N of\n"
-                           "the lighter side and Vbi; graded: the line of 1/C^3 gives\n"
-                           "the gradient a (cm-4) and Vbi",
+                           "abrupt (default): the line of 1/C^2 gives the density N of the lighter side and Vbi; "
+                           "graded: the line of 1/C^3 gives the gradient a (cm-4) and Vbi",
                            [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
                                cl.cv.law = findCapacitanceLaw(value);
                                if (cl.cv.law == nullptr)
-                                   return "--junction takes " + lawNames() + ", not '" + value + "'";
+                                   return notAChoice("--junction", lawNames(), value);
                                return "";
                            }};
 constexpr Option kCvFitRange{"fit-range", true, "--fit-range A:B", "the fit over A <= Va <= B instead of Va <= 0",
@@ -214,30 +299,15 @@ constexpr Option kCvFitRange{"fit-range", true, "--fit-range A:B", "the fit over
                                  cl.cv.fitRange = parseFitRange(value);
                                  return "";
                              }};
+constexpr Option kCvFitOut{"fit-out", true, "--fit-out FILE",
+                           "the fit into FILE, in the output's format (csv: a header row and a row per value), "
+                           "instead of the output (json, table) or standard error (csv)",
+                           setFitFile};
 constexpr Option kCvPlot{"plot", true, "--plot FILE",
-                         "C-V and 1/C^n-V plots with the fitted line and the profile\n"
-                         "N(W), as SVG or PNG",
+                         "the C-V and 1/C^n-V plots with the fitted line and the apparent doping profile N(W) below "
+                         "them, as SVG or PNG by the file name's ending; - for the PNG on standard output, in place "
+                         "of the output",
                          setPlot};
-
-constexpr Option kAsWindow{"as-window", false, nullptr, nullptr,
-                           [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
-                               cl.image.asWindow = true;
-                               return "";
-                           }};
-constexpr Option kCaption{"caption", false, nullptr, nullptr,
-                          [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
-                              cl.image.caption = true;
-                              return "";
-                          }};
-// A Run's help tells of them with its pictures; a sweep's lists them.
-constexpr Option kScale{"scale", true, "--scale F", "a PNG plot of F pixels a pixel of its size (0.1 to 16)",
-                        &setScale<false>};
-constexpr Option kDpi{"dpi", true, "--dpi N", "the same as --scale N/96: printed at its size at N dots\nper inch",
-                      &setScale<true>};
-constexpr Option kPlotSize{"plot-size", true, "--plot-size WxH",
-                           "the plots' size: pixels of 1/96 inch, or with mm, cm or in\n"
-                           "(default 800x900; 16x18cm)",
-                           &setPlotSize};
 
 // Two lists of options as one.
 template <std::size_t A, std::size_t B>
@@ -253,15 +323,27 @@ constexpr std::array<const Option*, A + B> joined(const std::array<const Option*
 }
 
 constexpr auto kRunOptions
-    = joined(std::array<const Option*, 6>{&kFormat, &kJson, &kNoDrawing, &kPng, &kSvg, &kVbiFromDopingOption},
-             joined(kSemiconductorOptions, std::array<const Option*, 4>{&kAsWindow, &kCaption, &kScale, &kDpi}));
-constexpr const Option* kSweepOptions[] = {&kFit, &kFitRange, &kFormat, &kJson, &kPlot, &kPlotSize, &kScale, &kDpi};
-constexpr const Option* kCvOptions[]
-    = {&kArea, &kEpsr, &kJunction, &kCvFitRange, &kFormat, &kJson, &kCvPlot, &kPlotSize, &kScale, &kDpi};
+    = joined(std::array<const Option*, 12>{&kFormat, &kJson, &kNoDrawing, &kPixels, &kBom, &kPng, &kSvg, &kCaption,
+                                           &kPictureScale, &kPictureDpi, &kAsWindow, &kVbiFromDopingOption},
+             kSemiconductorOptions);
+constexpr const Option* kSweepOptions[] = {&kFit,  &kFitRange, &kFitOut,    &kFormat,  &kJson,   &kBom,
+                                           &kPlot, &kPlotSize, &kPlotScale, &kPlotDpi, &kStrict, &kMaxPoints};
+constexpr const Option* kCvOptions[] = {&kArea, &kEpsr, &kJunction, &kCvFitRange, &kCvFitOut,  &kFormat,
+                                        &kJson, &kBom,  &kCvPlot,   &kPlotSize,   &kPlotScale, &kPlotDpi};
 constexpr auto kVbiOptions = joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson});
 constexpr auto kProfileOptions
     = joined(std::array<const Option*, 4>{&kPointsOption, &kRangeOption, &kPlot, &kVbiFromDopingOption},
              joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson}));
+
+constexpr ExitStatus kRunExits[]
+    = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage, ExitStatus::Rejected, ExitStatus::Error};
+constexpr ExitStatus kSweepExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage,
+                                      ExitStatus::Rejected, ExitStatus::Error,       ExitStatus::FitFailed};
+constexpr ExitStatus kBatchExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage};
+constexpr ExitStatus kCvExits[]
+    = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage, ExitStatus::Error, ExitStatus::FitFailed};
+constexpr ExitStatus kVbiExits[]
+    = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage, ExitStatus::Error};
 
 // --- Reading ---
 
@@ -278,10 +360,13 @@ CommandLine usageErrorLine(std::string error)
     return cl;
 }
 
-CommandLine help()
+// The help of the subcommand being read (parseCommandLine names it), for
+// `kind` where one was named.
+CommandLine help(const DiodeKind* kind = nullptr)
 {
     CommandLine cl;
     cl.action = CommandLine::Action::Help;
+    cl.request.kind = kind;
     return cl;
 }
 
@@ -293,37 +378,28 @@ const Option* findOption(const Command& command, std::string_view name)
     return nullptr;
 }
 
-// An argument "--name" or "--name=value" taken apart.
-struct OptionArgument {
-    std::string name, value;
-    bool hasValue = false; // "=" given
-};
-
-OptionArgument splitOption(const std::string& arg)
+// Every option a subcommand of `kind` takes, as typed: "--area", "--fit", ...
+std::vector<std::string> optionNames(const Command& command, const DiodeKind* kind)
 {
-    OptionArgument a{arg.substr(2), "", false};
-    if (const auto eq = a.name.find('='); eq != std::string::npos) {
-        a.value = a.name.substr(eq + 1);
-        a.name.erase(eq);
-        a.hasValue = true;
+    std::vector<std::string> names;
+    if (kind) {
+        for (const KindInput& input : kind->inputs)
+            names.push_back("--" + std::string(input.name));
+        if (!kind->types.empty())
+            names.emplace_back("--type");
     }
-    return a;
+    for (const Option* o : command.options)
+        names.push_back("--" + std::string(o->name));
+    names.emplace_back("--help");
+    return names;
 }
 
-// The value of the option at args[i]: after "=", or the next argument (and
-// `i` moves on to it). An error text, or empty.
-std::string takeValue(std::span<const std::string> args, std::size_t& i, OptionArgument& a, bool takesValue)
+std::vector<std::string> kindList()
 {
-    if (!takesValue)
-        return a.hasValue ? "option '--" + a.name + "' takes no value" : "";
-    if (a.hasValue)
-        return "";
-    // No value starts with "--": such an argument is the next option, so
-    // this one lacks its value.
-    if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
-        return "option '--" + a.name + "' needs a value";
-    a.value = args[++i];
-    return "";
+    std::vector<std::string> names;
+    for (const DiodeKind* kind : diodeKinds())
+        names.emplace_back(kind->name);
+    return names;
 }
 
 // The options of one Run or sweep, after the subcommand (and the kind).
@@ -339,31 +415,62 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
     std::vector<const KindInput*> inputsGiven;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (arg == "--") {
+            // The options end; these subcommands take nothing after them.
+            if (i + 1 < args.size())
+                return usageErrorLine("unexpected argument '" + excerpt(args[i + 1]) + "'");
+            break;
+        }
         if (isHelp(arg))
-            return help();
-        if (arg.rfind("--", 0) != 0)
-            return usageErrorLine("unexpected argument '" + arg + "'");
+            return help(&kind);
+        if (arg.rfind("--", 0) != 0) {
+            const std::string dashed = "-" + arg;
+            const std::vector<std::string> names = optionNames(command, &kind);
+            const bool oneDash
+                = arg.size() > 1 && arg[0] == '-' && std::find(names.begin(), names.end(), dashed) != names.end();
+            return usageErrorLine("unexpected argument '" + excerpt(arg) + "'"
+                                  + (oneDash ? "; did you mean '" + dashed + "'?" : ""));
+        }
 
-        OptionArgument a = splitOption(arg);
-        const std::string& name = a.name;
-        const std::string& value = a.value;
+        std::string name = arg.substr(2);
+        std::string value;
+        bool hasValue = false;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+            hasValue = true;
+        }
         const KindInput* input = kind.findInput(name);
         const bool isType = name == "type" && !kind.types.empty();
         const Option* option = input || isType ? nullptr : findOption(command, name);
         if (!input && !isType && !option)
-            return usageErrorLine("unknown option '--" + name + "' for " + subcommand);
+            return usageErrorLine("unknown option '--" + excerpt(name) + "' for " + subcommand
+                                  + didYouMean("--" + name, optionNames(command, &kind)));
         if (!given.insert(name).second)
             return usageErrorLine("option '--" + name + "' given more than once");
-        if (std::string error = takeValue(args, i, a, !option || option->takesValue); !error.empty())
-            return usageErrorLine(error);
+
+        if (option && !option->takesValue) {
+            if (hasValue)
+                return usageErrorLine("option '--" + name + "' takes no value");
+        } else if (!hasValue) {
+            // No value starts with "--": such an argument is the next option,
+            // so this one lacks its value.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                return usageErrorLine("option '--" + name + "' needs a value");
+            value = args[++i];
+        }
 
         try {
             if (isType) {
                 cl.request.type = kind.findType(value);
-                if (!cl.request.type)
-                    return usageErrorLine("--type takes " + typeNames(kind) + ", not '" + value + "'");
+                if (!cl.request.type) {
+                    std::vector<std::string> types;
+                    for (const KindType& t : kind.types)
+                        types.emplace_back(t.name);
+                    return usageErrorLine(notAChoice("--type", types, value));
+                }
             } else if (input && voltageRange && input == voltage) {
-                cl.range = parseVoltageRange(value);
+                seen.va = value;
             } else if (input) {
                 cl.request.set(name, value);
                 inputsGiven.push_back(input);
@@ -378,22 +485,41 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
     if (seen.json && seen.format)
         return usageErrorLine("give --format or --json, not both");
     if (voltageRange) {
-        if (voltage == nullptr || cl.range.values.empty())
+        if (voltage == nullptr || !given.count(voltage->name))
             return usageErrorLine("sweep needs --" + std::string(voltage ? voltage->name : "va") + " FROM:TO:STEP");
+        try {
+            cl.range = parseVoltageRange(seen.va, cl.maxPoints);
+        } catch (const SweepError& e) {
+            return usageErrorLine(e.what());
+        }
         if (!seen.json && !seen.format)
             cl.format = Format::Csv;
     }
     if (seen.noDrawing && cl.format != Format::Json)
         return usageErrorLine("--no-drawing applies to JSON output only");
+    if (seen.pixels && cl.format != Format::Table)
+        return usageErrorLine("--pixels applies to table output only (JSON always has the pixel fields)");
+    if (seen.bom && cl.format != Format::Csv)
+        return usageErrorLine("--bom applies to CSV output only");
     if (!cl.pictures.empty() && !kind.drawsDiagram)
         return usageErrorLine("the " + std::string(kind.title) + " has no band diagram: --png and --svg do not apply");
     if (std::string error = imageOptionsError(cl, seen, voltageRange); !error.empty())
         return usageErrorLine(error);
+    std::size_t toStandardOutput = cl.plotFile == "-" ? 1 : 0;
+    for (const PictureFile& p : cl.pictures)
+        toStandardOutput += p.path == "-";
+    if (toStandardOutput > 1)
+        return usageErrorLine("only one picture can go to standard output (-)");
     for (const KindInput* input : inputsGiven) {
         if (!kind.reads(*input, cl.request.type))
             return usageErrorLine("option '--" + std::string(input->name) + "' belongs to " + input->type
                                   + "-type (--type " + input->type + "), not to " + cl.request.type->name + "-type");
     }
+    // An input that every voltage would read in vain is one mistake, not
+    // one error per row.
+    if (voltageRange)
+        if (std::string error = sweepInputError(cl.request); !error.empty())
+            return usageErrorLine(error);
     cl.action = CommandLine::Action::Command;
     return cl;
 }
@@ -419,7 +545,8 @@ CommandLine parseSweep(const Command& command, std::span<const std::string> args
         return help();
     const DiodeKind* kind = findKind(args[1]);
     if (!kind)
-        return usageErrorLine("unknown kind '" + args[1] + "' for sweep (" + kindNames() + ")");
+        return usageErrorLine("unknown kind '" + excerpt(args[1]) + "' for sweep (" + kindNames() + ")"
+                              + didYouMean(args[1], kindList()));
     CommandLine cl;
     cl.request = Request(*kind);
     return parseOptions(std::move(cl), args.subspan(2), command, "sweep " + args[1], true);
@@ -431,28 +558,45 @@ CommandLine parseCv(const Command& command, std::span<const std::string> args)
     CommandLine cl;
     OptionsSeen seen;
     std::set<std::string> given;
-    bool source = false;
+    bool source = false, optionsEnded = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (isHelp(arg))
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && isHelp(arg))
             return help();
-        if (arg.rfind("--", 0) != 0) {
+        if (optionsEnded || arg == "-" || arg.rfind("--", 0) != 0) {
             if (source)
-                return usageErrorLine("cv takes one file, got '" + cl.cvSource + "' and '" + arg + "'");
+                return usageErrorLine("cv takes one file, got '" + excerpt(cl.cvSource) + "' and '" + excerpt(arg)
+                                      + "'");
             cl.cvSource = arg;
             source = true;
             continue;
         }
-        OptionArgument a = splitOption(arg);
-        const Option* option = findOption(command, a.name);
+        std::string name = arg.substr(2), value;
+        bool hasValue = false;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+            hasValue = true;
+        }
+        const Option* option = findOption(command, name);
         if (!option)
-            return usageErrorLine("unknown option '--" + a.name + "' for cv");
-        if (!given.insert(a.name).second)
-            return usageErrorLine("option '--" + a.name + "' given more than once");
-        if (std::string error = takeValue(args, i, a, option->takesValue); !error.empty())
-            return usageErrorLine(error);
+            return usageErrorLine("unknown option '--" + excerpt(name) + "' for cv"
+                                  + didYouMean("--" + name, optionNames(command, nullptr)));
+        if (!given.insert(name).second)
+            return usageErrorLine("option '--" + name + "' given more than once");
+        if (!option->takesValue && hasValue)
+            return usageErrorLine("option '--" + name + "' takes no value");
+        if (option->takesValue && !hasValue) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                return usageErrorLine("option '--" + name + "' needs a value");
+            value = args[++i];
+        }
         try {
-            if (std::string error = option->apply(cl, seen, a.value); !error.empty())
+            if (std::string error = option->apply(cl, seen, value); !error.empty())
                 return usageErrorLine(error);
         } catch (const SweepError& e) {
             return usageErrorLine(e.what());
@@ -462,6 +606,8 @@ CommandLine parseCv(const Command& command, std::span<const std::string> args)
         return usageErrorLine("cv needs a file, or - for standard input");
     if (seen.json && seen.format)
         return usageErrorLine("give --format or --json, not both");
+    if (seen.bom && cl.format != Format::Csv)
+        return usageErrorLine("--bom applies to CSV output only");
     if (std::string error = imageOptionsError(cl, seen, true); !error.empty())
         return usageErrorLine(error);
     cl.action = CommandLine::Action::Command;
@@ -480,7 +626,8 @@ CommandLine parseKindCommand(const Command& command, std::span<const std::string
         return help();
     const DiodeKind* kind = findKind(args[1]);
     if (!kind)
-        return usageErrorLine("unknown kind '" + args[1] + "' for " + name + " (" + kindNames() + ")");
+        return usageErrorLine("unknown kind '" + excerpt(args[1]) + "' for " + name + " (" + kindNames() + ")"
+                              + didYouMean(args[1], kindList()));
     CommandLine cl;
     cl.request = Request(*kind);
     cl.format = format;
@@ -514,81 +661,7 @@ CommandLine parseBatch(const Command&, std::span<const std::string> args)
     return cl;
 }
 
-// --- The help ---
-
-constexpr std::size_t kTextWidth = 76;
-
-// `text` as lines of at most kTextWidth characters, broken at spaces.
-std::string wrapped(const std::string& text)
-{
-    std::string out, line;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string word = text.substr(start, end - start);
-        if (!line.empty() && line.size() + 1 + word.size() > kTextWidth) {
-            out += line + "\n";
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-        start = end + 1;
-    }
-    return out + line + "\n";
-}
-
-// "  NAME   help" with the help from column `column` on, each further line
-// of the help indented to it.
-std::string listed(const std::string& name, const std::string& help, std::size_t column)
-{
-    std::string line = "  " + name;
-    line.resize(std::max(line.size() + 2, column), ' ');
-    std::string out;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = help.find('\n', start);
-        out += (start == 0 ? line : std::string(column, ' ')) + help.substr(start, end - start) + "\n";
-        if (end == std::string::npos)
-            return out;
-        start = end + 1;
-    }
-}
-
-// The options of a subcommand that its help lists.
-std::string optionList(std::span<const Option* const> options)
-{
-    std::string out;
-    for (const Option* o : options)
-        if (o->help)
-            out += listed(o->shown, o->help, 17);
-    return out;
-}
-
-// The inputs of a kind: "  --area T    junction area, mm2 (default 0.1)".
-std::string inputList(const DiodeKind& kind)
-{
-    std::string out;
-    for (const KindInput& input : kind.inputs) {
-        std::string help = input.meaning;
-        if (*input.unit)
-            help += std::string(", ") + input.unit;
-        help += std::string(" (default ") + input.defaultText;
-        if (input.type)
-            help += std::string("; read for ") + input.type + "-type only";
-        out += listed("--" + std::string(input.name) + " T", help + ")", 14);
-    }
-    return out;
-}
-
-// The types of a kind as its usage line shows them: " [--type n|p]".
-std::string typeChoice(const DiodeKind& kind)
-{
-    std::string types;
-    for (const KindType& t : kind.types)
-        types += (types.empty() ? " [--type " : "|") + std::string(t.name);
-    return types.empty() ? types : types + "]";
-}
+// --- Each subcommand's own part of the help ---
 
 std::string runHelp()
 {
@@ -601,65 +674,62 @@ one path per line and the texts as text; both may be given. The picture holds
 the whole drawing of the Run in the window's colours, line styles and font,
 trimmed to it with a margin of 16 pixels (a drawing that runs more than 2000
 pixels beyond the window's surface is cut there); the SVG's view box keeps
-the window's coordinates. A refused Run gives the margins alone.
-  --caption     the kind, the inputs with their units and a key of the colours
-                below the drawing
-  --scale F     a PNG of F pixels a pixel of the drawing (0.1 to 16, default
-                1), marked 96 x F dots per inch so that it prints at the
-                window's size
-  --dpi N       the same as --scale N/96
-  --as-window   the window's own image instead: the client area's size,
-                clipped by the controls of a freshly opened window with the
-                legend shown; a refused Run gives the blank surface
-Each message box and error also goes to standard error as one line,
-"kavrelon-calc: KEY: TEXT", KEY one of cannot_compute, sqrt_domain_error,
-not_a_number, division_by_zero, invalid_operation, overflow, error.
-)";
+the window's coordinates. A refused Run gives the margins alone. --caption,
+--scale, --dpi and --as-window (above) say how it is drawn.
+)" + wrapped("FILE - writes the picture to standard output instead of the results (a PNG never to a terminal).")
+           + wrapped("Each message box and error also goes to standard error as one line, \"kavrelon-calc: KEY: "
+                     "TEXT\", KEY one of cannot_compute, sqrt_domain_error, not_a_number, division_by_zero, "
+                     "invalid_operation, overflow, error; TEXT says it in English with the window's text after "
+                     "it, as the table does:")
+           + "  cannot_compute: Va ≥ Vbi: cannot compute (プログラム上計算できません)\n"
+           + wrapped("JSON and CSV keep the window's text alone, after the key.");
 }
 
 std::string sweepHelp()
 {
-    return R"(sweep runs one Run per applied voltage FROM, FROM+STEP, ... up to TO (TO
-included when the steps reach it; STEP may be negative), made by decimal
-arithmetic on the texts, at most )"
-           + std::to_string(kMaxSweepPoints) + R"( points. A refused or failed voltage
-is a row with its status, and the sweep goes on. Columns: va_V, the width
-under the applied voltage (and of each side where the kind has two), the
-capacitance in pF, 1/C^2 in F^-2 (1/C^3 in F^-3 for a graded junction),
-status, message. Output: csv (default), json or table.
-)" + optionList(kSweepOptions)
-           + R"(For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to
-the lighter doping only when the other side is much more heavily doped.
-For a graded junction the line is of 1/C^3, and its slope gives the
-gradient a = 12 / (q eps^2 A^3 |slope|) in cm-4 instead.
-)";
+    return wrapped("sweep runs one Run per applied voltage FROM, FROM+STEP, ... up to TO (TO included when the "
+                   "steps reach it; STEP may be negative), made by decimal arithmetic on the texts, at most "
+                   "--max-points of them. Each row is written as soon as it is computed, so a sweep of any length "
+                   "takes the same memory; when standard error is a terminal and the rows go elsewhere, a progress "
+                   "line shows there while it runs. A refused or failed voltage is a row with its status and "
+                   "message, and the sweep goes on; standard error gets one line for each kind of message. An "
+                   "input other than the voltage that is not a number is a usage error.")
+           + "\n"
+           + wrapped("Columns: va_V, the width under the applied voltage (and of each side where the kind has "
+                     "two), the capacitance in pF, 1/C^2 in F^-2 (1/C^3 in F^-3 for a graded junction), status, "
+                     "message, then the inputs that stay fixed "
+                     "(the type, area_mm2, epsr, vbi_V, nd_per_cm3, na_per_cm3), the same in every row. Output: "
+                     "csv (default), json or table. The csv rows are data alone: the fit goes to standard error "
+                     "or to --fit-out's file.")
+           + "\n"
+           + wrapped("For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to the lighter doping "
+                     "only when the other side is much more heavily doped. For a graded junction the line is of "
+                     "1/C^3, and its slope gives the gradient a = 12 / (q eps^2 A^3 |slope|) in cm-4 instead.");
 }
 
 std::string cvHelp()
 {
-    return R"(cv reads measured C-V points from FILE (- for standard input): CSV with a
-header naming the voltage column in V and the capacitance column in F, pF,
-nF or F/cm2, each as NAME (UNIT), NAME [UNIT] or NAME_UNIT (voltage: V, Va,
-Vbias, voltage or bias; capacitance: C, Cp, Cs, cap or capacitance; other
-columns are left alone), then one point a line. Lines starting with "#" and
-blank lines are skipped. The header's field separator is its locale hint:
-";" goes with a decimal comma, as spreadsheets write it where the comma is
-the decimal separator; "," and a tab go with a full stop; a line
-"# decimal-separator: ," (or ".") before the header says otherwise. Fields
-may be quoted. Each number is read by the rule of an input field. Every
-other line must be a point: each bad line is reported with its number and
-what is wrong, and then nothing is analysed. A sweep's CSV reads as it is.
-The fit is the least-squares line of 1/C^n against Va over the points with
-Va <= 0, with R^2 and the standard errors of its slope and intercept (from
-the residuals, n - 2 degrees of freedom) and, to first order, of its
-crossing of the voltage axis and of the doping:
-abrupt: N = 2 / (q eps A^2 |slope|), graded: a = 12 / (q eps^2 A^3 |slope|).
-The apparent doping profile is N(W) = 2 / (q eps A^2 |d(1/C^2)/dV|) at
-W = eps A / C, the slope at each point from the parabola through it and its
-neighbours in voltage. A capacitance per area is that of 1 cm2. Constants
-as in the Runs: eps0 = 8.854e-12 F/m, q = 1.602e-19 C. Output: table
-(default), csv (the points, then the fit as "#" lines) or json.
-)" + optionList(kCvOptions);
+    return wrapped("cv reads measured C-V points from FILE (- for standard input): CSV with a header naming the "
+                   "voltage column in V and the capacitance column in F, pF, nF or F/cm2, each as NAME (UNIT), "
+                   "NAME [UNIT] or NAME_UNIT (voltage: V, Va, Vbias, voltage or bias; capacitance: C, Cp, Cs, cap "
+                   "or capacitance; other columns are left alone), then one point a line. Lines starting with \"#\" "
+                   "and blank lines are skipped. The header's field separator is its locale hint: \";\" goes with a "
+                   "decimal comma, as spreadsheets write it where the comma is the decimal separator; \",\" and a "
+                   "tab go with a full stop; a line \"# decimal-separator: ,\" (or \".\") before the header says "
+                   "otherwise. Fields may be quoted. Each number is read by the rule of an input field. Every other "
+                   "line must be a point: each bad line is reported with its number and what is wrong, and then "
+                   "nothing is analysed. A sweep's CSV reads as it is.")
+           + "\n"
+           + wrapped("The fit is the least-squares line of 1/C^n against Va over the points with Va <= 0, with R^2 "
+                     "and the standard errors of its slope and intercept (from the residuals, n - 2 degrees of "
+                     "freedom) and, to first order, of its crossing of the voltage axis and of the doping: abrupt "
+                     "N = 2 / (q eps A^2 |slope|), graded a = 12 / (q eps^2 A^3 |slope|). The apparent doping "
+                     "profile is N(W) = 2 / (q eps A^2 |d(1/C^2)/dV|) at W = eps A / C, the slope at each point "
+                     "from the parabola through it and its neighbours in voltage. A capacitance per area is that of "
+                     "1 cm2. Constants as in the Runs: eps0 = 8.854e-12 F/m, q = 1.602e-19 C.")
+           + "\n"
+           + wrapped("Output: table (default) or json, each with the fit; csv, the points alone, with the fit on "
+                     "standard error or in --fit-out's file.");
 }
 
 std::string batchHelp()
@@ -676,60 +746,39 @@ and the batch goes on.
 )";
 }
 
-std::string exitStatusHelp()
-{
-    const auto n = [](ExitStatus s) { return std::to_string(code(s)); };
-    return wrapped("Exit status: " + n(ExitStatus::Computed) + " computed, " + n(ExitStatus::Rejected)
-                   + " rejected (applied voltage not below the diffusion potential), " + n(ExitStatus::Error)
-                   + " error (the Run ended with an error), " + n(ExitStatus::Usage) + " usage error, "
-                   + n(ExitStatus::CannotWrite) + " output cannot be written. A sweep exits " + n(ExitStatus::Error)
-                   + " if any voltage failed, else " + n(ExitStatus::Rejected) + " if any was refused, else "
-                   + n(ExitStatus::Computed) + "; " + n(ExitStatus::FitFailed)
-                   + " if the fit was asked for and could not be made. cv exits " + n(ExitStatus::Error)
-                   + " if a line of its data is bad, " + n(ExitStatus::FitFailed) + " if the fit could not be made, "
-                   + n(ExitStatus::CannotWrite) + " if the data cannot be read. batch exits " + n(ExitStatus::Computed)
-                   + " unless its input cannot be read or its output cannot be written (" + n(ExitStatus::CannotWrite)
-                   + ").");
-}
-
 // --- The table ---
 
 const Command kCommands[] = {
-    {nullptr,
-     "[inputs] [--vbi-from-doping ...] [--format table|json|csv] [--no-drawing] [--png FILE] [--svg FILE] [--caption] "
-     "[--scale F|--dpi N] [--as-window]",
-     "runs the calculation of an analysis window once, without the window, and prints its results", kRunOptions,
-     parseRun, runHelp, runCommand},
-    {"sweep",
-     "KIND --va FROM:TO:STEP [inputs] [--fit] [--fit-range A:B] [--format csv|json|table] [--plot FILE.svg|FILE.png] "
-     "[--plot-size WxH] [--scale F|--dpi N]",
-     "runs it once per applied voltage (sweep)", kSweepOptions, parseSweep, sweepHelp, sweepCommand},
-    {"cv",
-     "FILE|- --epsr E [--area A] [--junction abrupt|graded] [--fit-range A:B] [--format table|json|csv] [--plot "
-     "FILE.svg|FILE.png] [--plot-size WxH] [--scale F|--dpi N]",
-     "analyses measured C-V data (cv)", kCvOptions, parseCv, cvHelp, cvCommand},
-    {"vbi", "KIND [--type n|p] [--na T] [--nd T] [semiconductor options] [--format table|json|csv]",
+    {nullptr, "[inputs]",
+     "runs the calculation of an analysis window once, without the window, and prints the inputs used and its "
+     "results",
+     kRunOptions, parseRun, runHelp, runCommand, kRunExits, nullptr, true},
+    {"sweep", "KIND --va FROM:TO:STEP [inputs]", "runs it once per applied voltage (sweep)", kSweepOptions, parseSweep,
+     sweepHelp, sweepCommand, kSweepExits,
+     "A sweep exits 0 once every voltage has been run, refused ones included (3 with --strict if one was "
+     "refused), 4 if a voltage ended with an error, 5 if the fit was asked for and could not be made.",
+     true},
+    {"cv", "FILE|-", "analyses measured C-V data (cv)", kCvOptions, parseCv, cvHelp, cvCommand, kCvExits,
+     "cv exits 4 if a line of its data is bad, 5 if the fit could not be made, 1 if the data cannot be read.", false},
+    {"vbi", "KIND [--type n|p] [--na T] [--nd T]",
      "prints the diffusion potential from the doping and the temperature with ni, Eg and kT/q (vbi)", kVbiOptions,
-     parseVbi, vbiHelp, vbiCommand},
-    {"profile",
-     "KIND [inputs] [--vbi-from-doping ...] [--points N] [--range A:B] [--format csv|json] [--plot FILE.svg|FILE.png]",
+     parseVbi, vbiHelp, vbiCommand, kVbiExits, nullptr, false},
+    {"profile", "KIND [inputs]",
      "writes the charge, field, potential and band edges across the depletion layers (profile)", kProfileOptions,
-     parseProfile, profileHelp, profileCommand},
+     parseProfile, profileHelp, profileCommand, kRunExits, nullptr, true},
     {"batch",
      "< requests.jsonl",
      "answers JSON requests line by line (batch)",
      {},
      parseBatch,
      batchHelp,
-     batchCommand},
+     batchCommand,
+     kBatchExits,
+     "batch exits 0 unless its input cannot be read or its output cannot be written (1); each line's status is "
+     "in its answer."},
 };
 
 } // namespace
-
-std::string optionHelp(std::span<const Option* const> options)
-{
-    return optionList(options);
-}
 
 std::span<const Command> commands()
 {
@@ -746,69 +795,38 @@ const Command* findCommand(std::string_view name)
 
 CommandLine parseCommandLine(std::span<const std::string> args)
 {
-    if (args.empty())
-        return usageErrorLine("no subcommand given");
+    if (args.empty()) {
+        CommandLine cl;
+        cl.action = CommandLine::Action::Usage;
+        return cl;
+    }
     const std::string& sub = args[0];
     if (isHelp(sub))
         return help();
-    if (sub == "--version") {
+    if (sub == "--version" || sub == "-V") {
         CommandLine cl;
         cl.action = CommandLine::Action::Version;
+        cl.fullVersion = sub == "--version";
         return cl;
     }
+    if (sub == "--")
+        return parseCommandLine(args.subspan(1));
     const Command* command = findCommand(sub);
-    if (!command)
-        return usageErrorLine("unknown subcommand '" + sub + "'");
+    if (!command) {
+        std::vector<std::string> names = kindList();
+        for (const Command& c : kCommands)
+            if (c.name)
+                names.emplace_back(c.name);
+        for (const char* option : {"--help", "--version"})
+            names.emplace_back(option);
+        return usageErrorLine("unknown subcommand '" + excerpt(sub) + "'" + didYouMean(sub, names));
+    }
     CommandLine cl = command->parse(*command, args);
-    if (cl.action == CommandLine::Action::Command)
+    if (cl.action == CommandLine::Action::Command || cl.action == CommandLine::Action::Help)
         cl.command = command;
+    else
+        cl.subcommand = sub;
     return cl;
-}
-
-std::string usageText()
-{
-    // One "Usage:" line and "or:" lines: the layout help2man makes the man
-    // page's synopsis from.
-    std::string synopsis, summary;
-    const auto usageLine = [&synopsis](const std::string& line) {
-        synopsis += (synopsis.empty() ? "Usage: " : "  or:  ") + line + "\n";
-    };
-    for (const Command& c : kCommands) {
-        if (c.name) {
-            usageLine("kavrelon-calc " + std::string(c.name) + " " + c.synopsis);
-        } else {
-            for (const DiodeKind* kind : diodeKinds())
-                usageLine("kavrelon-calc " + std::string(kind->name) + typeChoice(*kind) + " " + c.synopsis);
-        }
-        summary += (summary.empty() ? "" : "; or ") + std::string(c.summary);
-    }
-    usageLine("kavrelon-calc --help | --version");
-    summary[0] = static_cast<char>(summary[0] - 'a' + 'A');
-
-    std::string inputs = R"(Each T is the text of an input field, exactly as typed into the window and
-read by the same number-entry rule (a text that is not a number ends the Run
-with the window's error). The decimal separator is always '.', whatever the
-locale. An option left out takes the window's default text. An input that
-the chosen type does not read is a usage error.
-)";
-    for (const DiodeKind* kind : diodeKinds()) {
-        inputs += "\n" + std::string(kind->title) + " (" + kind->name;
-        if (!kind->types.empty())
-            inputs += "; --type " + typeNames(*kind) + ", default " + kind->types[0].name;
-        inputs += "):\n" + inputList(*kind);
-        if (kind->notes)
-            inputs += wrapped(kind->notes());
-    }
-    inputs += R"(
-Options may come in any order, as "--name T" or "--name=T"; "--va -5" works,
-and a text starting with "--" needs the form "--name=T". Giving an option
-twice is a usage error.
-)";
-
-    std::string text = synopsis + "\n" + wrapped(summary + ".") + "\n" + inputs;
-    for (const Command& c : kCommands)
-        text += "\n" + c.help();
-    return text + "\n" + exitStatusHelp();
 }
 
 } // namespace kav::calc

@@ -1,8 +1,9 @@
 #pragma once
 
 // The command line of kavrelon-calc: its subcommands as the rows of one
-// table (a Run of each diode kind, sweep, batch), from which the parser, the
-// usage text and the program's main all read.
+// table (a Run of each diode kind, sweep, batch), each with its options as
+// rows, from which the parser, the help (CalcHelp.h) and the program's main
+// all read.
 
 #include "tools/CalcCommands.h"
 #include "tools/ExitStatus.h"
@@ -19,17 +20,20 @@ struct OptionsSeen {
     bool json = false;
     bool format = false;
     bool noDrawing = false;
+    bool pixels = false;
+    bool bom = false;
     bool scale = false; // --scale or --dpi
     bool plotSize = false;
+    std::string va; // a sweep's --va, read once every option is known
 };
 
 // An option of a subcommand other than a kind's inputs and its --type.
 struct Option {
     const char* name; // after "--"
     bool takesValue;
-    // The option in the subcommand's list in the help, with its value
-    // ("--fit-range A:B"), and what it does; nullptr: the subcommand's text
-    // tells of it instead.
+    // The option as the usage line and the list of options show it, with
+    // its value ("--fit-range A:B"), and what it does (wrapped to the
+    // width of the help; "\n" breaks nothing).
     const char* shown;
     const char* help;
     // Stores what the option says into the command line: an error text, or
@@ -42,17 +46,24 @@ struct Command {
     // As typed: "sweep", "batch"; nullptr for the Run of a diode kind, which
     // each kind's name stands for.
     const char* name;
-    // The usage line after the name (and a kind's --type).
+    // The usage line after the name (and a kind's --type), before the
+    // options: "KIND --va FROM:TO:STEP [inputs]".
     const char* synopsis;
     // What it does, in a few words, for the first paragraph of the help.
     const char* summary;
     std::span<const Option* const> options;
     // Reads the arguments, the subcommand's own name first.
     CommandLine (*parse)(const Command& command, std::span<const std::string> args);
-    // Its section of the help.
+    // Its section of the help, after its options.
     std::string (*help)();
     // What it does: its output, its messages, its exit status.
     ExitStatus (*run)(const CommandLine& cl);
+    // The exit statuses it can end with, and how it chooses among them
+    // (nullptr: as the list says).
+    std::span<const ExitStatus> exits = {};
+    const char* exitNote = nullptr;
+    // It reads a kind's inputs: its help lists them.
+    bool readsInputs = false;
 };
 
 // Every subcommand, in the order of the help.
@@ -62,16 +73,13 @@ const Command* findCommand(std::string_view name);
 
 // Reads the arguments after the program name. "--name value" and
 // "--name=value" are both accepted; the value after "--name" may start with
-// "-" ("--va -5") but not with "--" (that is the next option). An option
-// given twice is a usage error, and so is an input that the chosen type does
-// not read. "--help" or "-h" anywhere an option may stand asks for help;
-// "--version" as the first argument asks for the version.
+// "-" ("--va -5", "--png -") but not with "--" (that is the next option).
+// "--" ends the options. An option given twice is a usage error, and so is
+// an input that the chosen type does not read; a mistyped subcommand,
+// option or value is told the nearest known one. "--help" or "-h" anywhere
+// an option may stand asks for that subcommand's help; before a subcommand
+// for the whole help. "-V" and "--version" as the first argument ask for
+// the version; no argument at all for the short usage.
 CommandLine parseCommandLine(std::span<const std::string> args);
-
-// The help: a usage line for each subcommand, then what each does.
-std::string usageText();
-
-// The lines of the help that list `options` (those with a help text).
-std::string optionHelp(std::span<const Option* const> options);
 
 } // namespace kav::calc

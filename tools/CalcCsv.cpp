@@ -1,5 +1,6 @@
-// CSV output (RFC 4180): one header row, then the rows. Texts are written
-// as they are (UTF-8), quoted where needed.
+// CSV output (RFC 4180): one header row, then the rows, each on one line.
+// Texts are written as they are (UTF-8), control characters escaped,
+// quoted where needed.
 
 #include "common/NumberText.h"
 #include "tools/CalcOutput.h"
@@ -10,7 +11,7 @@ namespace kav::calc {
 
 namespace {
 
-std::string csvRow(const std::vector<std::string>& fields)
+std::string csvLine(const std::vector<std::string>& fields)
 {
     std::string line;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -18,19 +19,90 @@ std::string csvRow(const std::vector<std::string>& fields)
             line += ',';
         line += csvField(fields[i]);
     }
-    return line + "\n";
+    return line;
 }
+
+std::string csvRow(const std::vector<std::string>& fields)
+{
+    return csvLine(fields) + "\n";
+}
+
+std::string start(const OutputOptions& options)
+{
+    return options.bom ? std::string(kUtf8Bom) : std::string();
+}
+
+// The fixed inputs of a sweep, as the columns after the message: their
+// header and the fields every row repeats.
+void fixedInputs(const Request& request, std::vector<std::string>& header, std::vector<std::string>& fields)
+{
+    const DiodeKind& kind = *request.kind;
+    if (!kind.types.empty()) {
+        header.emplace_back("type");
+        fields.emplace_back(request.type->name);
+    }
+    for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
+        const KindInput& input = kind.inputs[i];
+        if (input.role == InputRole::AppliedVoltage)
+            continue;
+        header.push_back(inputColumn(input));
+        fields.push_back(kind.reads(input, request.type) ? request.texts[i] : "");
+    }
+}
+
+class SweepCsvWriter : public SweepWriter {
+public:
+    explicit SweepCsvWriter(const OutputOptions& options) : options_(options) {}
+
+    void begin(const Request& request, const VoltageRange&, TextBuffer& out) override
+    {
+        columns_ = sweepColumns(*request.kind);
+        std::vector<std::string> header = sweepHeader(*request.kind), fields;
+        fixedInputs(request, header, fields);
+        out.append(start(options_) + csvRow(header));
+        fixed_ = "," + csvLine(fields);
+    }
+
+    void point(const SweepPoint& point, TextBuffer& out) override
+    {
+        out.append(csvLine(sweepRow(point, columns_)));
+        out.append(fixed_);
+        out.append('\n');
+    }
+
+    // The fit is no row: it goes where the command sends it.
+    void end(const std::optional<Fit>&, TextBuffer&) override {}
+
+private:
+    OutputOptions options_;
+    std::vector<std::size_t> columns_;
+    std::string fixed_;
+};
 
 } // namespace
 
+std::string inputColumn(const KindInput& input)
+{
+    std::string_view unit = input.unit;
+    if (unit.empty())
+        return input.name;
+    // A negative power reads as "per": cm-3 gives "per_cm3".
+    const std::size_t minus = unit.rfind('-');
+    if (minus != std::string_view::npos && minus + 1 < unit.size())
+        return std::string(input.name) + "_per_" + std::string(unit.substr(0, minus))
+               + std::string(unit.substr(minus + 1));
+    return std::string(input.name) + "_" + std::string(unit);
+}
+
 std::string csvField(std::string_view text)
 {
-    const bool quote = text.find_first_of(",\"\r\n") != std::string_view::npos
-                       || (!text.empty() && (text.front() == ' ' || text.back() == ' '));
+    const std::string safe = terminalSafe(text);
+    const bool quote = safe.find_first_of(",\"") != std::string::npos
+                       || (!safe.empty() && (safe.front() == ' ' || safe.back() == ' '));
     if (!quote)
-        return std::string(text);
+        return safe;
     std::string out = "\"";
-    for (char c : text) {
+    for (char c : safe) {
         if (c == '"')
             out += '"';
         out += c;
@@ -46,7 +118,7 @@ std::string messagesText(const Result& result)
     return text;
 }
 
-std::string runCsv(const Request& request, const Result& r, const OutputOptions&)
+std::string runCsv(const Request& request, const Result& r, const OutputOptions& options)
 {
     const DiodeKind& kind = *request.kind;
     std::vector<std::string> header, row;
@@ -55,7 +127,7 @@ std::string runCsv(const Request& request, const Result& r, const OutputOptions&
         row.push_back(request.type->name);
     }
     for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
-        header.push_back(kind.inputs[i].name);
+        header.push_back(inputColumn(kind.inputs[i]));
         // An input the chosen type never reads stays empty.
         row.push_back(kind.reads(kind.inputs[i], request.type) ? request.texts[i] : "");
     }
@@ -68,7 +140,7 @@ std::string runCsv(const Request& request, const Result& r, const OutputOptions&
     header.push_back("message");
     row.push_back(messagesText(r));
     appendAnnexCsv(annexesOf(kind, r), header, row);
-    return csvRow(header) + csvRow(row);
+    return start(options) + csvRow(header) + csvRow(row);
 }
 
 std::vector<std::string> sweepHeader(const DiodeKind& kind)
@@ -84,7 +156,7 @@ std::vector<std::string> sweepHeader(const DiodeKind& kind)
 
 std::vector<std::string> sweepRow(const SweepPoint& p, const std::vector<std::size_t>& columns)
 {
-    std::vector<std::string> row{decimalText(p.va)};
+    std::vector<std::string> row{p.vaText};
     for (std::size_t c : columns)
         row.push_back(p.result.results[c].value_or(""));
     row.push_back(std::isnan(p.inverse) ? "" : textFromNumber(p.inverse));
@@ -95,27 +167,26 @@ std::vector<std::string> sweepRow(const SweepPoint& p, const std::vector<std::si
 
 std::string sweepCsvHeader(const DiodeKind& kind)
 {
-    return csvRow(sweepHeader(kind));
+    std::vector<std::string> header = sweepHeader(kind), fields;
+    fixedInputs(Request(kind), header, fields);
+    return csvRow(header);
 }
 
-std::string sweepCsv(const Sweep& sweep, const std::optional<Fit>& fit)
+std::unique_ptr<SweepWriter> sweepCsvWriter(const OutputOptions& options)
 {
-    const std::vector<std::size_t> columns = sweepColumns(*sweep.request.kind);
-    std::string out = sweepCsvHeader(*sweep.request.kind);
-    for (const SweepPoint& p : sweep.points)
-        out += csvRow(sweepRow(p, columns));
-    // The fit follows as comment lines, which spreadsheet and plotting
-    // programs skip or show as text; --format json gives it as data.
-    if (fit) {
-        out += "# " + fitHeading(*fit) + "\n";
-        if (!fit->error.empty()) {
-            out += "# error," + csvField(fit->error) + "\n";
-        } else {
-            for (const FitField& f : fitFields(*fit))
-                out += std::string("# ") + f.key + "," + textFromNumber(f.value) + "\n";
-        }
+    return std::make_unique<SweepCsvWriter>(options);
+}
+
+std::string fitCsv(const Fit& fit, const OutputOptions& options)
+{
+    std::vector<std::string> header{"range", "points"}, row{fit.rangeText, std::to_string(fit.points)};
+    for (const FitField& f : fitFields(fit)) {
+        header.emplace_back(f.key);
+        row.push_back(fit.error.empty() ? textFromNumber(f.value) : "");
     }
-    return out;
+    header.emplace_back("error");
+    row.push_back(fit.error);
+    return start(options) + csvRow(header) + csvRow(row);
 }
 
 } // namespace kav::calc

@@ -168,32 +168,54 @@ void setFittedLine(PlotData& data, double slope, double intercept, double vbi, d
     data.r2 = r2;
 }
 
-PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const ImageOptions& options)
+namespace {
+
+// "fit over Va ≤ 0": the range of a fit, typeset, for the inputs.
+std::string fitOver(const std::string& rangeText)
+{
+    std::string range = rangeText;
+    for (std::size_t at; (at = range.find("<=")) != std::string::npos;)
+        range.replace(at, 2, "\u2264");
+    return "fit over " + range;
+}
+
+} // namespace
+
+PlotData plotStart(const Request& request, const VoltageRange& range, const ImageOptions& options)
 {
     PlotData data;
     data.options = options;
-    data.title = kindTitle(sweep.request);
-    setLawTexts(data, sweep.request.kind->law());
-    std::string voltages = "applied voltage " + sweep.range.text + " V";
-    if (const std::size_t a = sweep.range.text.find(':'), b = sweep.range.text.rfind(':');
-        a != std::string::npos && b != a)
-        voltages = "applied voltage from " + sweep.range.text.substr(0, a) + " V to "
-                   + sweep.range.text.substr(a + 1, b - a - 1) + " V in steps of " + sweep.range.text.substr(b + 1)
-                   + " V";
-    data.inputs = inputPieces(sweep.request, voltages);
-    if (fit && fit->error.empty()) {
-        std::string range = fit->rangeText; // "Va <= 0", typeset
-        for (std::size_t at; (at = range.find("<=")) != std::string::npos;)
-            range.replace(at, 2, "\u2264");
-        data.inputs.push_back("fit over " + range);
-    }
-    for (const SweepPoint& p : sweep.points) {
-        if (p.result.status == Status::Ok && std::isfinite(p.inverse))
-            data.points.push_back({std::strtod(decimalText(p.va).c_str(), nullptr),
-                                   p.result.value(*sweep.request.kind, ResultRole::BiasCapacitance), p.inverse});
-    }
-    if (fit && fit->error.empty())
-        setFittedLine(data, fit->slope, fit->intercept, fit->vbi, fit->doping, fit->r2);
+    data.title = kindTitle(request);
+    setLawTexts(data, request.kind->law());
+    std::string voltages = "applied voltage " + range.text + " V";
+    if (const std::size_t a = range.text.find(':'), b = range.text.rfind(':'); a != std::string::npos && b != a)
+        voltages = "applied voltage from " + range.text.substr(0, a) + " V to " + range.text.substr(a + 1, b - a - 1)
+                   + " V in steps of " + range.text.substr(b + 1) + " V";
+    data.inputs = inputPieces(request, voltages);
+    return data;
+}
+
+void addPlotPoint(PlotData& data, const DiodeKind& kind, const SweepPoint& p)
+{
+    if (p.result.status == Status::Ok && std::isfinite(p.inverse))
+        data.points.push_back(
+            {std::strtod(p.vaText.c_str(), nullptr), p.result.value(kind, ResultRole::BiasCapacitance), p.inverse});
+}
+
+void addPlotFit(PlotData& data, const std::optional<Fit>& fit)
+{
+    if (!fit || !fit->error.empty())
+        return;
+    data.inputs.push_back(fitOver(fit->rangeText));
+    setFittedLine(data, fit->slope, fit->intercept, fit->vbi, fit->doping, fit->r2);
+}
+
+PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const ImageOptions& options)
+{
+    PlotData data = plotStart(sweep.request, sweep.range, options);
+    for (const SweepPoint& p : sweep.points)
+        addPlotPoint(data, *sweep.request.kind, p);
+    addPlotFit(data, fit);
     return data;
 }
 
@@ -217,16 +239,18 @@ PlotData plotData(const CvReport& report, const ImageOptions& options)
             data.profile.push_back({row.width, row.density});
     }
     if (a.fit.error.empty()) {
-        std::string range = a.fit.rangeText;
-        for (std::size_t at; (at = range.find("<=")) != std::string::npos;)
-            range.replace(at, 2, "\u2264");
-        data.inputs.push_back("fit over " + range);
+        data.inputs.push_back(fitOver(a.fit.rangeText));
         setFittedLine(data, a.fit.slope, a.fit.intercept, a.fit.vbi, a.fit.doping, a.fit.r2);
     }
     // The profile below the two plots of the size asked for.
     if (!data.profile.empty())
         data.options.height = options.height * 3 / 2;
     return data;
+}
+
+std::string fileName(const std::string& path)
+{
+    return path == "-" ? "standard output" : path;
 }
 
 PictureData pictureData(const Request& request, const Result& result, const ImageOptions& options)
@@ -300,7 +324,7 @@ std::vector<std::string> writePicture(const PictureData& data, const std::vector
     write(&data, &files, &errors);
     for (std::size_t i = 0; i < files.size() && i < errors.size(); ++i)
         if (!errors[i].empty())
-            failures.push_back("cannot write " + files[i].path + ": " + errors[i]);
+            failures.push_back("cannot write " + fileName(files[i].path) + ": " + errors[i]);
     return failures;
 }
 

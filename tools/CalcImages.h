@@ -22,6 +22,13 @@ namespace kav::calc {
 // caption (when `options` ask for one) holds the kind, the inputs the Run
 // read with their units, why the Run gave no picture if it did not, and a
 // key of the colours the drawing uses.
+//
+// A sweep's plots as its points come: the title and the inputs, then each
+// point (those computed are kept, three numbers each), then the fitted line.
+PlotData plotStart(const Request& request, const VoltageRange& range, const ImageOptions& options = {});
+void addPlotPoint(PlotData& data, const DiodeKind& kind, const SweepPoint& point);
+void addPlotFit(PlotData& data, const std::optional<Fit>& fit);
+// The three over a whole sweep.
 PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const ImageOptions& options = {});
 PictureData pictureData(const Request& request, const Result& result, const ImageOptions& options = {});
 // Measured data: the points, the fitted line and the apparent doping
@@ -35,11 +42,15 @@ void setLawTexts(PlotData& data, const CapacitanceLaw& law);
 // voltage (or the crossing, if lower) to their highest (or the crossing).
 void setFittedLine(PlotData& data, double slope, double intercept, double vbi, double doping, double r2);
 
+// The name the messages give a file: "standard output" for "-".
+std::string fileName(const std::string& path);
+
 // Where the module is looked for: beside the running program, then in
 // ../lib/kavrelon/ from it. Empty if it is in neither.
 std::string imageModulePath();
 
-// Loads the module at `module` and writes the plots to `path`. Returns
+// Loads the module at `module` and writes the plots to `path` ("-":
+// standard output, as PNG). Returns
 // false with `error` set when the module cannot be loaded or the file
 // cannot be written.
 bool writePlot(const PlotData& data, const std::string& path, std::string& error,
@@ -51,7 +62,8 @@ bool writePlot(const PlotData& data, const std::string& path, std::string& error
 bool writeProfilePlot(const ProfilePlotData& data, const std::string& path, std::string& error,
                       const std::string& module = imageModulePath());
 
-// Loads the module at `module` and writes the diagram into every file.
+// Loads the module at `module` and writes the diagram into every file
+// ("-": standard output).
 // Returns one line per failure, "cannot write FILE: reason" (or why the
 // module could not be loaded): empty when every file was written.
 std::vector<std::string> writePicture(const PictureData& data, const std::vector<PictureFile>& files,

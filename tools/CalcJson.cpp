@@ -16,9 +16,8 @@ namespace kav::calc {
 
 namespace {
 
-constexpr int kMaxRequestDepth = 8;       // a request needs two levels
-constexpr std::size_t kMaxEchoBytes = 64; // of a bad value quoted back
-constexpr std::size_t kMaxInputs = 16;    // of a kind, for the usual reader
+constexpr int kMaxRequestDepth = 8;    // a request needs two levels
+constexpr std::size_t kMaxInputs = 16; // of a kind, for the usual reader
 
 // Room for the members of an object that are not its strings or numbers.
 constexpr std::size_t kFrameRoom = 128;
@@ -89,16 +88,10 @@ void writeKind(JsonWriter& w, const Request& request)
     }
 }
 
-// At most kMaxEchoBytes of `text`, cut at a character boundary, "..." after
-// a cut: error messages quote what the request held, never all of it.
+// What an error message quotes of the request: an excerpt, never all of it.
 std::string bounded(std::string_view text)
 {
-    if (text.size() <= kMaxEchoBytes)
-        return std::string(text);
-    std::size_t cut = kMaxEchoBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80)
-        --cut; // not inside a UTF-8 sequence
-    return std::string(text.substr(0, cut)) + "...";
+    return excerpt(text);
 }
 
 // A member name or text as a JSON string, bounded.
@@ -262,13 +255,95 @@ private:
     std::size_t at_ = 0;
 };
 
+// "inputs":{name:text,...}: the inputs the chosen type's Run reads, the
+// applied voltage as `voltage` where one is given (a sweep's range).
+std::size_t inputsRoom(const Request& request, std::string_view voltage)
+{
+    std::size_t room = 16 + JsonWriter::stringRoom(voltage);
+    for (std::size_t i = 0; i < request.kind->inputs.size(); ++i)
+        room += JsonWriter::stringRoom(request.kind->inputs[i].name) + JsonWriter::stringRoom(request.texts[i]) + 2;
+    return room;
+}
+
+void writeInputs(JsonWriter& w, const Request& request, const std::string* voltage)
+{
+    const DiodeKind& kind = *request.kind;
+    w << "\"inputs\":{";
+    bool first = true;
+    for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
+        const KindInput& input = kind.inputs[i];
+        if (!kind.reads(input, request.type))
+            continue;
+        if (!first)
+            w << ',';
+        first = false;
+        const bool isVoltage = voltage && input.role == InputRole::AppliedVoltage;
+        w.key(input.name).string(isVoltage ? std::string_view(*voltage) : std::string_view(request.texts[i]));
+    }
+    w << '}';
+}
+
+std::size_t fitRoom(const Fit& fit)
+{
+    std::size_t room = kFrameRoom + JsonWriter::stringRoom(fit.rangeText) + JsonWriter::kIntegerRoom
+                       + JsonWriter::stringRoom(fit.error);
+    for (const FitField& f : fitFields(fit))
+        room += JsonWriter::stringRoom(f.key) + JsonWriter::kNumberRoom + 2;
+    return room;
+}
+
+// {"range", "points", then "error" or the fit's values}
+void writeFit(JsonWriter& w, const Fit& fit)
+{
+    w << "{\"range\":";
+    w.string(fit.rangeText) << ",\"points\":";
+    w.integer(std::uint64_t{fit.points});
+    if (!fit.error.empty()) {
+        w << ",\"error\":";
+        w.string(fit.error);
+    } else {
+        for (const FitField& f : fitFields(fit)) {
+            w << ',';
+            w.key(f.key).number(f.value);
+        }
+    }
+    w << '}';
+}
+
+// A sweep's object a point at a time: its head, its points and its fit.
+class SweepJsonWriter : public SweepWriter {
+public:
+    void begin(const Request& request, const VoltageRange& range, TextBuffer& out) override
+    {
+        appendSweepJsonHead(out, request, range);
+        kind_ = request.kind;
+        first_ = true;
+    }
+    void point(const SweepPoint& point, TextBuffer& out) override
+    {
+        appendSweepJsonPoint(out, *kind_, point, first_);
+        first_ = false;
+    }
+    void end(const std::optional<Fit>& fit, TextBuffer& out) override
+    {
+        appendSweepJsonTail(out, fit);
+        out.append('\n');
+    }
+
+private:
+    const DiodeKind* kind_ = nullptr;
+    bool first_ = true;
+};
+
 } // namespace
 
-void appendRunJson(TextBuffer& out, const Request& request, const Result& r, bool drawing)
+void appendRunJson(TextBuffer& out, const Request& request, const Result& r, bool drawing, bool inputs)
 {
     const DiodeKind& kind = *request.kind;
     const std::vector<Annex> annexes = annexesOf(kind, r);
     std::size_t room = kFrameRoom + kindRoom(request) + resultsRoom(kind, r) + messagesRoom(r) + annexJsonRoom(annexes);
+    if (inputs)
+        room += inputsRoom(request, {});
     for (const PixelField& f : kind.pixels)
         room += JsonWriter::stringRoom(f.name) + JsonWriter::kIntRoom + 2;
     if (drawing)
@@ -278,6 +353,10 @@ void appendRunJson(TextBuffer& out, const Request& request, const Result& r, boo
     JsonWriter w(out.reserve(room));
     w << '{';
     writeKind(w, request);
+    if (inputs) {
+        w << ',';
+        writeInputs(w, request, nullptr);
+    }
     w << ",\"status\":";
     w.string(statusName(r.status));
     w << ",\"results\":";
@@ -304,78 +383,52 @@ void appendRunJson(TextBuffer& out, const Request& request, const Result& r, boo
     out.commit(w.end());
 }
 
-void appendSweepJson(TextBuffer& out, const Sweep& sweep, const std::optional<Fit>& fit)
+void appendSweepJsonHead(TextBuffer& out, const Request& request, const VoltageRange& range)
 {
-    const Request& request = sweep.request;
-    const DiodeKind& kind = *request.kind;
-    const KindInput* va = voltageInput(kind);
+    JsonWriter w(out.reserve(kFrameRoom + kindRoom(request) + inputsRoom(request, range.text)));
+    w << '{';
+    writeKind(w, request);
+    w << ',';
+    writeInputs(w, request, &range.text);
+    w << ",\"points\":[";
+    out.commit(w.end());
+}
 
-    // The inputs the chosen type's Run reads, the voltage as the typed range.
-    std::size_t room = kFrameRoom + kindRoom(request) + JsonWriter::stringRoom(sweep.range.text);
-    for (std::size_t i = 0; i < kind.inputs.size(); ++i)
-        room += JsonWriter::stringRoom(kind.inputs[i].name) + JsonWriter::stringRoom(request.texts[i]) + 2;
-    JsonWriter head(out.reserve(room));
-    head << '{';
-    writeKind(head, request);
-    head << ",\"inputs\":{";
-    bool first = true;
-    for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
-        const KindInput& input = kind.inputs[i];
-        if (!kind.reads(input, request.type))
-            continue;
-        if (!first)
-            head << ',';
-        first = false;
-        head.key(input.name).string(&input == va ? std::string_view(sweep.range.text) : request.texts[i]);
-    }
-    head << "},\"points\":[";
-    out.commit(head.end());
-
-    for (std::size_t i = 0; i < sweep.points.size(); ++i) {
-        const SweepPoint& p = sweep.points[i];
-        const std::string vaText = decimalText(p.va);
-        JsonWriter w(out.reserve(kFrameRoom + JsonWriter::stringRoom(vaText) + resultsRoom(kind, p.result)
-                                 + messagesRoom(p.result) + JsonWriter::kNumberRoom));
-        if (i)
-            w << ',';
-        w << "{\"va\":";
-        w.string(vaText) << ",\"status\":";
-        w.string(statusName(p.result.status)) << ",\"results\":";
-        writeResults(w, kind, p.result);
+void appendSweepJsonPoint(TextBuffer& out, const DiodeKind& kind, const SweepPoint& p, bool first)
+{
+    JsonWriter w(out.reserve(kFrameRoom + JsonWriter::stringRoom(p.vaText) + resultsRoom(kind, p.result)
+                             + messagesRoom(p.result) + JsonWriter::kNumberRoom));
+    if (!first)
         w << ',';
-        w.key(kind.law().inverseKey).number(p.inverse) << ",\"messages\":";
-        writeMessages(w, p.result);
-        w << '}';
-        out.commit(w.end());
-    }
+    w << "{\"va\":";
+    w.string(p.vaText) << ",\"status\":";
+    w.string(statusName(p.result.status)) << ",\"results\":";
+    writeResults(w, kind, p.result);
+    w << ',';
+    w.key(kind.law().inverseKey).number(p.inverse) << ",\"messages\":";
+    writeMessages(w, p.result);
+    w << '}';
+    out.commit(w.end());
+}
 
-    std::size_t tail = kFrameRoom;
-    std::vector<FitField> fields;
-    if (fit) {
-        fields = fitFields(*fit);
-        tail += JsonWriter::stringRoom(fit->rangeText) + JsonWriter::kIntegerRoom + JsonWriter::stringRoom(fit->error);
-        for (const FitField& f : fields)
-            tail += JsonWriter::stringRoom(f.key) + JsonWriter::kNumberRoom + 2;
-    }
-    JsonWriter w(out.reserve(tail));
+void appendSweepJsonTail(TextBuffer& out, const std::optional<Fit>& fit)
+{
+    JsonWriter w(out.reserve(kFrameRoom + (fit ? fitRoom(*fit) : 0)));
     w << ']';
     if (fit) {
-        w << ",\"fit\":{\"range\":";
-        w.string(fit->rangeText) << ",\"points\":";
-        w.integer(std::uint64_t{fit->points});
-        if (!fit->error.empty()) {
-            w << ",\"error\":";
-            w.string(fit->error);
-        } else {
-            for (const FitField& f : fields) {
-                w << ',';
-                w.key(f.key).number(f.value);
-            }
-        }
-        w << '}';
+        w << ",\"fit\":";
+        writeFit(w, *fit);
     }
     w << '}';
     out.commit(w.end());
+}
+
+void appendSweepJson(TextBuffer& out, const Sweep& sweep, const std::optional<Fit>& fit)
+{
+    appendSweepJsonHead(out, sweep.request, sweep.range);
+    for (std::size_t i = 0; i < sweep.points.size(); ++i)
+        appendSweepJsonPoint(out, *sweep.request.kind, sweep.points[i], i == 0);
+    appendSweepJsonTail(out, fit);
 }
 
 void appendInvalidRequestJson(TextBuffer& out, std::string_view error)
@@ -389,15 +442,22 @@ void appendInvalidRequestJson(TextBuffer& out, std::string_view error)
 std::string runJson(const Request& request, const Result& result, const OutputOptions& options)
 {
     TextBuffer out;
-    appendRunJson(out, request, result, options.drawing);
+    appendRunJson(out, request, result, options.drawing, true);
     out.append('\n');
     return out.str();
 }
 
-std::string sweepJson(const Sweep& sweep, const std::optional<Fit>& fit)
+std::unique_ptr<SweepWriter> sweepJsonWriter(const OutputOptions&)
+{
+    return std::make_unique<SweepJsonWriter>();
+}
+
+std::string fitJson(const Fit& fit, const OutputOptions&)
 {
     TextBuffer out;
-    appendSweepJson(out, sweep, fit);
+    JsonWriter w(out.reserve(fitRoom(fit)));
+    writeFit(w, fit);
+    out.commit(w.end());
     out.append('\n');
     return out.str();
 }

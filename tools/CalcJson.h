@@ -39,17 +39,25 @@ void readRequest(std::string_view line, Request& request);
 std::optional<Request> readUsualRequest(std::string_view line);
 Request readRequestWithLibrary(std::string_view line);
 
-// {"kind", ["type",] "status": "ok"|"rejected"|"error", "results": {key:
-// text}, "pixels": {name: value}, "messages": [{"kind", "text"}],
-// ["drawing": [strokes in order]]}, appended to `out` as one line without
-// its newline.
-void appendRunJson(TextBuffer& out, const Request& request, const Result& result, bool drawing = true);
+// {"kind", ["type",] ["inputs": {name: text},] "status": "ok"|"rejected"|
+// "error", "results": {key: text}, "pixels": {name: value}, "messages":
+// [{"kind", "text"}], ["drawing": [strokes in order]]}, appended to `out` as
+// one line without its newline. "inputs" holds the texts of the inputs the
+// chosen type reads.
+void appendRunJson(TextBuffer& out, const Request& request, const Result& result, bool drawing = true,
+                   bool inputs = false);
 
 // {"kind", ["type",] "inputs": {name: text, the applied voltage as
 // FROM:TO:STEP}, "points": [{"va", "status", "results", the law's 1/C^n key
 // ("inv_c2_per_F2"), "messages"}], ["fit": {"range", "points", then "error" or the fit's
 // values}]}, appended as one line without its newline.
 void appendSweepJson(TextBuffer& out, const Sweep& sweep, const std::optional<Fit>& fit);
+// The same in three parts, for a sweep written as it runs: the object up to
+// the points' "[", each point (`first` without the comma before it), and
+// "]", the fit and "}".
+void appendSweepJsonHead(TextBuffer& out, const Request& request, const VoltageRange& range);
+void appendSweepJsonPoint(TextBuffer& out, const DiodeKind& kind, const SweepPoint& point, bool first);
+void appendSweepJsonTail(TextBuffer& out, const std::optional<Fit>& fit);
 
 // {"status": "invalid_request", "error": "..."}, appended as one line
 // without its newline.

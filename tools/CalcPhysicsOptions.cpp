@@ -100,16 +100,18 @@ V Nd/(Na+Nd) and on the n side V Na/(Na+Nd) (V), with V = Vbi at
 equilibrium and Vbi - Va under the applied voltage, from the Run's own widths
 and inputs and its constants (q = 1.602e-19 C, eps0 = 8.854e-12 F/m): JSON
 member "depletion", CSV columns after "message" (emax0_V_per_cm, ...,
-emax_bias_V_per_cm, ...), table lines after the results.
+emax_bias_V_per_cm, ...), table lines after the results. For a graded
+junction |E| = q a W^2 / (8 eps) = 3 V / (2 W) and the drop is V/2 on
+each side.
 )";
 }
 
 std::string runBuiltInHelp()
 {
-    static const Option* const fromDoping[] = {&kVbiFromDopingOption};
-    return optionHelp(fromDoping) + R"(  with --material, --temperature, --ni-model, for schottky --barrier or
-  --work-function, and the other options of vbi below; the Run's --epsr
-  stays as given.
+    return R"(--vbi-from-doping computes the diffusion potential from the doping, with
+--material, --temperature, --ni-model and the other options of vbi (the
+barrier with --barrier or --work-function where the kind has one); the
+Run's --epsr stays as given.
 )";
 }
 

@@ -312,7 +312,6 @@ ExitStatus profileCommand(const CommandLine& cl)
 
 std::string profileHelp()
 {
-    static const Option* const options[] = {&kPointsOption, &kRangeOption, &kVbiFromDopingOption};
     return R"(profile makes one Run and writes, across its two depletion layers
 (equilibrium and applied voltage) on one grid, the charge density rho
 (C/cm3), the field E (V/cm; negative, from n to p), the potential phi (V)
@@ -325,11 +324,9 @@ Columns: x_nm, then rho0_C_per_cm3, field0_V_per_cm, potential0_V, ec0_eV,
 ev0_eV at equilibrium and the same with "_bias" under the applied voltage;
 CSV (default) ends with "# key,value" lines (reference, band gap, each
 layer's V, W, |E|max, charge and edges), JSON holds them as members with
-"columns" and "rows". --plot draws the four panels stacked.
-)" + optionHelp(options)
-           + "  --plot FILE    the four panels as SVG or PNG\n"
-             "  and --material, --temperature (with the other options of vbi under\n"
-             "  --vbi-from-doping).\n";
+"columns" and "rows". --plot draws the four panels stacked. A graded
+junction's band edges take its own --material and --temperature.
+)";
 }
 
 } // namespace kav::calc

@@ -197,11 +197,33 @@ Result run(const Request& request, bool strokes)
     return result;
 }
 
+std::string explained(const RunMessage& message)
+{
+    // What each key means, for a reader of the tool's language; the texts
+    // of the boxes and errors stay as the windows show them.
+    struct Gloss {
+        const char* key;
+        const char* english;
+    };
+    static constexpr Gloss kGlosses[] = {
+        {"cannot_compute", "Va ≥ Vbi: cannot compute"},
+        {"sqrt_domain_error", "square root of a negative number"},
+        {"not_a_number", "not a number"},
+        {"division_by_zero", "division by zero"},
+        {"invalid_operation", "invalid floating-point operation"},
+        {"overflow", "floating-point overflow"},
+    };
+    for (const Gloss& g : kGlosses)
+        if (message.key == g.key)
+            return std::string(g.english) + " (" + terminalSafe(message.text) + ")";
+    return terminalSafe(message.text);
+}
+
 std::vector<std::string> diagnosticLines(const Result& result)
 {
     std::vector<std::string> lines;
     for (const RunMessage& m : result.messages)
-        lines.push_back(m.key + ": " + terminalSafe(m.text));
+        lines.push_back(m.key + ": " + explained(m));
     return lines;
 }
 
@@ -244,6 +266,17 @@ std::string terminalSafe(std::string_view text)
         }
     }
     return out;
+}
+
+std::string excerpt(std::string_view text)
+{
+    constexpr std::size_t kMax = 64;
+    if (text.size() <= kMax)
+        return std::string(text);
+    std::size_t cut = kMax;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xc0) == 0x80)
+        --cut; // not inside a UTF-8 sequence
+    return std::string(text.substr(0, cut)) + "...";
 }
 
 } // namespace kav::calc

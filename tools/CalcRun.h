@@ -104,13 +104,23 @@ private:
 // One Run with a runner and a result of its own.
 Result run(const Request& request, bool strokes = true);
 
-// One line per message, "key: text", made safe for a terminal: what goes to
-// standard error besides the output.
+// A message in English with the program's own text after it, "Va ≥ Vbi:
+// cannot compute (プログラム上計算できません)", made safe for a terminal: what
+// the table and standard error show. The text alone for a key without an
+// English reading.
+std::string explained(const RunMessage& message);
+
+// One line per message, "key: explained text": what goes to standard error
+// besides the output.
 std::vector<std::string> diagnosticLines(const Result& result);
 
 // `text` made safe for a terminal: control characters (C0, DEL, C1) and
 // bytes that are not UTF-8 become \xNN or \u{NNNN}; everything else, Japanese
 // included, stays as it is.
 std::string terminalSafe(std::string_view text);
+
+// At most the first 64 bytes of `text`, cut at a character boundary, "..."
+// after a cut: what a message quotes of a typed text, never all of it.
+std::string excerpt(std::string_view text);
 
 } // namespace kav::calc

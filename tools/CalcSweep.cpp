@@ -1,5 +1,6 @@
 #include "tools/CalcSweep.h"
 
+#include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/NumberText.h"
 #include "common/Physics.h"
@@ -41,6 +42,8 @@ int digitCount(__int128 v)
 // `value` with `exponent` lowered to `target`, or nullopt if too long.
 std::optional<__int128> aligned(const Decimal& value, int target)
 {
+    if (value.digits == 0)
+        return 0; // zero has every exponent: 0 must not limit the places of the others
     const int shift = value.exponent - target;
     if (digitCount(value.digits) + shift > kMaxAlignedDigits)
         return std::nullopt;
@@ -86,8 +89,7 @@ double number(const std::string& text)
 
 Decimal parseDecimal(std::string_view text, std::string_view what)
 {
-    const auto bad
-        = [&] { return SweepError(std::string(what) + " '" + std::string(text) + "' is not a decimal number"); };
+    const auto bad = [&] { return SweepError(std::string(what) + " '" + excerpt(text) + "' is not a decimal number"); };
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
@@ -100,8 +102,8 @@ Decimal parseDecimal(std::string_view text, std::string_view what)
         if (digits == 0 && c == '0')
             return; // leading zeros count for nothing
         if (++significant > kMaxDigits)
-            throw SweepError(std::string(what) + " '" + std::string(text) + "' has more than "
-                             + std::to_string(kMaxDigits) + " digits");
+            throw SweepError(std::string(what) + " '" + excerpt(text) + "' has more than " + std::to_string(kMaxDigits)
+                             + " digits");
         digits = digits * 10 + (c - '0');
     };
     while (i < text.size() && text[i] >= '0' && text[i] <= '9')
@@ -138,7 +140,7 @@ Decimal parseDecimal(std::string_view text, std::string_view what)
     if (digits == 0)
         exponent = 0;
     if (exponent > kMaxExponent || exponent < -kMaxExponent)
-        throw SweepError(std::string(what) + " '" + std::string(text) + "' is out of range");
+        throw SweepError(std::string(what) + " '" + excerpt(text) + "' is out of range");
     return Decimal{negative ? -digits : digits, exponent};
 }
 
@@ -182,11 +184,11 @@ std::string decimalText(const Decimal& value)
     return value.digits < 0 ? "-" + s : s;
 }
 
-VoltageRange parseVoltageRange(std::string_view text)
+VoltageRange parseVoltageRange(std::string_view text, std::uint64_t maxPoints)
 {
     const std::vector<std::string> parts = split(text, ':');
     if (parts.size() != 3)
-        throw SweepError("--va takes FROM:TO:STEP, not '" + std::string(text) + "'");
+        throw SweepError("--va takes FROM:TO:STEP, not '" + excerpt(text) + "'");
     const Decimal from = parseDecimal(parts[0], "FROM");
     const Decimal to = parseDecimal(parts[1], "TO");
     const Decimal step = parseDecimal(parts[2], "STEP");
@@ -196,27 +198,34 @@ VoltageRange parseVoltageRange(std::string_view text)
     const int e = std::min({from.exponent, to.exponent, step.exponent});
     const auto f = aligned(from, e), t = aligned(to, e), s = aligned(step, e);
     if (!f || !t || !s)
-        throw SweepError("FROM:TO:STEP '" + std::string(text) + "' spans too many decimal places");
+        throw SweepError("FROM:TO:STEP '" + excerpt(text) + "' spans too many decimal places");
     const __int128 span = *t - *f;
     if ((span > 0 && *s < 0) || (span < 0 && *s > 0))
-        throw SweepError("STEP " + parts[2] + " leads away from TO");
-    const __int128 steps = span / *s; // whole steps from FROM towards TO
-    if (steps >= static_cast<__int128>(kMaxSweepPoints))
-        throw SweepError("--va '" + std::string(text) + "' gives more than " + std::to_string(kMaxSweepPoints)
-                         + " points");
+        throw SweepError("STEP " + excerpt(parts[2]) + " leads away from TO");
+    const __int128 points = span / *s + 1; // whole steps from FROM towards TO, and FROM
+    if (points > static_cast<__int128>(maxPoints))
+        throw SweepError("--va '" + excerpt(text) + "' gives " + digitsText(points) + " points, more than "
+                         + std::to_string(maxPoints) + " (--max-points N allows more)");
 
     VoltageRange range;
     range.text = std::string(text);
-    for (__int128 k = 0; k <= steps; ++k) {
-        Decimal v{*f + k * *s, e};
-        while (v.digits != 0 && v.digits % 10 == 0) {
-            v.digits /= 10;
-            ++v.exponent;
-        }
-        range.values.push_back(v);
-        range.texts.push_back(decimalText(v));
-    }
+    range.count = static_cast<std::uint64_t>(points);
+    range.first = *f;
+    range.step = *s;
+    range.exponent = e;
     return range;
+}
+
+Decimal VoltageRange::value(std::uint64_t k) const
+{
+    Decimal v{first + static_cast<__int128>(k) * step, exponent};
+    while (v.digits != 0 && v.digits % 10 == 0) {
+        v.digits /= 10;
+        ++v.exponent;
+    }
+    if (v.digits == 0)
+        v.exponent = 0;
+    return v;
 }
 
 const KindInput* voltageInput(const DiodeKind& kind)
@@ -249,32 +258,100 @@ Status Sweep::worst() const
     return worst;
 }
 
+std::string sweepInputError(const Request& request)
+{
+    const DiodeKind& kind = *request.kind;
+    for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
+        const KindInput& input = kind.inputs[i];
+        if (input.role == InputRole::AppliedVoltage || input.takesWords || !kind.reads(input, request.type))
+            continue;
+        const std::string shown = "--" + std::string(input.name) + " '" + excerpt(request.texts[i]) + "'";
+        try {
+            fpu::resetEnvironment();
+            number(request.texts[i]);
+        } catch (const EConvertError&) {
+            return shown + " is not a number";
+        } catch (const EOverflow&) {
+            return shown + " is beyond the range of a double";
+        } catch (const Exception& e) {
+            return shown + ": " + e.message();
+        }
+    }
+    return "";
+}
+
+SweepRun::SweepRun(const Request& request, const VoltageRange& range)
+    : range_(range),
+      request_(request),
+      va_(static_cast<std::size_t>(voltageInput(*request.kind) - request.kind->inputs.data()))
+{
+}
+
+bool SweepRun::next()
+{
+    if (done_ == range_.count)
+        return false;
+    const DiodeKind& kind = *request_.kind;
+    SweepPoint& p = point_;
+    p.va = range_.value(done_++);
+    p.vaText = decimalText(p.va);
+    request_.texts[va_] = p.vaText;
+    runner_.run(request_, p.result, false);
+    p.inverse = std::numeric_limits<double>::quiet_NaN();
+    p.inverseRange = InverseRange::Normal;
+    const long double c = p.result.value(kind, ResultRole::BiasCapacitance);
+    if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
+        const Inverse inverse = inverseOf(c * 1e-12L, kind.law().power);
+        p.inverse = inverse.value;
+        p.inverseRange = inverse.range;
+    }
+    return true;
+}
+
+Inverse inverseOf(long double farads, int power)
+{
+    long double product = farads;
+    for (int k = 1; k < power; ++k)
+        product *= farads;
+    const long double exact = 1 / product;
+    const auto value = static_cast<double>(exact);
+    if (std::isinf(value))
+        return {value, InverseRange::Overflow};
+    if (exact != 0 && !std::isnormal(value))
+        return {value, InverseRange::Underflow};
+    return {value, InverseRange::Normal};
+}
+
+void SweepMessages::add(const SweepPoint& point)
+{
+    for (const RunMessage& m : point.result.messages) {
+        auto said = std::find_if(said_.begin(), said_.end(), [&](const Said& s) { return s.message.key == m.key; });
+        if (said == said_.end())
+            said = said_.insert(said_.end(), Said{point.vaText, m, 0});
+        ++said->points;
+    }
+}
+
+std::vector<std::string> SweepMessages::lines() const
+{
+    std::vector<std::string> lines;
+    for (const Said& s : said_) {
+        std::string line = "Va " + s.firstVa;
+        if (s.points > 1)
+            line += " and " + std::to_string(s.points - 1) + " more voltage" + (s.points > 2 ? "s" : "");
+        lines.push_back(line + ": " + s.message.key + ": " + explained(s.message));
+    }
+    return lines;
+}
+
 Sweep runSweep(const Request& request, const VoltageRange& range)
 {
     Sweep sweep;
     sweep.request = request;
     sweep.range = range;
-    const DiodeKind& kind = *request.kind;
-    const int power = kind.law().power;
-    const auto va = static_cast<std::size_t>(voltageInput(kind) - kind.inputs.data());
-    Request point = request;
-    Runner runner;
-    sweep.points.reserve(range.values.size());
-    for (std::size_t i = 0; i < range.values.size(); ++i) {
-        point.texts[va] = range.texts[i];
-        SweepPoint& p = sweep.points.emplace_back();
-        p.va = range.values[i];
-        runner.run(point, p.result, false);
-        p.inverse = std::numeric_limits<double>::quiet_NaN();
-        const long double c = p.result.value(kind, ResultRole::BiasCapacitance);
-        if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
-            const long double farads = c * 1e-12L;
-            long double product = farads;
-            for (int k = 1; k < power; ++k)
-                product *= farads;
-            p.inverse = static_cast<double>(1 / product);
-        }
-    }
+    SweepRun run(sweep.request, sweep.range);
+    while (run.next())
+        sweep.points.push_back(run.point());
     return sweep;
 }
 
@@ -282,10 +359,10 @@ FitRange parseFitRange(std::string_view text)
 {
     const std::vector<std::string> parts = split(text, ':');
     if (parts.size() != 2)
-        throw SweepError("--fit-range takes A:B, not '" + std::string(text) + "'");
+        throw SweepError("--fit-range takes A:B, not '" + excerpt(text) + "'");
     FitRange range{std::string(text), parseDecimal(parts[0], "A"), parseDecimal(parts[1], "B")};
     if (compare(range.from, range.to) > 0)
-        throw SweepError("--fit-range A:B needs A not above B, not '" + std::string(text) + "'");
+        throw SweepError("--fit-range A:B needs A not above B, not '" + excerpt(text) + "'");
     return range;
 }
 
@@ -294,8 +371,18 @@ std::string fitRangeText(const std::optional<FitRange>& range)
     return range ? decimalText(range->from) + " <= Va <= " + decimalText(range->to) : "Va <= 0";
 }
 
-std::string fitFailure(const LineFit& line, const CapacitanceLaw& law, const std::string& rangeText)
+std::string fitFailure(const LineFit& line, const CapacitanceLaw& law, const std::string& rangeText,
+                       std::size_t underflows, std::size_t overflows)
 {
+    // A value beyond the double range is no value to fit: said as such, not
+    // taken as a constant 0 or left out quietly.
+    if (underflows + overflows > 0) {
+        const std::size_t bad = underflows + overflows;
+        return std::string(law.inverseText) + " "
+               + (underflows ? "underflows to 0 or below the normal doubles" : "overflows") + " at "
+               + std::to_string(bad) + " of " + std::to_string(bad + line.points) + " computed points with " + rangeText
+               + " (the capacitance is too " + (underflows ? "large" : "small") + " for a double): no fit";
+    }
     switch (line.outcome) {
     case LineFit::Outcome::Fitted:
         return "";
@@ -309,24 +396,30 @@ std::string fitFailure(const LineFit& line, const CapacitanceLaw& law, const std
     return "no line";
 }
 
-Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
+FitSums::FitSums(std::optional<FitRange> range) : range_(std::move(range))
 {
-    const Request& request = sweep.request;
+}
+
+void FitSums::add(const SweepPoint& p)
+{
+    const bool inside = range_ ? compare(p.va, range_->from) >= 0 && compare(p.va, range_->to) <= 0 : p.va.digits <= 0;
+    if (!inside || p.result.status != Status::Ok || std::isnan(p.inverse))
+        return;
+    if (p.inverseRange != InverseRange::Normal) {
+        ++(p.inverseRange == InverseRange::Underflow ? underflows_ : overflows_);
+        return;
+    }
+    sums_.add(number(p.vaText), p.inverse);
+}
+
+Fit FitSums::fit(const Request& request) const
+{
     Fit fit;
     fit.law = &request.kind->law();
-    fit.rangeText = fitRangeText(range);
-
-    std::vector<long double> x, y;
-    for (const SweepPoint& p : sweep.points) {
-        const bool inside = range ? compare(p.va, range->from) >= 0 && compare(p.va, range->to) <= 0 : p.va.digits <= 0;
-        if (inside && p.result.status == Status::Ok && std::isfinite(p.inverse)) {
-            x.push_back(number(decimalText(p.va)));
-            y.push_back(p.inverse);
-        }
-    }
-    const LineFit line = fitLine(x, y);
+    fit.rangeText = fitRangeText(range_);
+    const LineFit line = sums_.fit();
     fit.points = line.points;
-    fit.error = fitFailure(line, *fit.law, fit.rangeText);
+    fit.error = fitFailure(line, *fit.law, fit.rangeText, underflows_, overflows_);
     if (!fit.error.empty())
         return fit;
 
@@ -347,6 +440,14 @@ Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
     fit.doping = static_cast<double>(fit.law->doping(std::fabs(line.slope), eps, area));
     fit.r2 = static_cast<double>(line.r2);
     return fit;
+}
+
+Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
+{
+    FitSums sums(range);
+    for (const SweepPoint& p : sweep.points)
+        sums.add(p);
+    return sums.fit(sweep.request);
 }
 
 std::vector<FitField> fitFields(const Fit& fit)

@@ -35,14 +35,6 @@ double number(const std::string& text)
     return toDouble(numberFromText(text));
 }
 
-long double power(long double x, int n)
-{
-    long double p = x;
-    for (int k = 1; k < n; ++k)
-        p *= x;
-    return p;
-}
-
 // d(1/C²)/dV at each point from the parabola through it and its two
 // neighbours in voltage (at either end, the two nearest): exact for a
 // straight line, as 1/C² of a uniform doping is. `order` lists the points
@@ -96,11 +88,14 @@ CvAnalysis analyseCv(const CvData& data, const CvSettings& settings)
     const int n = a.law->power;
 
     std::vector<long double> va, inverse2;
+    std::vector<InverseRange> ranges;
     for (const CvPoint& p : data.points) {
         const long double farads = p.capacitance * toFarads;
         va.push_back(p.va);
         inverse2.push_back(1 / (farads * farads));
-        a.rows.push_back({p.line, p.va, p.capacitance, static_cast<double>(1 / power(farads, n)),
+        const Inverse inverse = inverseOf(farads, n);
+        ranges.push_back(inverse.range);
+        a.rows.push_back({p.line, p.va, p.capacitance, inverse.value,
                           static_cast<double>(eps * area / farads * physics::kMToNm),
                           std::numeric_limits<double>::quiet_NaN()});
     }
@@ -113,26 +108,35 @@ CvAnalysis analyseCv(const CvData& data, const CvSettings& settings)
     // The line through the values of 1/C^n as the rows hold them, as a
     // sweep's fit takes them: the same data give the same line.
     std::vector<long double> x, y;
-    for (const CvRow& row : a.rows) {
-        if (row.va >= from && row.va <= to) {
-            x.push_back(row.va);
-            y.push_back(row.inverse);
+    LineSums sums;
+    std::size_t underflows = 0, overflows = 0;
+    for (std::size_t i = 0; i < a.rows.size(); ++i) {
+        const CvRow& row = a.rows[i];
+        if (!(row.va >= from && row.va <= to))
+            continue;
+        if (ranges[i] != InverseRange::Normal) {
+            ++(ranges[i] == InverseRange::Underflow ? underflows : overflows);
+            continue;
         }
+        x.push_back(row.va);
+        y.push_back(row.inverse);
+        sums.add(x.back(), y.back());
     }
-    const LineFit line = fitLine(x, y);
+    const LineFit line = sums.fit();
     a.fit.points = line.points;
-    a.fit.error = fitFailure(line, *a.law, a.fit.rangeText);
+    a.fit.error = fitFailure(line, *a.law, a.fit.rangeText, underflows, overflows);
     if (a.fit.error.empty()) {
+        const LineErrors errors = lineErrors(line, x, y);
         const long double doping = a.law->doping(std::fabs(line.slope), eps, area);
         a.fit.slope = static_cast<double>(line.slope);
-        a.fit.slopeError = static_cast<double>(line.slopeError);
+        a.fit.slopeError = static_cast<double>(errors.slope);
         a.fit.intercept = static_cast<double>(line.intercept);
-        a.fit.interceptError = static_cast<double>(line.interceptError);
+        a.fit.interceptError = static_cast<double>(errors.intercept);
         a.fit.vbi = static_cast<double>(line.crossing);
-        a.fit.vbiError = static_cast<double>(line.crossingError);
+        a.fit.vbiError = static_cast<double>(errors.crossing);
         a.fit.doping = static_cast<double>(doping);
         // The doping goes as 1/|slope|.
-        a.fit.dopingError = static_cast<double>(doping * line.slopeError / std::fabs(line.slope));
+        a.fit.dopingError = static_cast<double>(doping * errors.slope / std::fabs(line.slope));
         a.fit.r2 = static_cast<double>(line.r2);
     }
 

@@ -2,6 +2,7 @@
 
 #include "tools/CalcCommands.h"
 #include "tools/CalcImages.h"
+#include "tools/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,9 +51,11 @@ bool readText(const std::string& path, std::string& text, std::string& error)
 
 ExitStatus cvCommand(const CommandLine& cl)
 {
+    const bool plotOut = cl.plotFile == "-";
     if (!cl.plotFile.empty() && imageModulePath().empty())
-        return usageError("--plot needs the image module " + std::string(kImageModuleName)
-                          + ", which is not installed (a build without Qt has none)");
+        return usageError(missingModule("--plot needs"), "cv");
+    if (plotOut && outputIsTerminal())
+        return usageError(pictureOntoTerminal("--plot"), "cv");
     CvReport report;
     report.source = cl.cvSource == "-" ? "standard input" : cl.cvSource;
     std::string text, error;
@@ -65,11 +68,13 @@ ExitStatus cvCommand(const CommandLine& cl)
         try {
             report.analysis = analyseCv(report.data, cl.cv);
         } catch (const CvError& e) {
-            return usageError(e.what());
+            return usageError(e.what(), "cv");
         }
     }
 
-    const bool written = writeOut(writerFor(cl.format).cv(report));
+    // A plot on standard output takes the place of the output.
+    const Writer& writer = writerFor(cl.format);
+    const bool written = (plotOut && report.analysis) || writeOut(writer.cv(report, cl.output));
     const std::string where = terminalSafe(report.source);
     for (const CvLineError& e : report.data.errors)
         std::cerr << "kavrelon-calc: " << where << (e.line ? ":" + std::to_string(e.line) : "") << ": " << e.text
@@ -79,17 +84,29 @@ ExitStatus cvCommand(const CommandLine& cl)
     if (!report.analysis)
         return ExitStatus::Error;
     const CvAnalysis& a = *report.analysis;
-    if (!a.fit.error.empty())
+    bool files = true;
+    if (!a.fit.error.empty()) {
         std::cerr << "kavrelon-calc: fit_failed: " << a.fit.error << '\n';
+    } else if (cl.fitFile.empty() && (plotOut || !writer.sweepHoldsFit)) {
+        // The output carries no fit: it is shown beside it.
+        std::cerr << cvFitTable(report);
+    }
     if (!a.profileError.empty())
         std::cerr << "kavrelon-calc: no_profile: " << a.profileError << '\n';
+    if (!cl.fitFile.empty() && !writeWholeFile(cl.fitFile, writer.cvFit(report, cl.output), error)) {
+        std::cerr << "kavrelon-calc: cannot write " << terminalSafe(cl.fitFile) << ": " << error << '\n';
+        files = false;
+    }
     if (!cl.plotFile.empty()) {
-        if (!writePlot(plotData(report), cl.plotFile, error)) {
-            std::cerr << "kavrelon-calc: cannot write " << terminalSafe(cl.plotFile) << ": " << terminalSafe(error)
-                      << '\n';
-            return ExitStatus::CannotWrite;
+        std::cout.flush();
+        if (!writePlot(plotData(report, cl.image), cl.plotFile, error)) {
+            std::cerr << "kavrelon-calc: cannot write " << terminalSafe(fileName(cl.plotFile)) << ": "
+                      << terminalSafe(error) << '\n';
+            files = false;
         }
     }
+    if (!files)
+        return ExitStatus::CannotWrite;
     return a.fit.error.empty() ? ExitStatus::Computed : ExitStatus::FitFailed;
 }
 

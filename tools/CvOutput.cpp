@@ -131,6 +131,22 @@ private:
     std::vector<bool> first_;
 };
 
+// "fit": {"range", "points", then "error" or each value and its error}.
+void fitJson(JsonOut& j, const CvAnalysis& a)
+{
+    j.open('{', "fit").text("range", a.fit.rangeText).integer("points", a.fit.points);
+    if (!a.fit.error.empty()) {
+        j.text("error", a.fit.error);
+    } else {
+        for (const CvFitField& f : cvFitFields(a)) {
+            j.number(f.key, f.value);
+            if (f.hasError)
+                j.number(f.key + "_stderr", f.error);
+        }
+    }
+    j.close('}');
+}
+
 void errorsJson(JsonOut& j, const CvData& d)
 {
     j.open('[', "errors");
@@ -141,7 +157,26 @@ void errorsJson(JsonOut& j, const CvData& d)
 
 } // namespace
 
-std::string cvTable(const CvReport& r)
+std::string cvFitTable(const CvReport& r, const OutputOptions&)
+{
+    const CvAnalysis& a = *r.analysis;
+    std::string out = fitHeading(*a.law, a.fit.points, a.fit.rangeText);
+    if (!a.fit.error.empty())
+        return out + ": " + a.fit.error + "\n";
+    out += ":\n";
+    for (const CvFitField& f : cvFitFields(a)) {
+        const std::string unit = *f.unit ? std::string(" ") + f.unit : "";
+        std::string line = padded("  " + std::string(f.label), 34) + padded(numberText(f.value) + unit, 30);
+        if (f.hasError)
+            line += "+- " + (std::isnan(f.error) ? "-" : numberText(f.error) + unit);
+        while (line.back() == ' ')
+            line.pop_back();
+        out += line + "\n";
+    }
+    return out;
+}
+
+std::string cvTable(const CvReport& r, const OutputOptions&)
 {
     const CvData& d = r.data;
     std::string out = "C-V data, " + terminalSafe(r.source) + ": ";
@@ -156,21 +191,7 @@ std::string cvTable(const CvReport& r)
            + d.capacitanceColumn + "', decimal separator '" + d.decimalSeparator + "')\n";
     out += "  " + settingsText(a, d) + "\n";
 
-    out += fitHeading(*a.law, a.fit.points, a.fit.rangeText);
-    if (!a.fit.error.empty()) {
-        out += ": " + a.fit.error + "\n";
-    } else {
-        out += ":\n";
-        for (const CvFitField& f : cvFitFields(a)) {
-            const std::string unit = *f.unit ? std::string(" ") + f.unit : "";
-            std::string line = padded("  " + std::string(f.label), 34) + padded(numberText(f.value) + unit, 30);
-            if (f.hasError)
-                line += "+- " + (std::isnan(f.error) ? "-" : numberText(f.error) + unit);
-            while (line.back() == ' ')
-                line.pop_back();
-            out += line + "\n";
-        }
-    }
+    out += cvFitTable(r);
 
     out += "apparent doping profile from the local slope of 1/C^2";
     if (!a.profileError.empty())
@@ -197,34 +218,41 @@ std::string cvTable(const CvReport& r)
     return out;
 }
 
-std::string cvCsv(const CvReport& r)
+std::string cvCsv(const CvReport& r, const OutputOptions& options)
 {
+    std::string out = options.bom ? std::string(kUtf8Bom) : std::string();
     if (!r.analysis) {
-        std::string out = "line,error\n";
+        out += "line,error\n";
         for (const CvLineError& e : r.data.errors)
             out += std::to_string(e.line) + "," + csvField(e.text) + "\n";
         return out;
     }
-    const CvAnalysis& a = *r.analysis;
-    std::string out = csvLine(pointHeader(r));
-    for (const CvRow& row : a.rows)
+    // The points alone: the fit goes beside them (standard error or
+    // --fit-out), as a sweep's does.
+    out += csvLine(pointHeader(r));
+    for (const CvRow& row : r.analysis->rows)
         out += csvLine(pointRow(row));
-    // The fit and the profile's notes follow as comment lines, as a
-    // sweep's fit does; --format json gives them as data.
-    out += "# " + fitHeading(*a.law, a.fit.points, a.fit.rangeText) + "\n";
-    if (!a.fit.error.empty()) {
-        out += "# error," + csvField(a.fit.error) + "\n";
-    } else {
-        out += "# key,value,stderr\n";
-        for (const CvFitField& f : cvFitFields(a))
-            out += "# " + f.key + "," + numberText(f.value) + "," + numberText(f.error) + "\n";
-    }
-    if (!a.profileError.empty())
-        out += "# profile_error," + csvField(a.profileError) + "\n";
     return out;
 }
 
-std::string cvJson(const CvReport& r)
+std::string cvFitCsv(const CvReport& r, const OutputOptions& options)
+{
+    const CvAnalysis& a = *r.analysis;
+    std::vector<std::string> header{"range", "points"}, row{a.fit.rangeText, std::to_string(a.fit.points)};
+    for (const CvFitField& f : cvFitFields(a)) {
+        header.push_back(f.key);
+        row.push_back(a.fit.error.empty() ? numberText(f.value) : "");
+        if (f.hasError) {
+            header.push_back(f.key + "_stderr");
+            row.push_back(a.fit.error.empty() ? numberText(f.error) : "");
+        }
+    }
+    header.emplace_back("error");
+    row.push_back(a.fit.error);
+    return (options.bom ? std::string(kUtf8Bom) : std::string()) + csvLine(header) + csvLine(row);
+}
+
+std::string cvJson(const CvReport& r, const OutputOptions&)
 {
     const CvData& d = r.data;
     TextBuffer out;
@@ -252,19 +280,21 @@ std::string cvJson(const CvReport& r)
     }
     j.close(']');
 
-    j.open('{', "fit").text("range", a.fit.rangeText).integer("points", a.fit.points);
-    if (!a.fit.error.empty()) {
-        j.text("error", a.fit.error);
-    } else {
-        for (const CvFitField& f : cvFitFields(a)) {
-            j.number(f.key, f.value);
-            if (f.hasError)
-                j.number(f.key + "_stderr", f.error);
-        }
-    }
-    j.close('}');
+    fitJson(j, a);
     if (!a.profileError.empty())
         j.text("profile_error", a.profileError);
+    j.close('}');
+    out.append('\n');
+    return out.str();
+}
+
+std::string cvFitJson(const CvReport& r, const OutputOptions&)
+{
+    const CvAnalysis& a = *r.analysis;
+    TextBuffer out;
+    JsonOut j(out);
+    j.open('{').text("source", r.source).text("junction", a.law->name);
+    fitJson(j, a);
     j.close('}');
     out.append('\n');
     return out.str();

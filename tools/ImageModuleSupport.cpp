@@ -1,5 +1,7 @@
 #include "tools/ImageModuleSupport.h"
 
+#include "tools/WholeFile.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QSvgGenerator>
@@ -9,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace kav::calc {
 
@@ -30,6 +34,14 @@ std::unique_ptr<QApplication> applicationForImages()
 
 bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error)
 {
+    // The tool's own output stream has written nothing when a picture takes
+    // its place.
+    if (path == "-") {
+        const int code
+            = writeAll(STDOUT_FILENO, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        error = code ? std::strerror(code) : "";
+        return code == 0;
+    }
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error = std::strerror(errno);

@@ -23,7 +23,8 @@ namespace kav::calc {
 // window. nullptr when one exists already.
 std::unique_ptr<QApplication> applicationForImages();
 
-// Writes `bytes` to `path`; false with `error` set to the system's reason.
+// Writes `bytes` to `path` ("-": standard output); false with `error` set to
+// the system's reason.
 bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error);
 
 // The lowest and highest of the values added.

@@ -1,8 +1,10 @@
 #pragma once
 
 // A straight line through points by least squares, in the extended format:
-// y = intercept + slope × x, with R², the standard errors of slope and
-// intercept, and where the line crosses y = 0 with the error of that.
+// y = intercept + slope × x, with R², and where the line crosses y = 0.
+// The sums are kept as the points come, so that a line through any number
+// of points takes no more memory than through two; the standard errors take
+// a second pass over the points (lineErrors).
 
 #include <cstddef>
 #include <span>
@@ -16,15 +18,40 @@ struct LineFit {
     long double slope = 0;
     long double intercept = 0; // y at x = 0
     long double r2 = 0;
-    // From the residuals with n - 2 degrees of freedom: NaN for two points.
-    long double slopeError = 0;
-    long double interceptError = 0;
-    long double crossing = 0;      // x where the line meets y = 0
-    long double crossingError = 0; // to first order, NaN for two points
+    long double crossing = 0; // x where the line meets y = 0
+    // The means and the spread of x, for the errors.
+    long double xMean = 0, yMean = 0, sxx = 0;
 };
 
-// Fitted when there are at least two points, not all at the same x and not
-// all at the same y.
-LineFit fitLine(std::span<const long double> x, std::span<const long double> y);
+// The sums of the voltages, the values and their squares and products, each
+// taken from the first point's x and y (which keeps the cancellation at the
+// end small) and each with its rounding errors carried along (Neumaier's
+// summation).
+class LineSums {
+public:
+    void add(long double x, long double y);
+    std::size_t points() const { return n_; }
+    // Fitted when there are at least two points, not all at the same x and
+    // not all at the same y.
+    LineFit fit() const;
+
+private:
+    struct Sum {
+        long double value = 0, error = 0;
+        void add(long double x);
+        long double total() const { return value + error; }
+    };
+    std::size_t n_ = 0;
+    long double x0_ = 0, y0_ = 0;
+    Sum x_, y_, xx_, xy_, yy_;
+};
+
+// The standard errors of a fitted line, from its residuals at the points it
+// was fitted to (n - 2 degrees of freedom): of the slope, of the intercept
+// and, to first order, of the crossing. NaN for two points.
+struct LineErrors {
+    long double slope = 0, intercept = 0, crossing = 0;
+};
+LineErrors lineErrors(const LineFit& line, std::span<const long double> x, std::span<const long double> y);
 
 } // namespace kav::calc

@@ -115,8 +115,14 @@ done
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 out=$("${nodisplay[@]}" "$stage/usr/bin/kavrelon" --version) || fail "kavrelon --version exits $?"
 [ "$out" = "kavrelon $version" ] || fail "kavrelon --version prints '$out'"
+out=$("$stage/usr/bin/kavrelon-calc" -V) || fail "kavrelon-calc -V exits $?"
+[ "$out" = "kavrelon-calc $version" ] || fail "kavrelon-calc -V prints '$out'"
+# --version: the copyright line of LICENSE, and where the licence's text is.
 out=$("$stage/usr/bin/kavrelon-calc" --version) || fail "kavrelon-calc --version exits $?"
-[ "$out" = "kavrelon-calc $version" ] || fail "kavrelon-calc --version prints '$out'"
+[[ "$out" == "kavrelon-calc $version"$'\n'"$(grep -m1 '^Copyright (c) ' "$source_dir/LICENSE")"$'\n'* ]] \
+  || fail "kavrelon-calc --version prints '$out'"
+[[ "$out" == *" /usr/share/doc/kavrelon-calc/copyright"* && -f "$stage/usr/share/doc/kavrelon-calc/copyright" ]] \
+  || fail "kavrelon-calc --version names no installed licence text"
 # The tool finds its Qt module where it is installed, and needs no display.
 "${nodisplay[@]}" "$stage/usr/bin/kavrelon-calc" sweep pn --va=-1:0:0.5 --fit --plot "$work/cv.png" >/dev/null \
   || fail "the installed kavrelon-calc cannot plot"

@@ -94,13 +94,20 @@ inline void addAnnexes(Json& j, const std::vector<Annex>& annexes)
     }
 }
 
-inline Json runObject(const Request& request, const Result& r, bool drawing = true)
+inline Json runObject(const Request& request, const Result& r, bool drawing = true, bool withInputs = false)
 {
     const DiodeKind& kind = *request.kind;
     Json j;
     j["kind"] = kind.name;
     if (request.type)
         j["type"] = request.type->name;
+    if (withInputs) {
+        Json inputs = Json::object();
+        for (std::size_t i = 0; i < kind.inputs.size(); ++i)
+            if (kind.reads(kind.inputs[i], request.type))
+                inputs[kind.inputs[i].name] = request.texts[i];
+        j["inputs"] = std::move(inputs);
+    }
     j["status"] = statusName(r.status);
     j["results"] = resultsJson(kind, r);
     addAnnexes(j, annexesOf(kind, r));

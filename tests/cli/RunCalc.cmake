@@ -11,9 +11,14 @@
 #   REGEX   regular expression the standard output must match
 #   STDERR_REGEX  regular expression the standard error must match
 #   STDOUT  file standard output goes to instead (e.g. /dev/full)
+#   FILE    a file the run writes, removed before it; FILE_REGEX the
+#           expression its text must match
 cmake_minimum_required(VERSION 3.25)
 
 string(REPLACE "|" ";" args "${ARGS}")
+if(FILE)
+  file(REMOVE ${FILE})
+endif()
 if(NOT STDIN)
   set(STDIN /dev/null)
 endif()
@@ -131,6 +136,17 @@ endif()
 
 if(DEFINED STDERR_REGEX AND NOT err MATCHES "${STDERR_REGEX}")
   fail("standard error does not match '${STDERR_REGEX}'")
+endif()
+
+if(FILE)
+  if(NOT EXISTS ${FILE})
+    fail("${FILE} was not written")
+  else()
+    file(READ ${FILE} written)
+    if(DEFINED FILE_REGEX AND NOT written MATCHES "${FILE_REGEX}")
+      fail("${FILE} does not match '${FILE_REGEX}':\n${written}")
+    endif()
+  endif()
 endif()
 
 if(failures)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -465,9 +466,17 @@ TEST(calc_cv, outputs_carry_the_fit_the_points_or_the_bad_lines)
     EXPECT_DOUBLE_EQ(j.at("fit").at("intercept_V_stderr").get<double>(), report.analysis->fit.vbiError);
     EXPECT_FALSE(j.at("fit").contains("r2_stderr"));
 
+    // CSV holds the points alone, as data; the fit goes beside it.
     const std::string csv = cvCsv(report);
     EXPECT_EQ(csv.substr(0, csv.find('\n')), "line,va_V,capacitance_pF,inv_c2_per_F2,w_nm,density_cm3");
-    EXPECT_NE(csv.find("\n# density_cm3," + textFromNumber(report.analysis->fit.doping) + ","), std::string::npos);
+    EXPECT_EQ(csv.find('#'), std::string::npos);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 4);
+    const std::string fit = cvFitCsv(report);
+    EXPECT_EQ(fit.substr(0, fit.find('\n')),
+              "range,points,intercept_V,intercept_V_stderr,density_cm3,density_cm3_stderr,r2,slope_per_F2_per_V,"
+              "slope_per_F2_per_V_stderr,intercept_per_F2,intercept_per_F2_stderr,error");
+    EXPECT_EQ(fit.substr(fit.find('\n') + 1, 10), "Va <= 0,3,");
+    EXPECT_NE(fit.find("," + textFromNumber(report.analysis->fit.doping) + ","), std::string::npos);
     const std::string table = cvTable(report);
     EXPECT_NE(table.find("density from the slope          " + textFromNumber(report.analysis->fit.doping)),
               std::string::npos)

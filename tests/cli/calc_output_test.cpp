@@ -4,10 +4,16 @@
 #include "schottky/SchottkyKind.h"
 #include "tests/cli/JsonReference.h"
 #include "tests/cli/RequestOf.h"
+#include "common/NumberText.h"
 #include "tools/CalcJson.h"
+#include "tools/WholeFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,69 +65,136 @@ std::vector<Row> readCsv(const std::string& text)
 
 } // namespace
 
+// Rows read by header name, as a spreadsheet or csv.DictReader reads them.
+std::vector<std::map<std::string, std::string>> records(const std::string& text)
+{
+    const std::vector<Row> rows = readCsv(text);
+    std::vector<std::map<std::string, std::string>> out;
+    if (rows.empty()) {
+        ADD_FAILURE() << "no header";
+        return out;
+    }
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r].size(), rows[0].size()) << "row " << r << " of\n" << text;
+        std::map<std::string, std::string> record;
+        for (std::size_t i = 0; i < rows[0].size() && i < rows[r].size(); ++i)
+            record[rows[0][i]] = rows[r][i];
+        out.push_back(record);
+    }
+    return out;
+}
+
 TEST(calc_csv, header_and_one_row_per_run)
 {
     const Request pn(pnKind());
-    EXPECT_EQ(
-        runCsv(pn, run(pn), {}),
-        "area,epsr,vbi,nd,na,va,status,w0_nm,xp0_nm,xn0_nm,wbias_nm,capacitance_pF,xp_bias_nm,xn_bias_nm,message,"
-        "emax0_V_per_cm,charge0_C_per_cm2,capacitance_area0_F_per_cm2,drop_p0_V,drop_n0_V,emax_bias_V_per_cm,"
-        "charge_bias_C_per_cm2,capacitance_area_bias_F_per_cm2,drop_p_bias_V,drop_n_bias_V\n"
-        "0.1,11.8,0.6,1e15,1e18,0.5,ok,885.089458649652,0.884205253396256,884.205253396256,361.336258401306,"
-        "28.9141201777669,0.360975283118188,360.975283118188,,13557.9515524995,1.4164968159408E-8,1.180414013284E-8,"
-        "0.000599400599400599,0.599400599400599,5535.0105434998,5.78282403555337E-9,2.89141201777669E-8,"
-        "9.99000999000999E-5,0.0999000999000999\n");
+    EXPECT_EQ(runCsv(pn, run(pn), {}),
+              "area_mm2,epsr,vbi_V,nd_per_cm3,na_per_cm3,va_V,status,w0_nm,xp0_nm,xn0_nm,wbias_nm,capacitance_pF,"
+              "xp_bias_nm,xn_bias_nm,message,emax0_V_per_cm,charge0_C_per_cm2,capacitance_area0_F_per_cm2,drop_p0_V,"
+              "drop_n0_V,emax_bias_V_per_cm,charge_bias_C_per_cm2,capacitance_area_bias_F_per_cm2,drop_p_bias_V,"
+              "drop_n_bias_V\n"
+              "0.1,11.8,0.6,1e15,1e18,0.5,ok,885.089458649652,0.884205253396256,884.205253396256,361.336258401306,"
+              "28.9141201777669,0.360975283118188,360.975283118188,,13557.9515524995,1.4164968159408E-8,"
+              "1.180414013284E-8,0.000599400599400599,0.599400599400599,5535.0105434998,5.78282403555337E-9,"
+              "2.89141201777669E-8,9.99000999000999E-5,0.0999000999000999\n");
     // The density the type does not read stays empty; a refusal has its
     // message and no results.
     const Request p = requestOf(schottkyKind(), "p", {{"va", "1"}});
     EXPECT_EQ(runCsv(p, run(p), {}),
-              "type,area,vbi,epsr,nd,va,na,status,w0_nm,wbias_nm,capacitance_pF,message,emax0_V_per_cm,"
-              "charge0_C_per_cm2,capacitance_area0_F_per_cm2,emax_bias_V_per_cm,charge_bias_C_per_cm2,"
+              "type,area_mm2,vbi_V,epsr,nd_per_cm3,va_V,na_per_cm3,status,w0_nm,wbias_nm,capacitance_pF,message,"
+              "emax0_V_per_cm,charge0_C_per_cm2,capacitance_area0_F_per_cm2,emax_bias_V_per_cm,charge_bias_C_per_cm2,"
               "capacitance_area_bias_F_per_cm2\n"
               "p,0.1,0.6,11.8,,1,1e16,rejected,,,,cannot_compute: プログラム上計算できません,,,,,,\n");
-    EXPECT_EQ(sweepCsvHeader(pnKind()),
-              "va_V,wbias_nm,xp_bias_nm,xn_bias_nm,capacitance_pF,inv_c2_per_F2,status,message\n");
+    EXPECT_EQ(sweepCsvHeader(pnKind()), "va_V,wbias_nm,xp_bias_nm,xn_bias_nm,capacitance_pF,inv_c2_per_F2,status,"
+                                        "message,area_mm2,epsr,vbi_V,nd_per_cm3,na_per_cm3\n");
 }
 
-// Whatever was typed comes back out of the CSV as it went in.
-TEST(calc_csv, a_row_reads_back_as_typed)
+// Whatever was typed comes back out of the CSV as it went in, but for the
+// control characters and bytes that are not UTF-8, which come back escaped:
+// nothing typed reaches a terminal raw, and every record is one line.
+TEST(calc_csv, a_row_reads_back_as_typed_and_escaped)
 {
-    const std::string nasty = "1,5 \"x\"\n2";
+    const std::string nasty = "1,5 \"x\"\n2\x1b[31m\x07\xff";
+    const std::string escaped = "1,5 \"x\"\\x0A2\\x1B[31m\\x07\\xFF";
     const Request request = requestOf(pnKind(), nullptr, {{"area", " 0.1 "}, {"nd", nasty}, {"va", "-5"}});
-    const std::vector<Row> rows = readCsv(runCsv(request, run(request), {}));
-    ASSERT_EQ(rows.size(), 2u);
-    ASSERT_EQ(rows[0].size(), rows[1].size());
-    std::map<std::string, std::string> row;
-    for (std::size_t i = 0; i < rows[0].size(); ++i)
-        row[rows[0][i]] = rows[1][i];
-    EXPECT_EQ(row["area"], " 0.1 ");
-    EXPECT_EQ(row["nd"], nasty);
-    EXPECT_EQ(row["va"], "-5");
+    const std::string text = runCsv(request, run(request), {});
+    for (char c : text)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << static_cast<int>(c);
+    EXPECT_EQ(text.find('\xff'), std::string::npos);
+    const auto rows = records(text);
+    ASSERT_EQ(rows.size(), 1u);
+    auto row = rows[0];
+    EXPECT_EQ(row["area_mm2"], " 0.1 ");
+    EXPECT_EQ(row["nd_per_cm3"], escaped);
+    EXPECT_EQ(row["va_V"], "-5");
     EXPECT_EQ(row["epsr"], "11.8");
     EXPECT_EQ(row["status"], "error");
     EXPECT_EQ(row["w0_nm"], "");
-    EXPECT_EQ(row["message"], "not_a_number: '" + nasty + "' は浮動小数点数ではありません.");
+    EXPECT_EQ(row["message"], "not_a_number: '" + escaped + "' は浮動小数点数ではありません.");
 
     EXPECT_EQ(csvField("plain"), "plain");
     EXPECT_EQ(csvField("a\"b"), "\"a\"\"b\"");
-    EXPECT_EQ(csvField("a\rb"), "\"a\rb\"");
+    EXPECT_EQ(csvField("a\rb"), "a\\x0Db");
+    EXPECT_EQ(csvField("\xc2\x9b"), "\\u{009B}");
+    EXPECT_EQ(csvField("日本語, ΦＳ"), "\"日本語, ΦＳ\"");
     EXPECT_EQ(csvField(""), "");
 }
 
-TEST(calc_csv, sweep_rows_and_the_fit_as_comment_lines)
+// The rows of a sweep are data alone: every line after the header a row of
+// the same columns, the fixed inputs among them; the fit apart, as CSV of its
+// own.
+TEST(calc_csv, sweep_rows_are_data_and_the_fit_is_apart)
 {
-    const Sweep s = runSweep(Request(pnKind()), parseVoltageRange("-1:0.6:0.8"));
-    EXPECT_EQ(sweepCsv(s, fitSweep(s, std::nullopt)),
-              "va_V,wbias_nm,xp_bias_nm,xn_bias_nm,capacitance_pF,inv_c2_per_F2,status,message\n"
-              "-1,1445.34503360523,1.44390113247275,1443.90113247275,7.22853004444172,1.91381528622487E22,ok,\n"
-              "-0.2,1022.01327441655,1.02099228213442,1020.99228213442,10.2226852248709,9.56907643112427E21,ok,\n"
-              "0.6,,,,,,rejected,cannot_compute: プログラム上計算できません\n"
-              "# fit of 1/C^2 against Va, 2 points with Va <= 0\n"
-              "# intercept_V,0.599999999999991\n"
-              "# density_cm3,999000999000994\n"
-              "# r2,1\n"
-              "# slope_per_F2_per_V,-1.19613455389055E22\n"
-              "# intercept_per_F2,7.17680732334318E21\n");
+    const Sweep s = runSweep(requestOf(pnKind(), nullptr, {{"na", "1e18"}}), parseVoltageRange("-1:0.6:0.8"));
+    const Fit fit = fitSweep(s, std::nullopt);
+    const std::string text = sweepCsv(s, fit);
+    EXPECT_EQ(text, "va_V,wbias_nm,xp_bias_nm,xn_bias_nm,capacitance_pF,inv_c2_per_F2,status,message,area_mm2,epsr,"
+                    "vbi_V,nd_per_cm3,na_per_cm3\n"
+                    "-1,1445.34503360523,1.44390113247275,1443.90113247275,7.22853004444172,1.91381528622487E22,ok,,"
+                    "0.1,11.8,0.6,1e15,1e18\n"
+                    "-0.2,1022.01327441655,1.02099228213442,1020.99228213442,10.2226852248709,9.56907643112427E21,ok,,"
+                    "0.1,11.8,0.6,1e15,1e18\n"
+                    "0.6,,,,,,rejected,cannot_compute: プログラム上計算できません,0.1,11.8,0.6,1e15,1e18\n");
+    const auto rows = records(text);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].at("status"), "rejected");
+    EXPECT_EQ(rows[1].at("vbi_V"), "0.6");
+
+    const auto fitRows = records(fitCsv(fit, {}));
+    ASSERT_EQ(fitRows.size(), 1u);
+    EXPECT_EQ(fitRows[0].at("range"), "Va <= 0");
+    EXPECT_EQ(fitRows[0].at("points"), "2");
+    EXPECT_EQ(fitRows[0].at("density_cm3"), textFromNumber(fit.doping));
+    EXPECT_EQ(fitRows[0].at("r2"), "1");
+    EXPECT_EQ(fitRows[0].at("error"), "");
+    const auto failed = records(fitCsv(fitSweep(s, parseFitRange("1:2")), {}));
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0].at("intercept_V"), "");
+    EXPECT_EQ(failed[0].at("error"), "the fit needs two computed points with 1 <= Va <= 2, found 0");
+
+    // Schottky: the type among the fixed inputs, the other type's density
+    // empty.
+    const Sweep p = runSweep(requestOf(schottkyKind(), "p"), parseVoltageRange("-1:0:1"));
+    const auto pRows = records(sweepCsv(p, std::nullopt));
+    ASSERT_EQ(pRows.size(), 2u);
+    EXPECT_EQ(pRows[0].at("type"), "p");
+    EXPECT_EQ(pRows[0].at("nd_per_cm3"), "");
+    EXPECT_EQ(pRows[0].at("na_per_cm3"), "1e16");
+}
+
+// With --bom the text starts with the UTF-8 byte-order mark, and the rest
+// is the same CSV.
+TEST(calc_csv, bom_on_request)
+{
+    const Request pn(pnKind());
+    const Result r = run(pn);
+    const std::string plain = runCsv(pn, r, {}), marked = runCsv(pn, r, {.bom = true});
+    EXPECT_EQ(marked, "\xEF\xBB\xBF" + plain);
+    EXPECT_NE(plain.substr(0, 3), "\xEF\xBB\xBF");
+    const Sweep s = runSweep(pn, parseVoltageRange("-1:0:1"));
+    const std::string sweep = sweepText(writerFor(Format::Csv), s, std::nullopt, {.bom = true});
+    EXPECT_EQ(sweep, "\xEF\xBB\xBF" + sweepCsv(s, std::nullopt));
+    const Fit fit = fitSweep(s, std::nullopt);
+    EXPECT_EQ(fitCsv(fit, {.bom = true}), "\xEF\xBB\xBF" + fitCsv(fit, {}));
 }
 
 TEST(calc_writers, one_per_format)
@@ -137,6 +210,21 @@ TEST(calc_writers, one_per_format)
     const Result r = run(pn);
     EXPECT_EQ(runJson(pn, r, {false}).find("\"drawing\""), std::string::npos);
     EXPECT_NE(runJson(pn, r, {true}).find("\"drawing\":[[\"color\",[0,0,0]]"), std::string::npos);
+}
+
+// A Run's JSON names the inputs it ran with: the texts as typed, of the
+// inputs the chosen type reads.
+TEST(calc_json, run_object_holds_the_inputs)
+{
+    const Request p = requestOf(schottkyKind(), "p", {{"va", "-2"}, {"area", " 0.2"}});
+    const Result r = run(p);
+    const std::string text = runJson(p, r, {.drawing = false});
+    EXPECT_EQ(text, reference::dumpLine(reference::runObject(p, r, false, true)) + "\n");
+    const reference::Json j = reference::Json::parse(text);
+    EXPECT_EQ(j.at("inputs").dump(), R"({"area":" 0.2","vbi":"0.6","epsr":"11.8","va":"-2","na":"1e16"})");
+    const Request pn = requestOf(pnKind(), nullptr, {{"nd", "\x01\xff"}});
+    const Result e = run(pn);
+    EXPECT_EQ(runJson(pn, e, {}), reference::dumpLine(reference::runObject(pn, e, true, true)) + "\n");
 }
 
 TEST(calc_json, sweep_object_holds_inputs_points_and_fit)
@@ -191,4 +279,115 @@ TEST(calc_json, sweep_writer_matches_the_document)
         const std::optional<Fit> fit = c.fit ? std::optional<Fit>(fitSweep(s, c.fitRange)) : std::nullopt;
         EXPECT_EQ(sweepJson(s, fit), reference::dumpLine(reference::sweepObject(s, fit)) + "\n") << c.range;
     }
+}
+
+TEST(calc_table, sweep_shows_the_inputs_the_rows_and_the_fit)
+{
+    const Sweep s = runSweep(requestOf(schottkyKind(), "p"), parseVoltageRange("-1:1:0.5"));
+    EXPECT_EQ(sweepTable(s, fitSweep(s, std::nullopt)),
+              "Schottky junction, p-type: Va -1:1:0.5 (5 points)\n"
+              "inputs:\n"
+              "  electrode area         0.1 mm2\n"
+              "  diffusion potential    0.6 V\n"
+              "  relative permittivity  11.8\n"
+              "  acceptor density       1e16 cm-3\n"
+              "  va_V wbias_nm         capacitance_pF   inv_c2_per_F2       status   message\n"
+              "  -1   456.829873239093 22.8700455290321 1.91190338284202E21 ok\n"
+              "  -0.5 378.783320639922 27.5823127120525 1.31443357570389E21 ok\n"
+              "  0    279.750022174024 37.3466279602322 7.1696376856576E20  ok\n"
+              "  0.5  114.207468309773 91.4801821161283 1.19493961427626E20 ok\n"
+              "  1    -                -                -                   rejected cannot_compute: Va ≥ Vbi: "
+              "cannot compute (プログラム上計算できません)\n"
+              "fit of 1/C^2 against Va, 3 points with Va <= 0:\n"
+              "  intercept on the voltage axis   "
+                  + textFromNumber(fitSweep(s, std::nullopt).vbi)
+                  + " V\n"
+                    "  density from the slope          "
+                  + textFromNumber(fitSweep(s, std::nullopt).doping)
+                  + " cm-3\n"
+                    "  R^2                             1\n"
+                    "  slope                           "
+                  + textFromNumber(fitSweep(s, std::nullopt).slope)
+                  + " F^-2/V\n"
+                    "  1/C^2 at Va = 0                 "
+                  + textFromNumber(fitSweep(s, std::nullopt).intercept) + " F^-2\n");
+}
+
+// A long sweep's table is written as it runs: its columns are as wide as
+// its first rows need, a column growing from the row on where a later value
+// is wider; no two values ever touch, and every row is there.
+TEST(calc_table, a_long_sweep_is_aligned_as_it_goes)
+{
+    const Sweep s = runSweep(requestOf(pnKind()), parseVoltageRange("-3:1:0.001"));
+    const std::string table = sweepTable(s, std::nullopt);
+    std::vector<std::string> rows;
+    for (std::size_t start = table.find("\n  va_V"); start != std::string::npos;) {
+        const std::size_t end = table.find('\n', start + 1);
+        if (end == std::string::npos)
+            break;
+        rows.push_back(table.substr(start + 1, end - start - 1));
+        start = end;
+    }
+    ASSERT_EQ(rows.size(), s.points.size() + 1);
+    // Where each field starts.
+    const auto starts = [](const std::string& row) {
+        std::vector<std::size_t> at;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            if (row[i] != ' ' && (i == 0 || row[i - 1] == ' '))
+                at.push_back(i);
+        return at;
+    };
+    const std::vector<std::size_t> header = starts(rows[0]);
+    std::size_t changes = 0;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const std::vector<std::size_t> at = starts(rows[i]);
+        const std::vector<std::size_t> before = starts(rows[i - 1]);
+        // Va, four results, 1/C^2 and status; the refused rows, from Va 0.6
+        // on, have their message after them.
+        ASSERT_GE(at.size(), 7u) << i << ": " << rows[i];
+        if (i <= 3600) {
+            ASSERT_EQ(at.size(), 7u) << i << ": " << rows[i];
+        }
+        if (i <= 1000) {
+            EXPECT_EQ(std::vector<std::size_t>(at.begin(), at.begin() + 6),
+                      std::vector<std::size_t>(header.begin(), header.begin() + 6))
+                << i << ": " << rows[i];
+        }
+        for (std::size_t k = 1; k < 6; ++k) {
+            EXPECT_GE(at[k], before[k] > 0 && i > 1000 ? before[k] : 0) << i << ": columns never move left";
+            changes += i > 1 && at[k] != before[k];
+        }
+    }
+    EXPECT_LE(changes, 10u);
+    EXPECT_TRUE(rows.back().starts_with("  1 ")) << rows.back();
+}
+
+// --fit-out's file is written whole or not at all.
+TEST(calc_file, written_whole_or_not_at_all)
+{
+    const std::string folder = ::testing::TempDir() + "kavrelon_whole_file/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "a folder");
+    const auto read = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string error;
+    ASSERT_TRUE(writeWholeFile(folder + "fit.csv", "range,points\nVa <= 0,2\n", error)) << error;
+    EXPECT_EQ(read(folder + "fit.csv"), "range,points\nVa <= 0,2\n");
+    ASSERT_TRUE(writeWholeFile(folder + "fit.csv", "again\n", error)) << error;
+    EXPECT_EQ(read(folder + "fit.csv"), "again\n");
+
+    // A target that cannot be replaced and a folder that is not there: the
+    // reason, and nothing else in the folder.
+    EXPECT_FALSE(writeWholeFile(folder + "a folder", "text", error));
+    EXPECT_EQ(error, "Is a directory");
+    EXPECT_FALSE(writeWholeFile(folder + "none/fit.csv", "text", error));
+    EXPECT_EQ(error, "No such file or directory");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a folder", "fit.csv"}));
+    std::filesystem::remove_all(folder);
 }

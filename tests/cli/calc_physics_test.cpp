@@ -164,7 +164,7 @@ TEST(calc_vbi, usage_errors)
         {{"profile", "pn", "--range", "5"}, "--range takes A:B in nm with A below B, not '5'"},
         {{"profile", "schottky", "--barrier", "0.8"},
          "--ni-model, --barrier, --work-function, --affinity, --nc and --nv need --vbi-from-doping"},
-        {{"profile", "pn", "--plot", "x.pdf"}, "--plot takes a file name ending in .svg or .png, not 'x.pdf'"},
+        {{"profile", "pn", "--plot", "x.pdf"}, "--plot takes a file name ending in .svg or .png, or -, not 'x.pdf'"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parse(c.args);

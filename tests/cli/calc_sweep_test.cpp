@@ -7,6 +7,7 @@
 #include "tests/cli/RequestOf.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cmath>
 #include <map>
@@ -26,6 +27,14 @@ std::string joined(const Texts& texts)
     for (const std::string& t : texts)
         s += (s.empty() ? "" : " ") + t;
     return s;
+}
+
+Texts textsOf(const VoltageRange& r)
+{
+    Texts texts;
+    for (std::uint64_t k = 0; k < r.count; ++k)
+        texts.push_back(decimalText(r.value(k)));
+    return texts;
 }
 
 double relative(double value, double expected)
@@ -58,27 +67,80 @@ TEST(calc_sweep, voltage_texts_come_from_decimal_arithmetic_on_the_typed_texts)
     };
     for (const Case& c : cases) {
         const VoltageRange r = parseVoltageRange(c.range);
-        EXPECT_EQ(joined(r.texts), c.texts) << c.range;
-        EXPECT_EQ(r.texts.size(), c.count) << c.range;
-        EXPECT_EQ(r.values.size(), r.texts.size()) << c.range;
+        EXPECT_EQ(joined(textsOf(r)), c.texts) << c.range;
+        EXPECT_EQ(r.count, c.count) << c.range;
     }
 
     // The example of the tool's help: never -4.950000000000001.
-    const VoltageRange r = parseVoltageRange("-5:0.5:0.05");
-    ASSERT_EQ(r.texts.size(), 111u);
-    EXPECT_EQ(joined(Texts(r.texts.begin(), r.texts.begin() + 4)), "-5 -4.95 -4.9 -4.85");
-    EXPECT_EQ(r.texts[99], "-0.05");
-    EXPECT_EQ(r.texts[100], "0");
-    EXPECT_EQ(r.texts[101], "0.05");
-    EXPECT_EQ(r.texts[110], "0.5");
-    EXPECT_EQ(parseVoltageRange("0:0.99999:1e-5").texts.size(), kMaxSweepPoints);
+    const Texts t = textsOf(parseVoltageRange("-5:0.5:0.05"));
+    ASSERT_EQ(t.size(), 111u);
+    EXPECT_EQ(joined(Texts(t.begin(), t.begin() + 4)), "-5 -4.95 -4.9 -4.85");
+    EXPECT_EQ(t[99], "-0.05");
+    EXPECT_EQ(t[100], "0");
+    EXPECT_EQ(t[101], "0.05");
+    EXPECT_EQ(t[110], "0.5");
+
+    // The voltages are made as they are asked for: the cap alone bounds a
+    // range, which costs nothing to hold.
+    EXPECT_EQ(parseVoltageRange("0:0.9999999:1e-7").count, kDefaultMaxSweepPoints);
+    EXPECT_EQ(parseVoltageRange("0:0.99999:1e-5", 100000).count, 100000u);
+    const VoltageRange huge = parseVoltageRange("0:1e10:1e-7", 200'000'000'000'000'001);
+    EXPECT_EQ(huge.count, 100'000'000'000'000'001u);
+    EXPECT_EQ(decimalText(huge.value(huge.count - 1)), "10000000000");
+    EXPECT_EQ(decimalText(huge.value(huge.count / 2)), "5000000000");
+}
+
+// A range and its mirror image (every sign turned) are both accepted or
+// both refused, and the mirror gives the same voltages with the other sign.
+TEST(calc_sweep, the_range_rule_is_the_same_for_both_signs)
+{
+    const char* ranges[] = {
+        "0:1e-37:1e-38", "1e-38:1e-37:1e-38", "0:1e-38:1e-38", "0:1e-39:1e-40",     "0:1e-39:1e-41",
+        "0:1e30:1e-6",   "0:1:1e-36",         "0:1e-36:1e-37", "1e30:1e30:1e-20",   "0:5:0.5",
+        "0.5:0:-0.25",   "0:1:0.3",           "0:1e36:1e35",   "0:12345e-40:1e-40",
+    };
+    const auto mirrored = [](const std::string& text) {
+        std::string out;
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t colon = text.find(':', start);
+            const std::string part = text.substr(start, colon == std::string::npos ? colon : colon - start);
+            out += (part[0] == '-' ? part.substr(1) : "-" + part) + (colon == std::string::npos ? "" : ":");
+            if (colon == std::string::npos)
+                return out;
+            start = colon + 1;
+        }
+    };
+    for (const std::string range : ranges) {
+        const std::string mirror = mirrored(range);
+        std::string error, mirrorError;
+        Texts texts, mirrorTexts;
+        try {
+            texts = textsOf(parseVoltageRange(range, 1000));
+        } catch (const SweepError& e) {
+            error = e.what();
+        }
+        try {
+            for (const std::string& t : textsOf(parseVoltageRange(mirror, 1000)))
+                mirrorTexts.push_back(t == "0" ? t : t.substr(1));
+        } catch (const SweepError& e) {
+            mirrorError = e.what();
+        }
+        EXPECT_EQ(error.empty(), mirrorError.empty())
+            << range << ": " << error << " | " << mirror << ": " << mirrorError;
+        EXPECT_EQ(texts, mirrorTexts) << range;
+    }
+    // Both of these were once told apart by the sign alone.
+    EXPECT_EQ(parseVoltageRange("0:1e-37:1e-38").count, 11u);
+    EXPECT_EQ(parseVoltageRange("-1e-38:1e-37:1e-38").count, 12u);
+    EXPECT_EQ(decimalText(parseVoltageRange("0:1e-37:1e-38").value(1)), "0.00000000000000000000000000000000000001");
 }
 
 TEST(calc_sweep, bad_ranges_say_what_is_wrong)
 {
     struct Case {
-        const char* range;
-        const char* error;
+        std::string range;
+        std::string error;
     };
     const Case cases[] = {
         {"0:1", "--va takes FROM:TO:STEP, not '0:1'"},
@@ -92,19 +154,23 @@ TEST(calc_sweep, bad_ranges_say_what_is_wrong)
         {"0:1:-0.0", "STEP must not be zero"},
         {"0:1:-0.1", "STEP -0.1 leads away from TO"},
         {"0:-1:0.1", "STEP 0.1 leads away from TO"},
-        {"0:1:1e-5", "--va '0:1:1e-5' gives more than 100000 points"},
-        {"-1e30:1e30:1", "--va '-1e30:1e30:1' gives more than 100000 points"},
+        {"0:1:1e-7", "--va '0:1:1e-7' gives 10000001 points, more than 10000000 (--max-points N allows more)"},
+        {"-1e30:1e30:1",
+         "--va '-1e30:1e30:1' gives 2000000000000000000000000000001 points, more than 10000000 (--max-points N "
+         "allows more)"},
         {"0:1e41:1", "TO '1e41' is out of range"},
         {"0:1:1e-41", "STEP '1e-41' is out of range"},
         {"1e30:1e30:1e-20", "FROM:TO:STEP '1e30:1e30:1e-20' spans too many decimal places"},
         {"1234567890123456789012345678901:0:1", "FROM '1234567890123456789012345678901' has more than 30 digits"},
+        // A long text is quoted in part.
+        {"0:1:" + std::string(100000, '1') + "x", "STEP '" + std::string(64, '1') + "...' has more than 30 digits"},
     };
     for (const Case& c : cases) {
         try {
             parseVoltageRange(c.range);
             ADD_FAILURE() << c.range << " was accepted";
         } catch (const SweepError& e) {
-            EXPECT_STREQ(e.what(), c.error) << c.range;
+            EXPECT_EQ(e.what(), c.error) << c.range.substr(0, 80);
         }
     }
 }
@@ -279,4 +345,158 @@ TEST(calc_decimal, compares_exactly_across_exponents)
     }
     EXPECT_EQ(decimalText(parseDecimal("-0.0500", "A")), "-0.05");
     EXPECT_EQ(decimalText(parseDecimal("12e3", "A")), "12000");
+}
+
+namespace {
+
+// A number of 512 bits: for the fit, exact enough to be the reference.
+class Big {
+public:
+    Big(double v = 0)
+    {
+        mpfr_init2(v_, 512);
+        mpfr_set_d(v_, v, MPFR_RNDN);
+    }
+    Big(const Big& o)
+    {
+        mpfr_init2(v_, 512);
+        mpfr_set(v_, o.v_, MPFR_RNDN);
+    }
+    Big& operator=(const Big& o)
+    {
+        mpfr_set(v_, o.v_, MPFR_RNDN);
+        return *this;
+    }
+    ~Big() { mpfr_clear(v_); }
+    friend Big operator+(const Big& a, const Big& b) { return op(mpfr_add, a, b); }
+    friend Big operator-(const Big& a, const Big& b) { return op(mpfr_sub, a, b); }
+    friend Big operator*(const Big& a, const Big& b) { return op(mpfr_mul, a, b); }
+    friend Big operator/(const Big& a, const Big& b) { return op(mpfr_div, a, b); }
+    double toDouble() const { return mpfr_get_d(v_, MPFR_RNDN); }
+
+private:
+    template <class F>
+    static Big op(F f, const Big& a, const Big& b)
+    {
+        Big r;
+        f(r.v_, a.v_, b.v_, MPFR_RNDN);
+        return r;
+    }
+    mpfr_t v_;
+};
+
+} // namespace
+
+// The running sums give the line of two exact passes over the stored points
+// (means first, then the centred sums), to the last bit or two, over many
+// points and wide ranges where the intercept cancels.
+TEST(calc_fit, running_sums_match_two_exact_passes_over_the_points)
+{
+    struct Case {
+        Request request;
+        const char* range;
+    };
+    const Case cases[] = {
+        {requestOf(pnKind()), "-50:0:0.001"},
+        {requestOf(schottkyKind(), "n", {{"nd", "3.3e15"}, {"vbi", "0.72"}}), "-1000:0.5:0.013"},
+        {requestOf(pnKind(), nullptr, {{"nd", "1e16"}, {"na", "1e16"}, {"area", "1e-4"}}), "-3:0:0.0001"},
+        {requestOf(schottkyKind(), "p", {{"na", "7e17"}, {"vbi", "0.45"}}), "0:-100:-0.0007"},
+    };
+    for (const Case& c : cases) {
+        const Sweep s = runSweep(c.request, parseVoltageRange(c.range));
+        std::vector<Big> x, y;
+        for (const SweepPoint& p : s.points) {
+            if (p.va.digits <= 0 && p.result.status == Status::Ok) {
+                x.emplace_back(std::strtod(p.vaText.c_str(), nullptr));
+                y.emplace_back(p.inverse);
+            }
+        }
+        Big xm, ym;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            xm = xm + x[i], ym = ym + y[i];
+        xm = xm / Big(static_cast<double>(x.size()));
+        ym = ym / Big(static_cast<double>(x.size()));
+        Big sxx, sxy;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            sxx = sxx + (x[i] - xm) * (x[i] - xm), sxy = sxy + (x[i] - xm) * (y[i] - ym);
+        const Big slope = sxy / sxx, intercept = ym - slope * xm;
+
+        const Fit f = fitSweep(s, std::nullopt);
+        ASSERT_EQ(f.error, "") << c.range;
+        EXPECT_EQ(f.points, x.size()) << c.range;
+        EXPECT_LT(relative(f.slope, slope.toDouble()), 5e-16) << c.range;
+        EXPECT_LT(relative(f.intercept, intercept.toDouble()), 5e-16) << c.range;
+        EXPECT_LT(relative(f.vbi, (Big(0) - intercept / slope).toDouble()), 5e-16) << c.range;
+        EXPECT_GT(f.r2, 1 - 1e-12) << c.range;
+        EXPECT_LE(f.r2, 1) << c.range;
+    }
+}
+
+// 1/C² beyond the range of a double is no value to fit, and the fit says so.
+TEST(calc_fit, says_when_1_over_c2_leaves_the_double_range)
+{
+    struct Case {
+        std::map<std::string, std::string> inputs;
+        InverseRange range;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{{"area", "1e300"}},
+         InverseRange::Underflow,
+         "1/C^2 underflows to 0 or below the normal doubles at 3 of 3 computed points with Va <= 0 (the capacitance "
+         "is too large for a double): no fit"},
+        {{{"area", "1e170"}}, // subnormal
+         InverseRange::Underflow,
+         "1/C^2 underflows to 0 or below the normal doubles at 3 of 3 computed points with Va <= 0 (the capacitance "
+         "is too large for a double): no fit"},
+        {{{"area", "1e-160"}},
+         InverseRange::Overflow,
+         "1/C^2 overflows at 3 of 3 computed points with Va <= 0 (the capacitance is too small for a double): no fit"},
+    };
+    for (const Case& c : cases) {
+        const Sweep s = runSweep(requestOf(pnKind(), nullptr, c.inputs), parseVoltageRange("-1:0:0.5"));
+        for (const SweepPoint& p : s.points) {
+            ASSERT_EQ(p.result.status, Status::Ok) << c.inputs.begin()->second;
+            EXPECT_EQ(p.inverseRange, c.range) << c.inputs.begin()->second << " " << p.vaText;
+        }
+        EXPECT_EQ(fitSweep(s, std::nullopt).error, c.error);
+    }
+    // Within the range nothing changes.
+    const Sweep normal = runSweep(requestOf(pnKind(), nullptr, {{"area", "1e100"}}), parseVoltageRange("-1:0:0.5"));
+    EXPECT_EQ(normal.points[0].inverseRange, InverseRange::Normal);
+    EXPECT_EQ(fitSweep(normal, std::nullopt).error, "");
+}
+
+// Standard error gets one line per kind of message, however many points
+// said it.
+TEST(calc_sweep, messages_are_told_once_per_key)
+{
+    SweepMessages none;
+    for (const SweepPoint& p : runSweep(requestOf(pnKind()), parseVoltageRange("-1:0:0.5")).points)
+        none.add(p);
+    EXPECT_TRUE(none.lines().empty());
+
+    SweepMessages m;
+    for (const SweepPoint& p : runSweep(requestOf(pnKind()), parseVoltageRange("0.4:1:0.1")).points)
+        m.add(p);
+    EXPECT_EQ(m.lines(), (Texts{"Va 0.6 and 4 more voltages: cannot_compute: Va ≥ Vbi: cannot compute "
+                                "(プログラム上計算できません)"}));
+
+    SweepMessages one;
+    for (const SweepPoint& p : runSweep(requestOf(pnKind()), parseVoltageRange("0.6:0.7:0.1")).points)
+        one.add(p);
+    EXPECT_EQ(
+        one.lines(),
+        (Texts{"Va 0.6 and 1 more voltage: cannot_compute: Va ≥ Vbi: cannot compute (プログラム上計算できません)"}));
+
+    // Two keys, in the order they first came, each with its first point.
+    SweepMessages two;
+    for (const SweepPoint& p :
+         runSweep(requestOf(pnKind(), nullptr, {{"epsr", "0"}}), parseVoltageRange("1:-1:-0.5")).points)
+        two.add(p);
+    const Texts lines = two.lines();
+    ASSERT_EQ(lines.size(), 2u) << joined(lines);
+    EXPECT_EQ(lines[0], "Va 1: cannot_compute: Va ≥ Vbi: cannot compute (プログラム上計算できません)");
+    EXPECT_EQ(lines[1], "Va 0.5 and 3 more voltages: invalid_operation: invalid floating-point operation "
+                        "(不正な浮動小数点数演算命令.)");
 }
