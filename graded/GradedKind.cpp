@@ -21,8 +21,9 @@ constexpr KindInput kInputs[] = {
     {"va", graded::kVaEdit, "0", "V", "applied voltage, positive = forward", InputRole::AppliedVoltage, nullptr},
     {"temperature", graded::kTemperatureEdit, "300", "K", "temperature, for --vbi auto", InputRole::Temperature,
      nullptr},
-    {"material", graded::kMaterialEdit, "si", "", "si, ge or gaas, for --vbi auto", InputRole::Material, nullptr, true},
-    {"ni-model", graded::kNiModelEdit, "default", "", "ni at 300 K by source, or in cm-3, for --vbi auto",
+    {"material", graded::kMaterialEdit, "si", "", "semiconductor material, si, ge or gaas, for --vbi auto",
+     InputRole::Material, nullptr, true},
+    {"ni-model", graded::kNiModelEdit, "default", "", "ni at 300 K, by source or in cm-3, for --vbi auto",
      InputRole::Plain, nullptr, true},
 };
 
