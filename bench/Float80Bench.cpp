@@ -209,7 +209,7 @@ const Measure kMeasures[] = {
      [](long n) {
          const Operands& o = operands();
          for (long i = 0; i < n; ++i) {
-             kav::Digits18 d = kav::digits18ByLibrary(std::fabs(o.a[static_cast<std::size_t>(i) % kPool]) * 1e-280);
+             kav::Digits18 d = kav::digits18Reference(std::fabs(o.a[static_cast<std::size_t>(i) % kPool]) * 1e-280);
              keep(d);
          }
      }},

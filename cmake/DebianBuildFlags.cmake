@@ -10,9 +10,15 @@ option(KAVRELON_HARDENING "Compile and link with Debian's hardening flags (dpkg-
 if(KAVRELON_HARDENING AND NOT KAVRELON_SANITIZE AND NOT KAVRELON_FUZZ AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   find_program(KAVRELON_DPKG_BUILDFLAGS dpkg-buildflags)
   if(KAVRELON_DPKG_BUILDFLAGS)
+    # A cross build asks for the flags of the target's architecture (the
+    # toolchain file names it).
+    set(host_arch "")
+    if(KAVRELON_DEB_HOST_ARCH)
+      set(host_arch DEB_HOST_ARCH=${KAVRELON_DEB_HOST_ARCH})
+    endif()
     foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
       execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
+        COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${host_arch}
                 ${KAVRELON_DPKG_BUILDFLAGS} --get ${kind}
         OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
         COMMAND_ERROR_IS_FATAL ANY)

@@ -9,16 +9,16 @@ namespace kav {
 namespace {
 
 // 1/C^2 = 2 (Vbi - Va) / (q eps N A^2): N = 2 / (q eps A^2 |slope|).
-long double abruptDoping(long double slope, long double eps, long double area)
+Ext abruptDoping(Ext slope, Ext eps, Ext area)
 {
-    return 2 / (physics::kElemCharge * eps * area * area * slope) / physics::kPerCm3ToPerM3;
+    return Ext(2) / (Ext(physics::kElemCharge) * eps * area * area * slope) / physics::kPerCm3ToPerM3;
 }
 
 // W^3 = 12 eps (Vbi - Va) / (q a) and C = eps A / W, so
 // 1/C^3 = 12 (Vbi - Va) / (q a eps^2 A^3): a = 12 / (q eps^2 A^3 |slope|).
-long double gradedDoping(long double slope, long double eps, long double area)
+Ext gradedDoping(Ext slope, Ext eps, Ext area)
 {
-    return 12 / (physics::kElemCharge * eps * eps * area * area * area * slope) / physics::kPerCm4ToPerM4;
+    return Ext(12) / (Ext(physics::kElemCharge) * eps * eps * area * area * area * slope) / physics::kPerCm4ToPerM4;
 }
 
 constexpr CapacitanceLaw kAbrupt{"abrupt",

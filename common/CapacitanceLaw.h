@@ -7,6 +7,8 @@
 // n = 3 for a linearly graded one (the gradient). Each diode kind names its
 // law, and measured C–V data are read with the one chosen.
 
+#include "common/Extended.h"
+
 #include <span>
 #include <string_view>
 
@@ -30,8 +32,8 @@ struct CapacitanceLaw {
     const char* dopingSymbol;
     const char* dopingUnit;
     // The doping (in dopingUnit) from |slope| of 1/C^n in F^-n per V, the
-    // permittivity in F/m and the area in m^2.
-    long double (*doping)(long double slopeMagnitude, long double eps, long double area);
+    // permittivity in F/m and the area in m^2, in the extended arithmetic.
+    Ext (*doping)(Ext slopeMagnitude, Ext eps, Ext area);
 };
 
 const CapacitanceLaw& abruptLaw();

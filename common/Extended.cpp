@@ -1,18 +1,15 @@
 #include "common/Extended.h"
 
 #include "common/Exceptions.h"
-#include "common/MathErrorReporter.h"
 
 #include <cmath>
-#include <limits>
 
-namespace kav::fpu {
+namespace kav {
 
-void raiseFault(unsigned short status)
+void fpu::throwFault(unsigned status)
 {
-    clearFlags();
     // The fault of the failing operation itself: an invalid operation never
-    // comes together with the others from a single x87 instruction, and a
+    // comes together with the others from a single operation, and a
     // division by zero never overflows.
     if (status & kInvalid)
         throw EInvalidOp();
@@ -21,42 +18,11 @@ void raiseFault(unsigned short status)
     throw EOverflow();
 }
 
-void resetEnvironment()
-{
-    // fninit: precision control 64-bit significand, round to nearest, all
-    // exceptions masked, flags clear (control word 0x037f).
-    asm volatile("fninit" : : : "memory");
-}
-
-} // namespace kav::fpu
-
-namespace kav {
-
 bool less(double a, double b)
 {
     if (std::isnan(a) || std::isnan(b))
         throw EInvalidOp();
     return a < b;
-}
-
-Ext squareRoot(double radicand, MathErrorReporter& reporter)
-{
-    if (std::isless(radicand, 0.0)) {
-        reporter.showMathError("sqrt: DOMAIN error");
-        return Ext(std::numeric_limits<long double>::quiet_NaN());
-    }
-    long double x = radicand;
-    if (fpu::g_deferChecks) {
-        fpu::opaqueExt(x);
-        long double r = __builtin_sqrtl(x);
-        fpu::opaqueExt(r);
-        return Ext(r);
-    }
-    fpu::expectClean();
-    fpu::opaqueExt(x);
-    long double r = __builtin_sqrtl(x);
-    fpu::check(fpu::statusAfterExt(r));
-    return Ext(r);
 }
 
 } // namespace kav

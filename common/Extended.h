@@ -2,140 +2,51 @@
 
 // Checked extended-precision arithmetic.
 //
-// Every calculation is evaluated on the x87 unit with a 64-bit significand,
-// starting from stored doubles and rounding to double only on store. Division
-// by zero, invalid operations and overflow must end the calculation at the
-// operation that caused them. Each operation below passes its operands
-// through an empty asm the optimiser cannot see through (no CSE, hoisting,
-// folding or dropping, and no reordering against the flag tests), performs
-// the operation and reads the x87 status word on a result that provably
-// exists. Fault flags are sticky: they are cleared whenever a fault is
-// raised, and an operation that finds one left behind by other code clears it
-// first, so only the operation's own faults count. Underflow, denormal and
-// inexact are ignored.
+// Every calculation is evaluated in the extended format with a 64-bit
+// significand, starting from stored doubles and rounding to double only on
+// store. Division by zero, invalid operations and overflow must end the
+// calculation at the operation that caused them. Fault flags are sticky:
+// they are cleared whenever a fault is raised, and an operation that finds
+// one left behind by other code clears it first, so only the operation's own
+// faults count. Underflow, denormal and inexact are ignored.
 //
-// Reading the status word waits for the x87 pipeline (after a division or a
-// square root it stalls), so the tests can be deferred: while
-// fpu::g_deferChecks is set, the operations and conversions below only
-// compute, and the sticky flags collect their faults for one later test.
-// That is how a stage of a Run is checked (StagedHost): one test at its
-// end, and only when it finds a fault is the stage run again with a test
-// after every operation, to raise the first fault where it happened.
-// Outside a stage every operation is tested as it runs. The stage needs
-// three things of this file: DeferChecks, faultPending() and clearFlags().
+// The build chooses where the format lives (KAVRELON_ARITHMETIC): on the x87
+// unit (ExtendedX87.h, the default on x86-64) or in software on integers
+// (ExtendedPortable.h, every other processor). Both give the same values,
+// the same faults at the same operations and the same NaNs, bit for bit.
+// Each provides:
+//   Ext                      an intermediate value, from a double or an int
+//   + - * /                  the checked operations, unary minus, abs, isZero
+//   toDouble                 the store to double (overflow is an error)
+//   truncPx                  the truncation to a 64-bit integer, low 32 bits
+//   kExtTenth, kExtFifth, kExtPico   0.1, 0.2, 1e-12 in the extended format
+//   float80Of                a value's bits in the software format's layout
+//   fpu::g_deferChecks, fpu::faultPending(), fpu::clearFlags()
+//                            for the stages (below)
+//   fpu::resetEnvironment()  the program's environment, before a Run
+//
+// The tests can be deferred: while fpu::g_deferChecks is set, the
+// operations and conversions only compute, and the sticky flags collect
+// their faults for one later test. That is how a stage of a Run is checked
+// (StagedHost): one test at its end, and only when it finds a fault is the
+// stage run again with a test after every operation, to raise the first
+// fault where it happened. Outside a stage every operation is tested as it
+// runs. The stage needs three things of this file: DeferChecks,
+// faultPending() and clearFlags().
 
-#include <cstdint>
-#include <string>
+#include "common/Arithmetic.h"
 
-static_assert(sizeof(long double) > sizeof(double), "x87 extended precision required");
+#if KAVRELON_PORTABLE_ARITHMETIC
+#include "common/ExtendedPortable.h"
+#else
+#include "common/ExtendedX87.h"
+#endif
 
 namespace kav {
 
 class MathErrorReporter;
 
 namespace fpu {
-
-inline constexpr unsigned short kInvalid = 0x01;
-inline constexpr unsigned short kZeroDivide = 0x04;
-inline constexpr unsigned short kOverflow = 0x08;
-inline constexpr unsigned short kFaults = kInvalid | kZeroDivide | kOverflow;
-
-template <class T>
-inline void opaque(T& v)
-{
-    asm volatile("" : "+m"(v) : : "memory");
-}
-
-// An extended operand held on the x87 stack, unknown to the optimiser.
-inline void opaqueExt(long double& v)
-{
-    asm volatile("" : "+t"(v));
-}
-
-inline void clearFlags()
-{
-    asm volatile("fnclex" : : : "memory");
-}
-
-inline unsigned short status()
-{
-    unsigned short sw;
-    asm volatile("fnstsw %%ax" : "=a"(sw));
-    return sw;
-}
-
-// Status word read once the extended result `r` exists.
-inline unsigned short statusAfterExt(long double& r)
-{
-    unsigned short sw;
-    asm volatile("fnstsw %%ax" : "=a"(sw), "+t"(r));
-    return sw;
-}
-
-// Status word read after `r` has been stored to memory (a rounding store
-// or an integer conversion raises its flags on the store itself).
-template <class T>
-inline unsigned short statusAfter(T& r)
-{
-    unsigned short sw;
-    asm volatile("fnstsw %%ax" : "=a"(sw), "+m"(r));
-    return sw;
-}
-
-// Truncation toward zero to a 64-bit integer. The SSE3 instruction fisttp
-// truncates without touching the rounding mode; without it, fistp runs with
-// the rounding control switched to truncation for that one store. Both raise
-// the invalid-operation flag for NaN and out-of-range values and store the
-// integer indefinite (INT64_MIN), never undefined behaviour.
-inline const bool kHasFisttp = (__builtin_cpu_init(), __builtin_cpu_supports("sse3"));
-
-inline std::int64_t truncate64Fallback(long double v)
-{
-    unsigned short saved;
-    asm volatile("fnstcw %0" : "=m"(saved));
-    const unsigned short truncating = saved | 0x0c00;
-    std::int64_t t;
-    asm volatile("fldcw %1\n\tfistpll %0\n\tfldcw %2" : "=m"(t) : "m"(truncating), "m"(saved), "t"(v) : "st");
-    return t;
-}
-
-inline std::int64_t truncate64(long double v)
-{
-    std::int64_t t;
-    if (__builtin_expect(kHasFisttp, 1))
-        asm volatile("fisttpll %0" : "=m"(t) : "t"(v) : "st");
-    else
-        t = truncate64Fallback(v);
-    return t;
-}
-
-// Makes sure no fault flag is pending before an operation (other code may
-// have left one); the usual path costs one status read.
-inline void expectClean()
-{
-    if (__builtin_expect(status() & kFaults, 0))
-        clearFlags();
-}
-
-// True when a fault flag is set. Reads the status word after every store
-// and x87 instruction before it.
-inline bool faultPending()
-{
-    unsigned short sw;
-    asm volatile("fnstsw %%ax" : "=a"(sw) : : "memory");
-    return sw & kFaults;
-}
-
-// Clears the flags and throws EInvalidOp, EZeroDivide or EOverflow.
-[[noreturn]] void raiseFault(unsigned short status);
-
-// Puts the x87 unit back to the program's environment: extended precision,
-// round to nearest, all exceptions masked, no flags pending.
-void resetEnvironment();
-
-// True while a stage runs with its tests deferred. Each thread has its own
-// x87 flags, so its own deferral.
-inline thread_local bool g_deferChecks = false;
 
 // Defers the tests for its lifetime.
 class DeferChecks {
@@ -149,74 +60,26 @@ private:
     bool previous_;
 };
 
-inline void check(unsigned short status)
-{
-    if (status & kFaults)
-        raiseFault(status);
-}
+// Throws EInvalidOp, EZeroDivide or EOverflow for the first of the fault
+// bits set in `status` (kInvalid, kZeroDivide, kOverflow, with the x87
+// status word's values).
+[[noreturn]] void throwFault(unsigned status);
 
-} // namespace fpu
+// Extended arithmetic whose faults are not errors (a fit of finished
+// results, where an infinity is an answer): the tests are deferred for its
+// lifetime, and the flags it leaves are dropped.
+class UncheckedArithmetic {
+public:
+    UncheckedArithmetic() = default;
+    ~UncheckedArithmetic() { clearFlags(); }
+    UncheckedArithmetic(const UncheckedArithmetic&) = delete;
+    UncheckedArithmetic& operator=(const UncheckedArithmetic&) = delete;
 
-// An intermediate value in the extended format.
-struct Ext {
-    long double v;
-
-    Ext(long double x) : v(x) {}
-    Ext(double x) : v(x) {}
-    Ext(int x) : v(x) {}
+private:
+    DeferChecks defer_;
 };
 
-#define KAV_EXT_OP(op)                                                                                                 \
-    inline Ext operator op(Ext a, Ext b)                                                                               \
-    {                                                                                                                  \
-        if (fpu::g_deferChecks) {                                                                                      \
-            fpu::opaqueExt(a.v);                                                                                       \
-            fpu::opaqueExt(b.v);                                                                                       \
-            long double r = a.v op b.v;                                                                                \
-            fpu::opaqueExt(r);                                                                                         \
-            return Ext(r);                                                                                             \
-        }                                                                                                              \
-        fpu::expectClean();                                                                                            \
-        fpu::opaqueExt(a.v);                                                                                           \
-        fpu::opaqueExt(b.v);                                                                                           \
-        long double r = a.v op b.v;                                                                                    \
-        fpu::check(fpu::statusAfterExt(r));                                                                            \
-        return Ext(r);                                                                                                 \
-    }
-KAV_EXT_OP(+)
-KAV_EXT_OP(-)
-KAV_EXT_OP(*)
-KAV_EXT_OP(/)
-#undef KAV_EXT_OP
-
-// Rounds to double as a store into a double field does (overflow is an error).
-inline double toDouble(Ext x)
-{
-    if (fpu::g_deferChecks) {
-        fpu::opaqueExt(x.v);
-        double d = static_cast<double>(x.v);
-        asm volatile("" : "+m"(d)); // the store happens, and raises its flags, before any later test
-        return d;
-    }
-    fpu::expectClean();
-    fpu::opaqueExt(x.v);
-    double d = static_cast<double>(x.v);
-    fpu::check(fpu::statusAfter(d));
-    return d;
-}
-
-// Truncates toward zero to a 64-bit integer and keeps the low 32 bits.
-// NaN and magnitudes of 2^63 or more are invalid operations.
-inline std::int32_t truncPx(Ext x)
-{
-    if (!fpu::g_deferChecks)
-        fpu::expectClean();
-    fpu::opaqueExt(x.v);
-    std::int64_t t = fpu::truncate64(x.v);
-    if (!fpu::g_deferChecks)
-        fpu::check(fpu::statusAfter(t));
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(t)));
-}
+} // namespace fpu
 
 // Ordered comparison a < b; a NaN operand is an invalid operation.
 bool less(double a, double b);

@@ -399,24 +399,7 @@ Float80 sqrt(Float80 a, unsigned& flags)
     return round(false, (x.exponent - shift) / 2 - 2, sig, false, flags);
 }
 
-Float80 fromUint64(std::uint64_t u)
-{
-    if (u == 0)
-        return zero(false);
-    const int shift = std::countl_zero(u);
-    return make(false, Float80::kBias + 63 - shift, u << shift);
-}
-
-Float80 fromInt64(std::int64_t i)
-{
-    const std::uint64_t magnitude = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
-    Float80 r = fromUint64(magnitude);
-    if (i < 0)
-        r.signExponent |= Float80::kSignBit;
-    return r;
-}
-
-Float80 fromDouble(double d, unsigned& flags)
+Float80 fromDoubleOther(double d, unsigned& flags)
 {
     const auto bits = bitsOf(d);
     const bool negative = bits >> 63;
@@ -438,7 +421,7 @@ Float80 fromDouble(double d, unsigned& flags)
         const int shift = std::countl_zero(fraction); // a denormal double is a normal extended number
         return make(negative, Float80::kBias - 1022 - (shift - 11), fraction << shift);
     }
-    return make(negative, exponent - 1023 + Float80::kBias, Float80::kIntegerBit | (fraction << 11));
+    return fromDouble(d, flags);
 }
 
 double toDouble(Float80 x, unsigned& flags)

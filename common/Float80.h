@@ -45,6 +45,7 @@
 //   toDouble(2^1024 in extended) = +infinity, kOverflow
 //   toInt64Truncated(2^63)       = INT64_MIN, kInvalid; of -2^63: INT64_MIN, no fault
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -98,24 +99,6 @@ Float80 div(Float80 a, Float80 b, unsigned& flags);
 // sqrt(-0) = -0; any other negative (-infinity too) is invalid.
 Float80 sqrt(Float80 a, unsigned& flags);
 
-// Exact. A signaling NaN is made quiet and raises kInvalid, as the unit's
-// load does.
-Float80 fromDouble(double d, unsigned& flags);
-// Exact, for every 64-bit integer.
-Float80 fromInt64(std::int64_t i);
-Float80 fromUint64(std::uint64_t u);
-
-// The store into a double: one rounding of the extended value to 53 bits
-// on double's range (denormals on 2^-1074, ties to even); beyond it
-// infinity and kOverflow. A NaN keeps its sign and its top significand
-// bits and is made quiet (kInvalid if it was signaling); an unsupported
-// operand gives double's default NaN (negative, quiet) and kInvalid.
-double toDouble(Float80 x, unsigned& flags);
-
-// Truncation toward zero. NaN, infinities, unsupported operands and values
-// whose truncation lies outside the int64 range give INT64_MIN and kInvalid.
-std::int64_t toInt64Truncated(Float80 x, unsigned& flags);
-
 // A double's bits and back (std::bit_cast is missing from some of the
 // targets' libraries).
 inline std::uint64_t bitsOf(double d)
@@ -131,6 +114,48 @@ inline double doubleOf(std::uint64_t b)
     std::memcpy(&d, &b, sizeof d);
     return d;
 }
+
+// Exact. A signaling NaN is made quiet and raises kInvalid, as the unit's
+// load does. Inline for the normal doubles every calculation starts from.
+Float80 fromDoubleOther(double d, unsigned& flags); // zeros, denormals, infinities, NaNs
+inline Float80 fromDouble(double d, unsigned& flags)
+{
+    const std::uint64_t bits = bitsOf(d);
+    const unsigned exponent = static_cast<unsigned>(bits >> 52) & 0x7ff;
+    if (exponent - 1 < 0x7fe) // the fraction below the integer bit (bits << 11 puts the exponent's last bit there)
+        return Float80{Float80::kIntegerBit | (bits << 11),
+                       static_cast<std::uint16_t>(((bits >> 63) << 15) | (exponent - 1023 + Float80::kBias))};
+    return fromDoubleOther(d, flags);
+}
+
+// Exact, for every 64-bit integer.
+constexpr Float80 fromUint64(std::uint64_t u)
+{
+    if (u == 0)
+        return Float80{};
+    const int shift = std::countl_zero(u);
+    return Float80{u << shift, static_cast<std::uint16_t>(Float80::kBias + 63 - shift)};
+}
+
+constexpr Float80 fromInt64(std::int64_t i)
+{
+    const std::uint64_t magnitude = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+    Float80 r = fromUint64(magnitude);
+    if (i < 0)
+        r.signExponent |= Float80::kSignBit;
+    return r;
+}
+
+// The store into a double: one rounding of the extended value to 53 bits
+// on double's range (denormals on 2^-1074, ties to even); beyond it
+// infinity and kOverflow. A NaN keeps its sign and its top significand
+// bits and is made quiet (kInvalid if it was signaling); an unsupported
+// operand gives double's default NaN (negative, quiet) and kInvalid.
+double toDouble(Float80 x, unsigned& flags);
+
+// Truncation toward zero. NaN, infinities, unsupported operands and values
+// whose truncation lies outside the int64 range give INT64_MIN and kInvalid.
+std::int64_t toInt64Truncated(Float80 x, unsigned& flags);
 
 enum class Order { less, equal, greater, unordered };
 

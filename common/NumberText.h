@@ -9,9 +9,17 @@
 namespace kav {
 
 // The decimal separator used for number entry and display: the user's
-// locale setting, a full stop unless the program says otherwise.
-char decimalSeparator();
-void setDecimalSeparator(char separator);
+// locale setting, a full stop unless the program says otherwise. (Hidden:
+// read where it is defined, never through a table of addresses.)
+[[gnu::visibility("hidden")]] inline char g_decimalSeparator = '.';
+inline char decimalSeparator()
+{
+    return g_decimalSeparator;
+}
+inline void setDecimalSeparator(char separator)
+{
+    g_decimalSeparator = separator;
+}
 
 // Reads a field's whole text as a number in the extended format:
 // leading spaces, optional sign, digits, optional separator (the locale's or
@@ -22,13 +30,16 @@ void setDecimalSeparator(char separator);
 //
 // A text of at most 19 significant digits whose power of ten is exact in the
 // extended format is converted with one extended multiplication or division
-// (correctly rounded, as the library's conversion is); every other text goes
-// through the C library's strtold.
+// (correctly rounded); every other text goes through the C library's strtold
+// on the x87 unit, through exact integer arithmetic (float80FromText) in
+// the portable build.
 Ext numberFromText(std::string_view text);
 
+#if !KAVRELON_PORTABLE_ARITHMETIC
 // The same conversion, always through strtold: the reference the fast
 // conversion is tested against.
 Ext numberFromTextByLibrary(std::string_view text);
+#endif
 
 // The 18 significant decimal digits of a finite, non-zero magnitude,
 // correctly rounded from the exact double (ties to even), as one integer
@@ -39,12 +50,15 @@ struct Digits18 {
     int exponent;
 };
 
-// From exact integer arithmetic when the magnitude lies between about 1e-15
-// and 2^127; otherwise as digits18ByLibrary.
+// From exact integer arithmetic on 128 bits when the magnitude lies between
+// about 1e-15 and 2^127; otherwise as digits18Reference.
 Digits18 digits18(double magnitude);
 
-// The same digits from the C++ library's std::to_chars: the reference.
-Digits18 digits18ByLibrary(double magnitude);
+// The same digits the slower way, for every magnitude: the C++ library's
+// std::to_chars on the x87 build, exact big-integer arithmetic
+// (exactDigits18) in the portable one. The reference the fast digits are
+// tested against.
+Digits18 digits18Reference(double magnitude);
 
 // Room for any text textFromNumber makes, and for the fixed-size copies
 // that make it.

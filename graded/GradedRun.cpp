@@ -1,6 +1,7 @@
 #include "graded/GradedRun.h"
 
 #include "common/Exceptions.h"
+#include "common/Float80.h"
 #include "common/NumberText.h"
 #include "common/Physics.h"
 #include "common/PortableMath.h"
@@ -29,9 +30,11 @@ struct Scales {
     }
 };
 
+// a < b, quietly: the values here are finite.
 bool below(Ext a, Ext b)
 {
-    return a.v < b.v;
+    unsigned flags = 0;
+    return f80::compareQuiet(float80Of(a), float80Of(b), flags) == f80::Order::less;
 }
 
 std::string shown(double value)
@@ -122,8 +125,7 @@ SolvedVbi iterate(double eps, double q, double gradient, double ni, double therm
                               + shown(ni / physics::kPerCm3ToPerM3) + " cm-3 (the gradient is too small for this nᵢ)");
         const double next = toDouble(Ext(2) * thermalVoltage * portableLog(ratio));
         const Ext step = Ext(next) - v;
-        const Ext size = below(step, Ext(0)) ? Ext(0) - step : step;
-        if (!below(Ext(next) * Ext(0x1p-50L), size))
+        if (!below(Ext(next) * Ext(0x1p-50), abs(step)))
             return {next, i};
         v = next;
     }

@@ -61,13 +61,13 @@ void RunPn(PnCalculation& c, RunHost& window)
         host.showNumber(pn::kXp0Edit, c.Xp);
         host.showNumber(pn::kXn0Edit, c.Xn);
         c.BendPx = truncPx(Ext(c.Vbi) * 100);
-        c.WidthPx = truncPx(Ext(0.1L) * c.W0);
+        c.WidthPx = truncPx(kExtTenth * c.W0);
     });
 
     // 14-15: equilibrium picture and junction.
     DrawPnEquilibrium(canvas, c);
     canvas.setPenColor(colors::Green);
-    host.stage(c, [&] { c.JunctionPx = truncPx(Ext(0.1L) * c.Xp); });
+    host.stage(c, [&] { c.JunctionPx = truncPx(kExtTenth * c.Xp); });
     DrawPnJunctionLine(canvas, c);
 
     // 16-19: under the applied voltage; Vbi - Va stays in the extended format.
@@ -81,7 +81,7 @@ void RunPn(PnCalculation& c, RunHost& window)
         c.Xn = toDouble(Ext(c.Xn) * physics::kMToNm);
         c.WBias = toDouble(Ext(c.WBias) * physics::kMToNm);
         c.BiasBendPx = truncPx((Ext(c.Vbi) - c.Va) * 100);
-        c.BiasWidthPx = truncPx(Ext(0.1L) * c.WBias);
+        c.BiasWidthPx = truncPx(kExtTenth * c.WBias);
     });
 
     // 20-23: the biased picture, its n-side edge and junction.
@@ -92,7 +92,7 @@ void RunPn(PnCalculation& c, RunHost& window)
     DrawPnDepletionEdge(canvas, c.BiasWidthPx);
     canvas.setPenColor(colors::Aqua);
     host.stage(c, [&] {
-        c.BiasJunctionPx = truncPx(Ext(0.1L) * c.Xp);
+        c.BiasJunctionPx = truncPx(kExtTenth * c.Xp);
         c.JunctionPx = c.BiasJunctionPx;
     });
     DrawPnJunctionLine(canvas, c);

@@ -18,7 +18,7 @@ void equilibriumStage(SchottkyCalculation& c, StagedHost& host, double N)
     c.W0 = toDouble(squareRoot(a0, host));
     c.W0 = toDouble(Ext(c.W0) * physics::kMToNm);
     host.showNumber(schottky::kW0Edit, c.W0);
-    c.Width0Px = truncPx(Ext(0.2L) * c.W0);
+    c.Width0Px = truncPx(kExtFifth * c.W0);
     c.Bend0Px = truncPx(Ext(c.Vbi) * 50);
     c.WidthPx = c.Width0Px;
     c.BendPx = c.Bend0Px;
@@ -34,7 +34,7 @@ void biasStage(SchottkyCalculation& c, StagedHost& host, double N)
     c.Capacitance = toDouble(Ext(c.Capacitance) * physics::kFToPf);
     host.showNumber(schottky::kWBiasEdit, c.WBias);
     host.showNumber(schottky::kCapacitanceEdit, c.Capacitance);
-    c.WidthPx = truncPx(Ext(0.2L) * c.WBias);
+    c.WidthPx = truncPx(kExtFifth * c.WBias);
     c.BendPx = truncPx((Ext(c.Vbi) - c.Va) * 50);
 }
 

@@ -7,5 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 count=${1:-5000000}
 dir=${2:-build}
-cmake --build "$dir" -j2 --target number_test >/dev/null
-KAVRELON_DIFFERENTIAL_COUNT=$count "$dir/tests/number_test" --gtest_filter='*fast_path*'
+# Display's fast digits in every build; entry's fast path against strtold
+# in a build on the x87 unit.
+tests=(number_test)
+grep -q 'KAVRELON_PORTABLE_ARITHMETIC 1' "$dir/generated/common/Arithmetic.h" || tests+=(x87_unit_test)
+for t in "${tests[@]}"; do
+  cmake --build "$dir" -j2 --target "$t" >/dev/null
+done
+for t in "${tests[@]}"; do
+  KAVRELON_DIFFERENTIAL_COUNT=$count "$dir/tests/$t" --gtest_filter='*fast_path*'
+done

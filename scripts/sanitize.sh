@@ -8,12 +8,8 @@
 # Usage: sanitize.sh [--build-only | --tests-only] [folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=yes tests=yes
-case "${1:-}" in
-  --build-only) tests=""; shift ;;
-  --tests-only) build=""; shift ;;
-esac
-dir=${1:-build-asan}
+source scripts/pass-options.sh
+pass_options build-asan "$@"
 
 if [ -n "$build" ]; then
   bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DKAVRELON_SANITIZE=ON \

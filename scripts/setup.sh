@@ -33,6 +33,9 @@ test=(
   clang libclang-rt-14-dev
   desktop-file-utils appstream lintian man-db librsvg2-bin
   libmpfr-dev # MPFR: the exact reference of the software extended format's tests
+  # The arm64 pass (scripts/arm64.sh): the cross compiler, qemu to run its
+  # programs, and GoogleTest's sources to build for the target.
+  g++-aarch64-linux-gnu qemu-user googletest
 )
 
 case "${1:-test}" in

@@ -503,7 +503,7 @@ TEST(float80_display_against_x87_path, digits_and_texts)
             continue;
         const double magnitude = std::fabs(v);
         const DecimalDigits18 s = exactDigits18(magnitude);
-        const Digits18 library = digits18ByLibrary(magnitude);
+        const Digits18 library = digits18Reference(magnitude);
         digits.check(s.digits == library.digits && s.exponent == library.exponent, [&] {
             return hex(v) + ": soft " + digitsText(s.digits, s.exponent) + ", library "
                    + digitsText(library.digits, library.exponent);

@@ -1,11 +1,12 @@
 #include "common/Exceptions.h"
 #include "common/Extended.h"
 #include "common/MathErrorReporter.h"
+#include "common/NumberText.h"
 
 #include <gtest/gtest.h>
 
-#include <cfenv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <vector>
 
@@ -90,23 +91,34 @@ TEST(checked_arithmetic, nan_propagates_without_fault_until_converted)
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Ext r = (Ext(nan) + 1.0) * 1e9;
     EXPECT_TRUE(std::isnan(toDouble(r)));
-    EXPECT_THROW(truncPx(Ext(0.1L) * nan), EInvalidOp);
+    EXPECT_THROW(truncPx(kExtTenth * nan), EInvalidOp);
     EXPECT_THROW(less(nan, 1.0), EInvalidOp);
     EXPECT_THROW(greaterEqual(1.0, nan), EInvalidOp);
 }
 
+// A fault left pending by an operation whose tests were deferred (as a
+// stage's first pass leaves one): the next tested operation is not blamed.
+void leaveFaultPending(double numerator)
+{
+    fpu::DeferChecks defer;
+    Ext junk = Ext(numerator) / zero(); // 1/0: divide by zero; 0/0: invalid
+    (void)junk;
+}
+
 TEST(checked_arithmetic, stale_flags_from_elsewhere_do_not_fault)
 {
-    volatile long double a = 1.0L, b = 0.0L;
-    volatile long double junk = a / b; // sets the x87 divide-by-zero flag
-    (void)junk;
+    leaveFaultPending(1.0);
+    EXPECT_TRUE(fpu::faultPending());
     EXPECT_EQ(toDouble(Ext(6.0) / 3.0), 2.0);
+    EXPECT_FALSE(fpu::faultPending()); // a tested operation leaves the flags clean
 
     // A stale flag never stands in for, or hides, the operation's own fault.
-    junk = b / b; // leaves the invalid-operation flag set
+    leaveFaultPending(0.0);
     EXPECT_THROW(Ext(1.0) / zero(), EZeroDivide);
-    junk = a / b;
-    EXPECT_THROW(Ext(1.0) / zero(), EZeroDivide);
+    leaveFaultPending(1.0);
+    EXPECT_THROW(toDouble(Ext(1e300) * 1e300), EOverflow);
+    leaveFaultPending(1.0);
+    EXPECT_THROW(truncPx(Ext(1e300)), EInvalidOp);
 }
 
 TEST(checked_arithmetic, extended_intermediates_are_not_rounded)
@@ -121,70 +133,41 @@ TEST(checked_arithmetic, extended_intermediates_are_not_rounded)
 }
 
 struct TruncCase {
-    long double value;
+    Ext value;
     std::int32_t expected;
 };
 
 TEST(pixel_conversion, truncates_toward_zero_and_keeps_low_32_bits)
 {
     const TruncCase cases[] = {
-        {88.9L, 88},
-        {-0.9L, 0},
-        {-559.99L, -559},
-        {2147483647.5L, 2147483647},
-        {2147483648.0L, -2147483648},
-        {4294967301.0L, 5},
-        {3000000000.0L, -1294967296},
-        {9223372036854775807.0L - 1024.0L, -1025}, // 2^63 - 1025
+        {88.9, 88},
+        {-0.9, 0},
+        {-559.99, -559},
+        {2147483647.5, 2147483647},
+        {2147483648.0, -2147483648},
+        {4294967301.0, 5},
+        {3000000000.0, -1294967296},
+        {Ext(9223372036854775808.0) - 1025, -1025}, // 2^63 - 1025, exact in the extended format only
+        {Ext(-9223372036854775808.0), 0},           // -2^63 itself is in range: its low 32 bits
+        {Ext(0.6) * 100, 59},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<double>(c.value));
-        EXPECT_EQ(truncPx(Ext(c.value)), c.expected);
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(truncPx(c.value), c.expected);
     }
-    EXPECT_THROW(truncPx(Ext(9223372036854775808.0L)), EInvalidOp);
-    EXPECT_THROW(truncPx(Ext(-1e30L)), EInvalidOp);
-}
-
-// The conversion used where the processor lacks fisttp: same results, the
-// invalid flag for NaN and out-of-range values, and the rounding mode left
-// as it was (the next rounding store must still round to nearest).
-TEST(pixel_conversion, fallback_without_fisttp_truncates_and_flags_like_fisttp)
-{
-    struct Case {
-        long double value;
-        std::int64_t expected;
-        bool invalid;
-    };
-    const Case cases[] = {
-        {59.99999999999999L, 59, false},
-        {-2.5L, -2, false},
-        {-0.9L, 0, false},
-        {9223372036854775807.0L - 1024.0L, 9223372036854774783LL, false},
-        {9223372036854775808.0L, INT64_MIN, true},
-        {-1e30L, INT64_MIN, true},
-        {std::numeric_limits<long double>::quiet_NaN(), INT64_MIN, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<double>(c.value));
-        fpu::clearFlags();
-        std::int64_t t = fpu::truncate64Fallback(c.value);
-        const bool invalid = fpu::statusAfter(t) & fpu::kInvalid;
-        fpu::clearFlags();
-        EXPECT_EQ(t, c.expected);
-        EXPECT_EQ(invalid, c.invalid);
-        EXPECT_EQ(fpu::truncate64(c.value), c.expected);
-        fpu::clearFlags();
-    }
-    unsigned short cw;
-    asm volatile("fnstcw %0" : "=m"(cw));
-    EXPECT_EQ(cw & 0x0c00, 0); // round to nearest again
+    EXPECT_THROW(truncPx(Ext(9223372036854775808.0)), EInvalidOp);
+    EXPECT_THROW(truncPx(Ext(-1e30)), EInvalidOp);
+    EXPECT_THROW(truncPx(Ext(1.0) / 0.0 * 0.0), EZeroDivide); // the division is the first fault
 }
 
 TEST(square_root, negative_radicand_reports_then_yields_nan)
 {
     Recorder r;
     Ext v = squareRoot(-4.0, r);
-    EXPECT_TRUE(std::isnan(v.v));
+    // The unit's default quiet NaN with a positive sign, on both arithmetics.
+    EXPECT_EQ(float80Of(v), (Float80{0xc000000000000000ULL, 0x7fff}));
+    EXPECT_TRUE(std::isnan(toDouble(v)));
+    EXPECT_EQ(textFromNumber(toDouble(v * 1e9 + 1.0)), "NAN");
     ASSERT_EQ(r.texts.size(), 1u);
     EXPECT_EQ(r.texts[0], "sqrt: DOMAIN error");
 }
@@ -198,18 +181,66 @@ TEST(square_root, zero_and_positive_are_silent)
     EXPECT_TRUE(r.texts.empty());
 }
 
-TEST(environment, reset_restores_extended_precision_after_a_fault)
+TEST(environment, reset_leaves_no_fault_pending)
 {
-    try {
-        Ext r = Ext(0.0) / 0.0;
-        (void)r;
-    } catch (const EInvalidOp&) {
-    }
+    leaveFaultPending(0.0);
     fpu::resetEnvironment();
-    unsigned short cw;
-    asm volatile("fnstcw %0" : "=m"(cw));
-    EXPECT_EQ(cw, 0x037f);
+    EXPECT_FALSE(fpu::faultPending());
     EXPECT_EQ(truncPx(Ext(0.6) * 100), 59);
+}
+
+// The constants the Runs use: the extended values nearest 0.1, 0.2 and
+// 1e-12, as number entry reads their texts and as one division makes them.
+TEST(constants, are_the_extended_values_nearest_their_decimals)
+{
+    const struct {
+        Ext constant;
+        const char* text;
+        Ext quotient;
+        const char* bits;
+    } cases[] = {
+        {kExtTenth, "0.1", Ext(1) / 10, "3ffb cccccccccccccccd"},
+        {kExtFifth, "0.2", Ext(1) / 5, "3ffc cccccccccccccccd"},
+        {kExtPico, "1e-12", Ext(1) / 1e12, "3fd7 8cbccc096f5088cc"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Float80 f = float80Of(c.constant);
+        char bits[32];
+        std::snprintf(bits, sizeof bits, "%04x %016llx", f.signExponent,
+                      static_cast<unsigned long long>(f.significand));
+        EXPECT_STREQ(bits, c.bits);
+        EXPECT_EQ(f, float80Of(numberFromText(c.text)));
+        EXPECT_EQ(f, float80Of(c.quotient));
+    }
+}
+
+// The smaller helpers of the fit: sign, magnitude and the zero test.
+TEST(helpers, negation_magnitude_and_zero)
+{
+    EXPECT_EQ(toDouble(-(Ext(1.0) / 4)), -0.25);
+    EXPECT_TRUE(std::signbit(toDouble(-Ext(0.0))));
+    EXPECT_EQ(toDouble(abs(Ext(-3.0) / 2)), 1.5);
+    EXPECT_FALSE(std::signbit(toDouble(abs(Ext(-0.0)))));
+    EXPECT_TRUE(isZero(Ext(-0.0)));
+    EXPECT_TRUE(isZero(Ext(1e-300) * 1e-300 * 1e-300 * 1e-300 * 1e-300 * 1e-300 * 1e-300 * 1e-300 * 1e-300 * 1e-300
+                       * 1e-300 * 1e-300 * 1e-300 * 1e-300 * 1e-300 * 1e-300 * 1e-300));
+    EXPECT_FALSE(isZero(Ext(5e-324) * 5e-324)); // far below double's range, not below the extended one
+}
+
+// Faults inside UncheckedArithmetic give the IEEE results and leave nothing
+// pending behind it.
+TEST(helpers, unchecked_arithmetic_gives_infinities_and_nans)
+{
+    {
+        fpu::UncheckedArithmetic unchecked;
+        EXPECT_EQ(toDouble(Ext(1.0) / zero()), std::numeric_limits<double>::infinity());
+        EXPECT_EQ(toDouble(Ext(1e300) * 1e300), std::numeric_limits<double>::infinity());
+        EXPECT_TRUE(std::isnan(toDouble(Ext(0.0) / zero())));
+        EXPECT_TRUE(fpu::faultPending());
+    }
+    EXPECT_FALSE(fpu::faultPending());
+    EXPECT_THROW(Ext(1.0) / zero(), EZeroDivide); // tested again
 }
 
 } // namespace

@@ -308,30 +308,50 @@ TEST(graded_layer, profile_is_continuous_and_consistent)
 // format everywhere, exact for exact cubes, over the whole exponent range.
 TEST(graded_math, cube_root_by_newton_steps)
 {
-    for (long double root : {3.0L, 0.5L, 1.0L, 2.0L, 10.0L, 1.5L, 7.25L, 1e3L, std::ldexp(1.0L, -1000),
-                             std::ldexp(3.0L, 5000), std::ldexp(5.0L, -5400)})
-        EXPECT_EQ(cubeRoot(Ext(root * root * root)).v, root) << static_cast<double>(root);
+    // m 2^e in the extended format, by exact steps from doubles, whichever
+    // arithmetic the core uses.
+    const auto scaled = [](double m, int e) {
+        Ext x = m;
+        for (; e >= 512; e -= 512)
+            x = x * Ext(0x1p512);
+        for (; e <= -512; e += 512)
+            x = x * Ext(0x1p-512);
+        return x * Ext(std::ldexp(1.0, e));
+    };
+    struct Exact {
+        double m;
+        int e;
+    };
+    for (const Exact& r : {Exact{3, 0}, Exact{0.5, 0}, Exact{1, 0}, Exact{2, 0}, Exact{10, 0}, Exact{1.5, 0},
+                           Exact{7.25, 0}, Exact{1000, 0}, Exact{1, -1000}, Exact{3, 5000}, Exact{5, -5400}}) {
+        const Ext root = scaled(r.m, r.e);
+        EXPECT_EQ(float80Of(cubeRoot(root * root * root)), float80Of(root)) << r.m << " 2^" << r.e;
+    }
 
+    // The value of an extended number in MPFR.
+    const auto set = [](mpfr_t out, Ext x) {
+        const Float80 f = float80Of(x);
+        mpfr_set_uj(out, f.significand, MPFR_RNDN);
+        mpfr_mul_2si(out, out, f.exponent() - Float80::kBias - 63, MPFR_RNDN);
+    };
     std::mt19937_64 random(20);
     std::uniform_real_distribution<double> mantissa(1, 2);
     std::uniform_int_distribution<int> exponent(-16000, 16000);
-    int worst = 0;
+    long worst = 0;
+    mpfr_t want, got;
+    mpfr_init2(want, 128);
+    mpfr_init2(got, 128);
     for (int i = 0; i < 20000; ++i) {
-        const long double x = std::ldexp(static_cast<long double>(mantissa(random)), exponent(random));
-        const long double got = cubeRoot(Ext(x)).v;
-        mpfr_t want, g;
-        mpfr_init2(want, 64);
-        mpfr_init2(g, 64);
-        mpfr_set_ld(want, x, MPFR_RNDN);
+        const Ext x = scaled(mantissa(random), exponent(random));
+        set(want, x);
         mpfr_cbrt(want, want, MPFR_RNDN);
-        mpfr_set_ld(g, got, MPFR_RNDN);
+        set(got, cubeRoot(x));
         // The distance in units of the last place of a 64-bit significand.
-        mpfr_sub(g, g, want, MPFR_RNDN);
-        const long double ulp = std::ldexp(1.0L, static_cast<int>(mpfr_get_exp(want)) - 64);
-        const int off = static_cast<int>(std::fabs(mpfr_get_ld(g, MPFR_RNDN) / ulp));
-        worst = std::max(worst, off);
-        mpfr_clear(want);
-        mpfr_clear(g);
+        mpfr_sub(got, got, want, MPFR_RNDN);
+        mpfr_mul_2si(got, got, 64 - static_cast<long>(mpfr_get_exp(want)), MPFR_RNDN);
+        worst = std::max(worst, std::labs(mpfr_get_si(got, MPFR_RNDZ)));
     }
+    mpfr_clear(want);
+    mpfr_clear(got);
     EXPECT_LE(worst, 1);
 }

@@ -1,6 +1,8 @@
 #include "common/Exceptions.h"
 #include "common/NumberText.h"
 
+#include "tests/Differential.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -107,7 +109,7 @@ TEST(number_entry, extended_value_before_store)
 {
     // 0.6 is read in the extended format, then rounded to the double below 0.6.
     EXPECT_EQ(toDouble(numberFromText("0.6")), 0.59999999999999997779553950749686919152736663818359375);
-    EXPECT_EQ(numberFromText("0.1").v, 0.1L);
+    EXPECT_EQ(float80Of(numberFromText("0.1")), (Float80{0xcccccccccccccccdULL, 0x3ffb})); // 0.1 rounded up
 }
 
 class DecimalComma : public ::testing::Test {
@@ -127,7 +129,7 @@ TEST_F(DecimalComma, separator_follows_the_locale_setting)
     EXPECT_EQ(toDouble(numberFromText(",5e1")), 5.0);
     for (const char* invalid : {"1.000,5", "1,000.5", "1,5,", "1..5", "1.5."})
         EXPECT_THROW(numberFromText(invalid), EConvertError) << invalid;
-    EXPECT_EQ(numberFromText(" , ").v, 0.0L);
+    EXPECT_EQ(float80Of(numberFromText(" , ")), Float80{}); // +0
     EXPECT_EQ(textFromNumber(2.0 / 3.0), "0,666666666666667");
     EXPECT_EQ(textFromNumber(1.5e-10), "1,5E-10");
 }
@@ -197,199 +199,6 @@ TEST(number_display, sixteenth_digit_decides_after_18_digit_rounding)
 
 namespace {
 
-// How many random cases each differential test tries: about a second's worth
-// by default; scripts/number-differential.sh runs millions.
-long differentialCount(long fallback)
-{
-    const char* v = std::getenv("KAVRELON_DIFFERENTIAL_COUNT");
-    return v ? std::atol(v) : fallback;
-}
-
-bool sameBits(long double a, long double b)
-{
-    return std::memcmp(&a, &b, 10) == 0;
-}
-
-// The outcome of a conversion as text: the value's bits or the error message.
-std::string entryOutcome(Ext (*convert)(std::string_view), const std::string& text)
-{
-    try {
-        const long double v = convert(text).v;
-        unsigned char b[10];
-        std::memcpy(b, &v, 10);
-        char out[32];
-        for (int i = 0; i < 10; ++i)
-            std::snprintf(out + 2 * i, 3, "%02x", b[9 - i]);
-        return out;
-    } catch (const EConvertError& e) {
-        return "error " + e.message();
-    }
-}
-
-void expectSameEntry(const std::string& text)
-{
-    const std::string fast = entryOutcome(&numberFromText, text);
-    const std::string library = entryOutcome(&numberFromTextByLibrary, text);
-    if (fast != library)
-        ADD_FAILURE() << "text '" << text << "': fast " << fast << ", library " << library;
-}
-
-// Texts of every shape the entry rule accepts, weighted toward the edges of
-// the fast conversion: 19 and 20 significant digits, powers of ten near 27,
-// leading and trailing zeros, and a few invalid ones.
-std::string randomEntryText(std::mt19937_64& rng)
-{
-    std::string t;
-    const auto pick = [&](unsigned n) { return static_cast<unsigned>(rng() % n); };
-    if (pick(8) == 0)
-        t.append(pick(3), ' ');
-    if (pick(3) == 0)
-        t += pick(2) ? '-' : '+';
-    const unsigned leadingZeros = pick(4) == 0 ? pick(30) : 0;
-    unsigned digits = pick(4) == 0 ? 17 + pick(5) : 1 + pick(22); // 17..21 often
-    std::string mantissa(leadingZeros, '0');
-    for (unsigned i = 0; i < digits; ++i)
-        mantissa += static_cast<char>('0' + (i == 0 ? 1 + pick(9) : pick(10)));
-    if (pick(4) == 0)
-        mantissa.append(pick(30), '0'); // trailing zeros
-    if (pick(50) == 0)
-        mantissa = std::string(1 + pick(5), '0');
-    if (pick(50) == 0) // around 2^64, where 20 digits no longer fit an integer
-        mantissa = "184467440737095516" + std::to_string(10 + pick(90));
-    const std::size_t point = pick(3) == 0 ? mantissa.size() + 1 : pick(static_cast<unsigned>(mantissa.size()) + 1);
-    if (point <= mantissa.size()) {
-        t += mantissa.substr(0, point);
-        t += '.';
-        t += mantissa.substr(point);
-    } else {
-        t += mantissa;
-    }
-    if (pick(3) != 0) {
-        t += pick(2) ? 'e' : 'E';
-        const unsigned s = pick(3);
-        if (s == 1)
-            t += '-';
-        else if (s == 2)
-            t += '+';
-        int e;
-        switch (pick(4)) {
-        case 0:
-            e = 20 + static_cast<int>(pick(20));
-            break; // around the exact powers
-        case 1:
-            e = static_cast<int>(pick(60));
-            break;
-        case 2:
-            e = static_cast<int>(pick(5000));
-            break; // far out, beyond the range
-        default:
-            e = static_cast<int>(pick(10));
-            break;
-        }
-        if (pick(10) == 0)
-            t += "00";
-        t += std::to_string(e);
-    }
-    if (pick(8) == 0)
-        t.append(pick(3), ' ');
-    if (pick(100) == 0)
-        t.insert(pick(static_cast<unsigned>(t.size()) + 1), 1, "x,.e+ \t"[pick(7)]);
-    return t;
-}
-
-TEST(number_entry_fast_path, chosen_edges_match_the_library)
-{
-    const char* texts[] = {
-        "0.1",
-        "11.8",
-        "0.6",
-        "1e15",
-        "1e18",
-        "0.5",
-        "-0",
-        "+0.000",
-        ".",
-        "-.",
-        "0e4999",
-        "1e",
-        "1e27",
-        "1e28",
-        "1e-27",
-        "1e-28",
-        "9e27",
-        "1.5e-27",
-        "12e-28",
-        "1e45",
-        "1e46",
-        "1e47",
-        "9999999999999999999",
-        "99999999999999999999",
-        "18446744073709551615",
-        "18446744073709551616",
-        "1000000000000000000000000000000000000000000000",
-        "10000000000000000000e27",
-        "0.0000000000000000000000000001",
-        "0.000000000000000000000000001",
-        "123456789012345678.9",
-        "1234567890123456789e-27",
-        "1234567890123456789e-28",
-        "1234567890123456789e27",
-        "4.9e-324",
-        "1e4931",
-        "1.18973149535723176502e4932",
-        "1.2e4932",
-        "3.6e-4951",
-        "1e-4951",
-        "00000000000000000000001",
-        "1.0000000000000000000",
-        "10000000000000000000",
-        "100000000000000000000e-2",
-    };
-    for (const char* t : texts)
-        expectSameEntry(t);
-}
-
-// `check` on as many random cases of `make` as differentialCount says.
-template <class Make, class Check>
-void differential(unsigned seed, long fallback, Make make, Check check)
-{
-    std::mt19937_64 rng(seed);
-    const long n = differentialCount(fallback);
-    for (long i = 0; i < n; ++i)
-        check(make(rng));
-}
-
-TEST(number_entry_fast_path, random_texts_match_the_library)
-{
-    differential(12021, 100000, randomEntryText, expectSameEntry);
-}
-
-// Only extended precision with rounding to nearest makes one multiplication
-// equal to strtold: any other control word takes the library's way.
-TEST(number_entry_fast_path, other_control_words_take_the_library_conversion)
-{
-    unsigned short saved;
-    asm volatile("fnstcw %0" : "=m"(saved));
-    for (unsigned short cw : {0x027f, 0x0b7f, 0x077f}) { // 53-bit precision, round up, round down
-        SCOPED_TRACE(cw);
-        asm volatile("fldcw %0" : : "m"(cw));
-        for (const char* t : {"0.1", "11.8", "1e-20", "123456789.123456789"}) {
-            const long double fast = numberFromText(t).v, library = numberFromTextByLibrary(t).v;
-            asm volatile("fldcw %0" : : "m"(saved));
-            EXPECT_TRUE(sameBits(fast, library)) << t;
-            asm volatile("fldcw %0" : : "m"(cw));
-        }
-        asm volatile("fldcw %0" : : "m"(saved));
-    }
-    // Rounded down, 0.1 lies below the nearest value (which is above 0.1):
-    // the comparison above really ran with another rounding.
-    const unsigned short down = 0x077f;
-    asm volatile("fldcw %0" : : "m"(down));
-    const long double downward = numberFromText("0.1").v;
-    asm volatile("fldcw %0" : : "m"(saved));
-    EXPECT_LT(downward, 0.1L);
-}
-
 std::string digitsText(const Digits18& d)
 {
     return std::to_string(d.digits) + "e" + std::to_string(d.exponent);
@@ -420,7 +229,7 @@ TEST(number_display_digits, eighteen_digits_correctly_rounded)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.digits);
         EXPECT_EQ(digitsText(digits18(c.value)), c.digits);
-        EXPECT_EQ(digitsText(digits18ByLibrary(c.value)), c.digits);
+        EXPECT_EQ(digitsText(digits18Reference(c.value)), c.digits);
     }
 }
 
@@ -460,7 +269,7 @@ TEST(number_display_layout, rounds_to_15_and_chooses_the_notation)
 
 void expectSameDigits(double v)
 {
-    const Digits18 fast = digits18(v), library = digits18ByLibrary(v);
+    const Digits18 fast = digits18(v), library = digits18Reference(v);
     if (fast.digits != library.digits || fast.exponent != library.exponent)
         ADD_FAILURE() << std::hexfloat << v << ": fast " << digitsText(fast) << ", library " << digitsText(library);
 }

@@ -1,7 +1,6 @@
 // The logarithm and exponential of PortableMath.h against MPFR, correctly
 // rounded at 200 bits: within an ulp or so everywhere, exact where the
-// answer is, and the same bits as recorded (a processor whose arithmetic
-// differs fails the digest).
+// answer is. (physics_digits_test holds their bits on every processor.)
 
 #include "common/PortableMath.h"
 
@@ -129,26 +128,6 @@ TEST(PortableMath, ExactValuesAndEdges)
     EXPECT_TRUE(std::isnan(portableExp(std::nan(""))));
     // Into the denormals: still within an ulp of the denormal grid.
     EXPECT_NEAR(portableExp(-740), 4.1995579896506e-322, 5e-324);
-}
-
-// Every bit of many results folded into one number. Recorded once; on a
-// processor or compiler whose double arithmetic differed, or with fused
-// multiply-adds, it would change.
-TEST(PortableMath, SameBitsEverywhere)
-{
-    std::mt19937_64 rng(2024);
-    std::uint64_t digest = 1469598103934665603u;
-    const auto fold = [&digest](double v) {
-        digest ^= std::bit_cast<std::uint64_t>(v);
-        digest *= 1099511628211u;
-    };
-    for (int i = 0; i < 100000; ++i) {
-        fold(portableLog(fromBits(rng, 0x7FEFFFFFFFFFFFFF)));
-        fold(portableExp(std::ldexp(static_cast<double>(rng() >> 11), -53) * 1400 - 700));
-    }
-    EXPECT_EQ(digest, 0xcc2cafa1688aa932u) << std::hex << digest;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(portableLog(10)), 0x40026BB1BBB55516u);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(portableExp(1)), 0x4005BF0A8B14576Au); // e + 1 ulp
 }
 
 } // namespace

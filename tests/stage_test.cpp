@@ -195,9 +195,13 @@ TEST(stage, every_stage_of_a_loop_faults)
 // Flags left by other code before a stage are not the stage's faults.
 TEST(stage, stale_flags_do_not_fault_and_nothing_is_shown_twice)
 {
-    volatile long double one = 1.0L, nothing = 0.0L;
-    volatile long double junk = one / nothing; // sets the divide-by-zero flag
-    (void)junk;
+    {
+        fpu::DeferChecks untested; // as a first pass would leave it: divide by zero pending
+        volatile double nothing = 0.0;
+        Ext junk = Ext(1.0) / nothing;
+        (void)junk;
+    }
+    ASSERT_TRUE(fpu::faultPending());
     RecordingHost h;
     StagedHost host(h);
     Record r;

@@ -8,7 +8,6 @@
 
 namespace kav::calc {
 
-
 std::optional<Annex> depletionAnnex(const DiodeKind& kind, const Result& result)
 {
     if (kind.shape == nullptr)
@@ -39,13 +38,44 @@ std::vector<Annex> annexesOf(const DiodeKind& kind, const Result& result)
     return annexes;
 }
 
+std::size_t depletionJsonRoom(const DiodeKind& kind)
+{
+    std::size_t room = 32;
+    if (kind.shape != nullptr)
+        for (const depletion::Quantity& q : kind.shape->quantities)
+            room += std::size(kLayerStates)
+                    * (std::string_view(q.key).size() + std::string_view(q.unitKey).size() + 16
+                       + sizeof(NumberTextBuffer));
+    return room;
+}
+
+void writeDepletionJson(JsonWriter& w, const DiodeKind& kind, const Result& result)
+{
+    if (kind.shape == nullptr)
+        return;
+    w << ",\"depletion\":{";
+    if (result.layers.size() == std::size(kLayerStates)) {
+        bool first = true;
+        NumberTextBuffer buffer;
+        for (std::size_t s = 0; s < std::size(kLayerStates); ++s) {
+            for (const depletion::Quantity& q : kind.shape->quantities) {
+                // Keys and number texts are plain ASCII: no escapes to make.
+                w << (first ? "\"" : ",\"") << q.key << kLayerStates[s].infix << '_' << q.unitKey << "\":\"";
+                w << textFromNumber(q.value(result.layers[s]), buffer) << '"';
+                first = false;
+            }
+        }
+    }
+    w << '}';
+}
+
 std::string annexTable(const std::vector<Annex>& annexes, std::size_t resultsWidth)
 {
     std::string out;
     for (const Annex& a : annexes) {
-        const std::string indent = a.title.empty() ? "  " : "    ";
+        const std::string indent = "  ";
         if (!a.title.empty())
-            out += "  " + a.title + ":\n";
+            out += a.title + ":\n";
         std::size_t width = a.title.empty() ? resultsWidth : 0;
         for (const AnnexValue& v : a.values)
             width = std::max(width, v.label.size());

@@ -50,10 +50,17 @@ std::optional<Annex> depletionAnnex(const DiodeKind& kind, const Result& result)
 // command added (Result::annexes).
 std::vector<Annex> annexesOf(const DiodeKind& kind, const Result& result);
 
+// The depletion annex straight into JSON, as writeAnnexJson would write it,
+// without building it first (a batch writes one per Run), and the bytes it
+// takes at most.
+class JsonWriter;
+std::size_t depletionJsonRoom(const DiodeKind& kind);
+void writeDepletionJson(JsonWriter& w, const DiodeKind& kind, const Result& result);
+
 // The annexes as the formats write them:
 // table lines "  label   text unit", the texts of an untitled annex from
 // column `width` + 4 on (the results' column) or further when a label needs
-// it, a titled one under "  title:", indented further and aligned on its
+// it, a titled one under "title:" as a section of its own, aligned on its
 // own; "(not computed)" for a value without text, a warning as
 // "  warning: text";
 std::string annexTable(const std::vector<Annex>& annexes, std::size_t width);
@@ -62,7 +69,6 @@ std::string annexTable(const std::vector<Annex>& annexes, std::size_t width);
 void appendAnnexCsv(const std::vector<Annex>& annexes, std::vector<std::string>& header, std::vector<std::string>& row);
 // JSON members ,"member":{"key":"text",...,["warnings":[...]]}, values
 // without text left out; the bytes they take at most.
-class JsonWriter;
 std::size_t annexJsonRoom(const std::vector<Annex>& annexes);
 void writeAnnexJson(JsonWriter& w, const std::vector<Annex>& annexes);
 

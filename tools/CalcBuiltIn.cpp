@@ -41,8 +41,8 @@ constexpr MaterialValue kMaterialValues[] = {
     {"alpha", &BuiltInOptions::alpha, &Material::alpha, false},
     {"beta", &BuiltInOptions::beta, &Material::beta, false},
     {"affinity", &BuiltInOptions::affinity, &Material::affinity, false},
-    {"nc", &BuiltInOptions::nc, &Material::nc300, true},
-    {"nv", &BuiltInOptions::nv, &Material::nv300, true},
+    {"nc300", &BuiltInOptions::nc, &Material::nc300, true},
+    {"nv300", &BuiltInOptions::nv, &Material::nv300, true},
 };
 
 double numberOrThrow(const std::string& text, const std::string& what)
@@ -154,8 +154,8 @@ std::string builtInUsageError(const DiodeKind& kind, const KindType* type, const
         {"alpha", &o.alpha},
         {"beta", &o.beta},
         {"affinity", &o.affinity},
-        {"nc", &o.nc},
-        {"nv", &o.nv},
+        {"nc300", &o.nc},
+        {"nv300", &o.nv},
     };
     for (const auto& [name, text] : numbers)
         if (*text && !optionNumber(**text))
@@ -167,7 +167,7 @@ std::string builtInUsageError(const DiodeKind& kind, const KindType* type, const
             return "--material custom needs --eg0 (and --alpha and --beta unless 0)";
         for (const MaterialValue& v : kMaterialValues)
             if (o.fromDoping && v.customNeeds && !(o.*v.text))
-                return "--material custom needs --eg0, --nc and --nv (and --ni-model with nᵢ at 300 K in cm-3)";
+                return "--material custom needs --eg0, --nc300 and --nv300 (and --ni-model with nᵢ at 300 K in cm-3)";
         if (o.fromDoping && (!o.niModel || !optionNumber(*o.niModel)))
             return "--material custom needs --ni-model with nᵢ at 300 K in cm-3 (a number)";
     } else if (o.niModel) {
@@ -298,8 +298,7 @@ Annex applyBuiltIn(Request& request, const BuiltInOptions& options)
     const BuiltInReport report = computeBuiltIn(request, options);
     if (const KindInput* vbi = request.kind->findInput(InputRole::DiffusionPotential))
         request.texts[static_cast<std::size_t>(vbi - request.kind->inputs.data())] = report.vbiText;
-    return builtInAnnex(report, "vbi_from_doping", "vbi_from_doping_",
-                        "diffusion potential from the doping, read by the Run");
+    return builtInAnnex(report, "vbi_from_doping", "vbi_from_doping_", "diffusion potential from the doping");
 }
 
 void reportWarnings(const std::vector<Annex>& annexes)
@@ -420,7 +419,7 @@ Eg(T) = Eg(0) - alpha T^2 / (T + beta) (Varshni); Nc and Nv scale as
 exp(-(Eg(T)/kT - Eg(300)/k300)/2), anchored at the chosen ni(300), which it
 gives exactly at 300 K.
 Materials (Sze & Ng 2007; Varshni parameters of Thurmond 1975; custom takes
---eg0, --nc, --nv and --ni-model N, and --affinity for a work function):
+--eg0, --nc300, --nv300 and --ni-model N, and --affinity for a work function):
 )" + materials
            + "ni at 300 K in cm-3 (--ni-model; the first is the default):\n" + models
            + R"(A density above 0.05 Nc (donors) or 0.05 Nv (acceptors) at the temperature

@@ -222,6 +222,16 @@ constexpr Option kPlot{"plot", true, "--plot FILE",
                        "C-V and 1/C^2-V plots (1/C^3 for a graded junction) with the fitted line, as SVG or PNG by "
                        "the file name's ending; - for the PNG on standard output, in place of the rows",
                        setPlot};
+constexpr Option kProfilePlot{"plot", true, "--plot FILE",
+                              "the four panels (charge, field, potential, band edges) as SVG or PNG by the file "
+                              "name's ending",
+                              [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                                  if (!endsWith(value, ".svg") && !endsWith(value, ".png"))
+                                      return "--plot takes a file name ending in .svg or .png, not '" + excerpt(value)
+                                             + "'";
+                                  cl.plotFile = value;
+                                  return "";
+                              }};
 constexpr Option kStrict{"strict", false, "--strict",
                          "exit status 3 when a voltage was refused (without it a refusal is a row like any other)",
                          [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
@@ -308,7 +318,6 @@ constexpr Option kCvPlot{"plot", true, "--plot FILE",
                          "them, as SVG or PNG by the file name's ending; - for the PNG on standard output, in place "
                          "of the output",
                          setPlot};
-
 // Two lists of options as one.
 template <std::size_t A, std::size_t B>
 constexpr std::array<const Option*, A + B> joined(const std::array<const Option*, A>& a,
@@ -332,7 +341,7 @@ constexpr const Option* kCvOptions[] = {&kArea, &kEpsr, &kJunction, &kCvFitRange
                                         &kJson, &kBom,  &kCvPlot,   &kPlotSize,   &kPlotScale, &kPlotDpi};
 constexpr auto kVbiOptions = joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson});
 constexpr auto kProfileOptions
-    = joined(std::array<const Option*, 4>{&kPointsOption, &kRangeOption, &kPlot, &kVbiFromDopingOption},
+    = joined(std::array<const Option*, 4>{&kPointsOption, &kRangeOption, &kProfilePlot, &kVbiFromDopingOption},
              joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson}));
 
 constexpr ExitStatus kRunExits[]
@@ -668,7 +677,7 @@ std::string runHelp()
     std::string formats;
     for (const Writer& w : writers())
         formats += listed(w.name, w.help, 9);
-    return "Output (--format, default table; --json is --format json):\n" + formats + depletionHelp() + runBuiltInHelp()
+    return "Output (--format, default table; --json is --format json):\n" + formats
            + R"(--png FILE and --svg FILE also write the band diagram, as PNG or as SVG with
 one path per line and the texts as text; both may be given. The picture holds
 the whole drawing of the Run in the window's colours, line styles and font,
@@ -682,7 +691,7 @@ the window's coordinates. A refused Run gives the margins alone. --caption,
                      "invalid_operation, overflow, error; TEXT says it in English with the window's text after "
                      "it, as the table does:")
            + "  cannot_compute: Va ≥ Vbi: cannot compute (プログラム上計算できません)\n"
-           + wrapped("JSON and CSV keep the window's text alone, after the key.");
+           + wrapped("JSON and CSV keep the window's text alone, after the key.") + depletionHelp() + runBuiltInHelp();
 }
 
 std::string sweepHelp()

@@ -45,9 +45,9 @@ struct CommandLine {
     std::string cvSource;              // cv only: the file, "-" for standard input
     CvSettings cv;                     // cv only
     std::vector<PictureFile> pictures; // a Run's band diagram's files; "-" for standard output
-    BuiltInOptions builtIn;            // vbi; a Run's and a profile's --vbi-from-doping
-    ProfileRequest profile;            // profile only
     ImageOptions image;                // how the pictures and plots are drawn
+    BuiltInOptions builtIn;            // vbi; a Run's and a profile's --vbi-from-doping
+    ProfileRequest profile;            // profile only; its plot goes to `plotFile`
     bool fullVersion = false;
     std::string error;      // UsageError only
     std::string subcommand; // UsageError: as typed, where one was named

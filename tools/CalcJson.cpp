@@ -340,8 +340,8 @@ private:
 void appendRunJson(TextBuffer& out, const Request& request, const Result& r, bool drawing, bool inputs)
 {
     const DiodeKind& kind = *request.kind;
-    const std::vector<Annex> annexes = annexesOf(kind, r);
-    std::size_t room = kFrameRoom + kindRoom(request) + resultsRoom(kind, r) + messagesRoom(r) + annexJsonRoom(annexes);
+    std::size_t room = kFrameRoom + kindRoom(request) + resultsRoom(kind, r) + messagesRoom(r) + depletionJsonRoom(kind)
+                       + annexJsonRoom(r.annexes);
     if (inputs)
         room += inputsRoom(request, {});
     for (const PixelField& f : kind.pixels)
@@ -361,7 +361,8 @@ void appendRunJson(TextBuffer& out, const Request& request, const Result& r, boo
     w.string(statusName(r.status));
     w << ",\"results\":";
     writeResults(w, kind, r);
-    writeAnnexJson(w, annexes);
+    writeDepletionJson(w, kind, r);
+    writeAnnexJson(w, r.annexes);
     w << ",\"pixels\":{";
     for (std::size_t i = 0; i < kind.pixels.size(); ++i) {
         if (i)

@@ -2,6 +2,7 @@
 
 #include "tools/CalcBuiltIn.h"
 #include "tools/CalcProfile.h"
+#include "tools/HelpText.h"
 
 namespace kav::calc {
 
@@ -80,9 +81,9 @@ const Option kAlphaOption{"alpha", true, "--alpha A", "Varshni alpha, eV/K (cust
                           storeBuiltIn<&BuiltInOptions::alpha>};
 const Option kBetaOption{"beta", true, "--beta B", "Varshni beta, K (custom default 0)",
                          storeBuiltIn<&BuiltInOptions::beta>};
-const Option kNcOption{"nc", true, "--nc N", "Nc at 300 K, cm-3 (custom; or instead of the table's)",
+const Option kNcOption{"nc300", true, "--nc300 N", "Nc at 300 K, cm-3 (custom; or instead of the table's)",
                        storeBuiltIn<&BuiltInOptions::nc>};
-const Option kNvOption{"nv", true, "--nv N", "Nv at 300 K, cm-3 (custom; or instead of the table's)",
+const Option kNvOption{"nv300", true, "--nv300 N", "Nv at 300 K, cm-3 (custom; or instead of the table's)",
                        storeBuiltIn<&BuiltInOptions::nv>};
 const Option kPointsOption{"points", true, "--points N", "evenly spaced grid points, 2 to 100000 (default 201)",
                            storeProfile<&ProfileRequest::points>};
@@ -93,26 +94,24 @@ const Option kRangeOption{"range", true, "--range A:B",
 
 std::string depletionHelp()
 {
-    return R"(Each computed Run also gives its depletion layers' maximum field |E| = 2 V/W
-(V/cm), the charge per area on each side eps |E| (C/cm2), the capacitance
-per area eps/W (F/cm2) and, for pn, the potential drop on the p side
-V Nd/(Na+Nd) and on the n side V Na/(Na+Nd) (V), with V = Vbi at
-equilibrium and Vbi - Va under the applied voltage, from the Run's own widths
-and inputs and its constants (q = 1.602e-19 C, eps0 = 8.854e-12 F/m): JSON
-member "depletion", CSV columns after "message" (emax0_V_per_cm, ...,
-emax_bias_V_per_cm, ...), table lines after the results. For a graded
-junction |E| = q a W^2 / (8 eps) = 3 V / (2 W) and the drop is V/2 on
-each side.
-)";
+    return wrapped("Each computed Run also gives its depletion layers' maximum field |E| = 2 V/W (V/cm), the "
+                   "charge per area on each side eps |E| (C/cm2), the capacitance per area eps/W (F/cm2) and, for "
+                   "pn, the potential drop on the p side V Nd/(Na+Nd) and on the n side V Na/(Na+Nd) (V), with "
+                   "V = Vbi at equilibrium and Vbi - Va under the applied voltage, from the Run's own widths and "
+                   "inputs and its constants (q = 1.602e-19 C, eps0 = 8.854e-12 F/m): the JSON member "
+                   "\"depletion\", CSV columns after \"message\" (emax0_V_per_cm, ..., emax_bias_V_per_cm, ...), "
+                   "table lines after the results. For a graded junction |E| = q a W^2 / (8 eps) = 3 V / (2 W) and "
+                   "the drop is V/2 on each side.");
 }
 
 std::string runBuiltInHelp()
 {
-    return R"(--vbi-from-doping computes the diffusion potential from the doping, with
---material, --temperature, --ni-model and the other options of vbi (the
-barrier with --barrier or --work-function where the kind has one); the
-Run's --epsr stays as given.
-)";
+    return wrapped(
+        "--vbi-from-doping computes the diffusion potential from the doping and the temperature (see "
+        "kavrelon-calc vbi --help for the formulas, the constants and the materials' values) and gives "
+        "its 15-digit text to the Run in place of --vbi; --material, --temperature, --ni-model and, for "
+        "a metal contact, --barrier or --work-function say how. The output adds what was computed from what; "
+        "the Run's --epsr stays as given.");
 }
 
 std::string runPhysicsError(const CommandLine& cl, std::span<const std::string> args)
@@ -147,7 +146,7 @@ std::string profilePhysicsError(const CommandLine& cl, std::span<const std::stri
     // band gap alone.
     const BuiltInOptions& b = cl.builtIn;
     if (!b.fromDoping && (b.niModel || b.barrier || b.workFunction || b.affinity || b.nc || b.nv))
-        return "--ni-model, --barrier, --work-function, --affinity, --nc and --nv need --vbi-from-doping";
+        return "--ni-model, --barrier, --work-function, --affinity, --nc300 and --nv300 need --vbi-from-doping";
     if (!b.fromDoping)
         return builtInUsageError(*cl.request.kind, cl.request.type, b);
     return fromDopingError(cl, args);

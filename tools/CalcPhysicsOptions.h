@@ -14,15 +14,16 @@ namespace kav::calc {
 
 extern const Option kVbiFromDopingOption; // --vbi-from-doping
 // The semiconductor: --material, --temperature, --ni-model, --barrier,
-// --work-function, --affinity, --eg0, --alpha, --beta, --nc, --nv.
+// --work-function, --affinity, --eg0, --alpha, --beta, --nc300, --nv300.
 extern const Option kMaterialOption, kTemperatureOption, kNiModelOption, kBarrierOption, kWorkFunctionOption,
     kAffinityOption, kEg0Option, kAlphaOption, kBetaOption, kNcOption, kNvOption;
 extern const Option kPointsOption, kRangeOption; // profile
 
 // The options that describe the semiconductor, in the order of the help.
 inline constexpr std::array<const Option*, 11> kSemiconductorOptions{
-    &kMaterialOption, &kTemperatureOption, &kNiModelOption, &kBarrierOption, &kWorkFunctionOption, &kAffinityOption,
-    &kEg0Option,      &kAlphaOption,       &kBetaOption,    &kNcOption,      &kNvOption};
+    &kMaterialOption,     &kTemperatureOption, &kNiModelOption, &kBarrierOption,
+    &kWorkFunctionOption, &kAffinityOption,    &kEg0Option,     &kAlphaOption,
+    &kBetaOption,         &kNcOption,          &kNvOption};
 
 // The help's paragraphs: a Run's depletion quantities, and its
 // --vbi-from-doping.

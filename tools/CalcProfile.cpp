@@ -324,8 +324,10 @@ Columns: x_nm, then rho0_C_per_cm3, field0_V_per_cm, potential0_V, ec0_eV,
 ev0_eV at equilibrium and the same with "_bias" under the applied voltage;
 CSV (default) ends with "# key,value" lines (reference, band gap, each
 layer's V, W, |E|max, charge and edges), JSON holds them as members with
-"columns" and "rows". --plot draws the four panels stacked. A graded
-junction's band edges take its own --material and --temperature.
+"columns" and "rows". --plot draws the four panels stacked.
+Without --vbi-from-doping the Run reads --vbi, and --material and
+--temperature give the band gap alone.
+A graded junction's band edges take its own --material and --temperature.
 )";
 }
 

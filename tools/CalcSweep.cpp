@@ -299,25 +299,27 @@ bool SweepRun::next()
     runner_.run(request_, p.result, false);
     p.inverse = std::numeric_limits<double>::quiet_NaN();
     p.inverseRange = InverseRange::Normal;
-    const long double c = p.result.value(kind, ResultRole::BiasCapacitance);
+    const double c = p.result.value(kind, ResultRole::BiasCapacitance);
     if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
-        const Inverse inverse = inverseOf(c * 1e-12L, kind.law().power);
+        fpu::UncheckedArithmetic unchecked; // a capacitance too small to square gives an infinity
+        const Inverse inverse = inverseOf(Ext(c) * kExtPico, kind.law().power);
         p.inverse = inverse.value;
         p.inverseRange = inverse.range;
     }
     return true;
 }
 
-Inverse inverseOf(long double farads, int power)
+Inverse inverseOf(Ext farads, int power)
 {
-    long double product = farads;
+    fpu::UncheckedArithmetic unchecked;
+    Ext product = farads;
     for (int k = 1; k < power; ++k)
-        product *= farads;
-    const long double exact = 1 / product;
-    const auto value = static_cast<double>(exact);
+        product = product * farads;
+    const Ext exact = Ext(1) / product;
+    const double value = toDouble(exact);
     if (std::isinf(value))
         return {value, InverseRange::Overflow};
-    if (exact != 0 && !std::isnormal(value))
+    if (!isZero(exact) && !std::isnormal(value))
         return {value, InverseRange::Underflow};
     return {value, InverseRange::Normal};
 }
@@ -423,22 +425,23 @@ Fit FitSums::fit(const Request& request) const
     if (!fit.error.empty())
         return fit;
 
+    // In the Runs' extended arithmetic, its faults no errors.
+    fpu::UncheckedArithmetic unchecked;
     // The permittivity and the area as the Run stores them.
-    long double eps = 0, area = 0;
+    Ext eps = 0, area = 0;
     for (std::size_t i = 0; i < request.kind->inputs.size(); ++i) {
         const KindInput& input = request.kind->inputs[i];
         if (input.role == InputRole::RelativePermittivity)
-            eps = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kEps0));
+            eps = toDouble(Ext(number(request.texts[i])) * physics::kEps0);
         else if (input.role == InputRole::Area)
-            area
-                = static_cast<double>(number(request.texts[i]) * static_cast<long double>(physics::kSquareMmToSquareM));
+            area = toDouble(Ext(number(request.texts[i])) * physics::kSquareMmToSquareM);
     }
 
-    fit.slope = static_cast<double>(line.slope);
-    fit.intercept = static_cast<double>(line.intercept);
-    fit.vbi = static_cast<double>(line.crossing);
-    fit.doping = static_cast<double>(fit.law->doping(std::fabs(line.slope), eps, area));
-    fit.r2 = static_cast<double>(line.r2);
+    fit.slope = toDouble(line.slope);
+    fit.intercept = toDouble(line.intercept);
+    fit.vbi = toDouble(line.crossing);
+    fit.doping = toDouble(fit.law->doping(abs(line.slope), eps, area));
+    fit.r2 = line.r2;
     return fit;
 }
 

@@ -6,6 +6,7 @@
 // capacitance law: 2 for an abrupt junction, 3 for a graded one).
 
 #include "common/CapacitanceLaw.h"
+#include "common/Extended.h"
 #include "tools/CalcRun.h"
 #include "tools/LineFit.h"
 
@@ -77,7 +78,8 @@ struct Inverse {
     double value;
     InverseRange range;
 };
-Inverse inverseOf(long double farads, int power);
+// The arithmetic's faults are no errors here: an infinity is an answer.
+Inverse inverseOf(Ext farads, int power);
 
 struct SweepPoint {
     Decimal va;

@@ -13,7 +13,6 @@ namespace kav::calc {
 
 namespace {
 
-constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 constexpr double kSquareCmInSquareMm = 100;
 
 // A positive number typed for `option`.
@@ -39,25 +38,25 @@ double number(const std::string& text)
 // neighbours in voltage (at either end, the two nearest): exact for a
 // straight line, as 1/C² of a uniform doping is. `order` lists the points
 // by rising voltage, no voltage twice.
-std::vector<long double> localSlopes(const std::vector<long double>& x, const std::vector<long double>& y,
-                                     const std::vector<std::size_t>& order)
+std::vector<Ext> localSlopes(const std::vector<double>& x, const std::vector<Ext>& y,
+                             const std::vector<std::size_t>& order)
 {
-    std::vector<long double> slope(x.size(), kNaN);
+    std::vector<Ext> slope(x.size(), Ext(0));
     if (order.size() == 2) {
-        const long double s = (y[order[1]] - y[order[0]]) / (x[order[1]] - x[order[0]]);
+        const Ext s = (y[order[1]] - y[order[0]]) / (Ext(x[order[1]]) - x[order[0]]);
         slope[order[0]] = slope[order[1]] = s;
         return slope;
     }
     for (std::size_t k = 0; k < order.size(); ++k) {
         // The three points and where the slope is wanted among them.
         const std::size_t first = k == 0 ? 0 : k + 1 == order.size() ? k - 2 : k - 1;
-        const long double x0 = x[order[first]], x1 = x[order[first + 1]], x2 = x[order[first + 2]];
-        const long double y0 = y[order[first]], y1 = y[order[first + 1]], y2 = y[order[first + 2]];
-        const long double at = x[order[k]];
+        const Ext x0 = x[order[first]], x1 = x[order[first + 1]], x2 = x[order[first + 2]];
+        const Ext y0 = y[order[first]], y1 = y[order[first + 1]], y2 = y[order[first + 2]];
+        const Ext at = x[order[k]];
         // The derivative of the interpolating parabola, in Lagrange form.
-        const long double d0 = (2 * at - x1 - x2) / ((x0 - x1) * (x0 - x2));
-        const long double d1 = (2 * at - x0 - x2) / ((x1 - x0) * (x1 - x2));
-        const long double d2 = (2 * at - x0 - x1) / ((x2 - x0) * (x2 - x1));
+        const Ext d0 = (Ext(2) * at - x1 - x2) / ((x0 - x1) * (x0 - x2));
+        const Ext d1 = (Ext(2) * at - x0 - x2) / ((x1 - x0) * (x1 - x2));
+        const Ext d2 = (Ext(2) * at - x0 - x1) / ((x2 - x0) * (x2 - x1));
         slope[order[k]] = d0 * y0 + d1 * y1 + d2 * y2;
     }
     return slope;
@@ -81,22 +80,23 @@ CvAnalysis analyseCv(const CvData& data, const CvSettings& settings)
     a.areaMm2 = perArea ? kSquareCmInSquareMm : positive(settings.areaText, "--area");
     a.epsr = positive(settings.epsrText, "--epsr");
 
-    // The permittivity and the area as a Run stores them.
-    const long double eps = static_cast<double>(a.epsr * static_cast<long double>(physics::kEps0));
-    const long double area = static_cast<double>(a.areaMm2 * static_cast<long double>(physics::kSquareMmToSquareM));
-    const long double toFarads = data.unit ? data.unit->toFarads : 1;
+    // The Runs' extended arithmetic, its faults no errors: an infinity is an
+    // answer here. The permittivity and the area as a Run stores them.
+    fpu::UncheckedArithmetic unchecked;
+    const Ext eps = toDouble(Ext(a.epsr) * physics::kEps0);
+    const Ext area = toDouble(Ext(a.areaMm2) * physics::kSquareMmToSquareM);
     const int n = a.law->power;
 
-    std::vector<long double> va, inverse2;
+    std::vector<double> va;
+    std::vector<Ext> inverse2;
     std::vector<InverseRange> ranges;
     for (const CvPoint& p : data.points) {
-        const long double farads = p.capacitance * toFarads;
+        const Ext farads = data.unit ? data.unit->farads(p.capacitance) : Ext(p.capacitance);
         va.push_back(p.va);
-        inverse2.push_back(1 / (farads * farads));
+        inverse2.push_back(Ext(1) / (farads * farads));
         const Inverse inverse = inverseOf(farads, n);
         ranges.push_back(inverse.range);
-        a.rows.push_back({p.line, p.va, p.capacitance, inverse.value,
-                          static_cast<double>(eps * area / farads * physics::kMToNm),
+        a.rows.push_back({p.line, p.va, p.capacitance, inverse.value, toDouble(eps * area / farads * physics::kMToNm),
                           std::numeric_limits<double>::quiet_NaN()});
     }
 
@@ -107,7 +107,7 @@ CvAnalysis analyseCv(const CvData& data, const CvSettings& settings)
     const double to = settings.fitRange ? number(decimalText(settings.fitRange->to)) : 0;
     // The line through the values of 1/C^n as the rows hold them, as a
     // sweep's fit takes them: the same data give the same line.
-    std::vector<long double> x, y;
+    std::vector<double> x, y;
     LineSums sums;
     std::size_t underflows = 0, overflows = 0;
     for (std::size_t i = 0; i < a.rows.size(); ++i) {
@@ -127,17 +127,17 @@ CvAnalysis analyseCv(const CvData& data, const CvSettings& settings)
     a.fit.error = fitFailure(line, *a.law, a.fit.rangeText, underflows, overflows);
     if (a.fit.error.empty()) {
         const LineErrors errors = lineErrors(line, x, y);
-        const long double doping = a.law->doping(std::fabs(line.slope), eps, area);
-        a.fit.slope = static_cast<double>(line.slope);
-        a.fit.slopeError = static_cast<double>(errors.slope);
-        a.fit.intercept = static_cast<double>(line.intercept);
-        a.fit.interceptError = static_cast<double>(errors.intercept);
-        a.fit.vbi = static_cast<double>(line.crossing);
-        a.fit.vbiError = static_cast<double>(errors.crossing);
-        a.fit.doping = static_cast<double>(doping);
+        const Ext doping = a.law->doping(abs(line.slope), eps, area);
+        a.fit.slope = toDouble(line.slope);
+        a.fit.slopeError = errors.slope;
+        a.fit.intercept = toDouble(line.intercept);
+        a.fit.interceptError = errors.intercept;
+        a.fit.vbi = toDouble(line.crossing);
+        a.fit.vbiError = errors.crossing;
+        a.fit.doping = toDouble(doping);
         // The doping goes as 1/|slope|.
-        a.fit.dopingError = static_cast<double>(doping * errors.slope / std::fabs(line.slope));
-        a.fit.r2 = static_cast<double>(line.r2);
+        a.fit.dopingError = toDouble(doping * errors.slope / abs(line.slope));
+        a.fit.r2 = line.r2;
     }
 
     // The profile, from the points by rising voltage.
@@ -156,11 +156,12 @@ CvAnalysis analyseCv(const CvData& data, const CvSettings& settings)
         a.profileError = "the profile needs two points";
         return a;
     }
-    const std::vector<long double> slopes = localSlopes(va, inverse2, order);
+    const std::vector<Ext> slopes = localSlopes(va, inverse2, order);
     for (std::size_t i = 0; i < a.rows.size(); ++i) {
-        const long double d = std::fabs(slopes[i]);
+        // No slope, or none that is a number: no doping there.
+        const double d = toDouble(abs(slopes[i]));
         if (d > 0 && std::isfinite(d))
-            a.rows[i].density = static_cast<double>(abruptLaw().doping(d, eps, area));
+            a.rows[i].density = toDouble(abruptLaw().doping(abs(slopes[i]), eps, area));
     }
     return a;
 }

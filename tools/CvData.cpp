@@ -11,14 +11,27 @@ namespace kav::calc {
 
 namespace {
 
+Ext asIs(double value)
+{
+    return value;
+}
+Ext fromPico(double value)
+{
+    return Ext(value) * kExtPico;
+}
+Ext fromNano(double value)
+{
+    return Ext(value) / Ext(1e9);
+}
+
 constexpr CapacitanceUnit kUnits[] = {
-    {"F", "capacitance_F", 1, false},
-    {"pF", "capacitance_pF", 1e-12L, false},
-    {"nF", "capacitance_nF", 1e-9L, false},
-    {"F/cm2", "capacitance_F_per_cm2", 1, true},
-    {"F/cm^2", "capacitance_F_per_cm2", 1, true},
-    {"F/cm\u00B2", "capacitance_F_per_cm2", 1, true},
-    {"F_per_cm2", "capacitance_F_per_cm2", 1, true},
+    {"F", "capacitance_F", asIs, false},
+    {"pF", "capacitance_pF", fromPico, false},
+    {"nF", "capacitance_nF", fromNano, false},
+    {"F/cm2", "capacitance_F_per_cm2", asIs, true},
+    {"F/cm^2", "capacitance_F_per_cm2", asIs, true},
+    {"F/cm\u00B2", "capacitance_F_per_cm2", asIs, true},
+    {"F_per_cm2", "capacitance_F_per_cm2", asIs, true},
 };
 
 constexpr std::array<std::string_view, 5> kVoltageNames{"v", "va", "vbias", "voltage", "bias"};

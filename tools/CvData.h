@@ -19,6 +19,8 @@
 // Every line that is not a comment, blank or the header is a point or an
 // error with its line number: nothing is left out unsaid.
 
+#include "common/Extended.h"
+
 #include <cstddef>
 #include <span>
 #include <string>
@@ -28,10 +30,12 @@
 namespace kav::calc {
 
 struct CapacitanceUnit {
-    const char* name;     // as the header writes it: "pF", "F/cm2", ...
-    const char* key;      // the capacitance's column in the output: "capacitance_pF"
-    long double toFarads; // a value in this unit times this: F, or F/cm2
-    bool perArea;         // F/cm2: the capacitance of 1 cm2
+    const char* name; // as the header writes it: "pF", "F/cm2", ...
+    const char* key;  // the capacitance's column in the output: "capacitance_pF"
+    // A value in this unit in F (F/cm2: F of 1 cm2), in the extended
+    // arithmetic: pF as a sweep takes them.
+    Ext (*farads)(double value);
+    bool perArea; // F/cm2: the capacitance of 1 cm2
 };
 // Every unit spelling the header may use, in the order of the help.
 std::span<const CapacitanceUnit> capacitanceUnits();

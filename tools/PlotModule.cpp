@@ -395,7 +395,7 @@ extern "C" bool kavrelon_calc_write_plot(const kav::calc::PlotData* data, const 
     const auto application = applicationForImages();
     const QSize size(qCeil(data->options.width), qCeil(data->options.height));
     QByteArray bytes;
-    if (isSvg(path)) {
+    if (isSvgPath(path)) {
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QSvgGenerator svg;

@@ -1,5 +1,7 @@
 # Runs kavrelon-calc once and checks what it did.
 #   CALC    the program
+#   EMULATOR  what runs it, if anything (qemu for a cross-built program),
+#           separated by "|"
 #   ARGS    its arguments, separated by "|"
 #   STDIN   file for standard input (default: empty input)
 #   EXIT    expected exit status
@@ -19,16 +21,17 @@ string(REPLACE "|" ";" args "${ARGS}")
 if(FILE)
   file(REMOVE ${FILE})
 endif()
+string(REPLACE "|" ";" emulator "${EMULATOR}")
 if(NOT STDIN)
   set(STDIN /dev/null)
 endif()
 if(STDOUT)
-  execute_process(COMMAND ${CALC} ${args}
+  execute_process(COMMAND ${emulator} ${CALC} ${args}
     INPUT_FILE ${STDIN} OUTPUT_FILE ${STDOUT}
     ERROR_VARIABLE err RESULT_VARIABLE rc)
   set(out "")
 else()
-  execute_process(COMMAND ${CALC} ${args}
+  execute_process(COMMAND ${emulator} ${CALC} ${args}
     INPUT_FILE ${STDIN}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 endif()
@@ -126,7 +129,20 @@ endif()
 if(EXPECT_BYTES)
   file(READ ${EXPECT_BYTES} expected)
   if(NOT out STREQUAL expected)
-    fail("output differs from ${EXPECT_BYTES}")
+    # The first line that differs.
+    set(rest_e "${expected}")
+    set(rest_a "${out}")
+    set(number 0)
+    while(NOT rest_e STREQUAL "" OR NOT rest_a STREQUAL "")
+      math(EXPR number "${number} + 1")
+      take_line(rest_e eline)
+      take_line(rest_a aline)
+      if(NOT eline STREQUAL aline)
+        break()
+      endif()
+    endwhile()
+    fail("output differs from ${EXPECT_BYTES}, first at line ${number}:\n  expected: ${eline}\n  actual:   ${aline}")
+    set(out "(not shown)\n")
   endif()
 endif()
 

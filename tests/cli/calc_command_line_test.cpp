@@ -117,7 +117,7 @@ TEST(calc_command_line, mistakes_are_usage_errors)
         {{"pn", "--type", "n"}, "unknown option '--type' for pn"},
         {{"pn", "--Va", "1"}, "unknown option '--Va' for pn; did you mean '--va'?"},
         {{"pn", "--aera", "1"}, "unknown option '--aera' for pn; did you mean '--area'?"},
-        {{"pn", "--n", "1"}, "unknown option '--n' for pn; did you mean '--nd' or '--na' or '--nc'?"},
+        {{"pn", "--n", "1"}, "unknown option '--n' for pn; did you mean '--nd' or '--na'?"},
         {{"schottky", "--tpye", "p"}, "unknown option '--tpye' for schottky; did you mean '--type'?"},
         {{"pn", "--jsn"}, "unknown option '--jsn' for pn; did you mean '--json'?"},
         {{"sweep", "pn", "--va", "-1:0:1", "--fitrange", "-1:0"},

@@ -110,7 +110,7 @@ TEST(calc_vbi, report_names_its_sources)
     EXPECT_EQ(valueOf(c, "ni300_cm3"), "11000000000");
 
     const CommandLine custom = parse(
-        {"vbi", "pn", "--material", "custom", "--eg0", "1.42", "--nc", "4.7e17", "--nv", "7e18", "--ni-model", "2e6"});
+        {"vbi", "pn", "--material", "custom", "--eg0", "1.42", "--nc300", "4.7e17", "--nv300", "7e18", "--ni-model", "2e6"});
     ASSERT_EQ(custom.action, CommandLine::Action::Command) << custom.error;
     const Annex d = builtInAnnex(computeBuiltIn(custom.request, custom.builtIn), "m", "", "");
     EXPECT_EQ(valueOf(d, "material"), "custom");
@@ -147,8 +147,8 @@ TEST(calc_vbi, usage_errors)
          "option '--na' belongs to p-type (--type p), not to n-type"},
         {{"vbi", "pn", "--material", "custom"}, "--material custom needs --eg0 (and --alpha and --beta unless 0)"},
         {{"vbi", "pn", "--material", "custom", "--eg0", "1"},
-         "--material custom needs --eg0, --nc and --nv (and --ni-model with nᵢ at 300 K in cm-3)"},
-        {{"vbi", "pn", "--material", "custom", "--eg0", "1", "--nc", "1e19", "--nv", "1e19"},
+         "--material custom needs --eg0, --nc300 and --nv300 (and --ni-model with nᵢ at 300 K in cm-3)"},
+        {{"vbi", "pn", "--material", "custom", "--eg0", "1", "--nc300", "1e19", "--nv300", "1e19"},
          "--material custom needs --ni-model with nᵢ at 300 K in cm-3 (a number)"},
         {{"pn", "--vbi-from-doping", "--vbi", "0.7"}, "give --vbi or --vbi-from-doping, not both"},
         {{"pn", "--material", "ge"},
@@ -163,8 +163,8 @@ TEST(calc_vbi, usage_errors)
         {{"profile", "pn", "--range", "5:-5"}, "--range takes A:B in nm with A below B, not '5:-5'"},
         {{"profile", "pn", "--range", "5"}, "--range takes A:B in nm with A below B, not '5'"},
         {{"profile", "schottky", "--barrier", "0.8"},
-         "--ni-model, --barrier, --work-function, --affinity, --nc and --nv need --vbi-from-doping"},
-        {{"profile", "pn", "--plot", "x.pdf"}, "--plot takes a file name ending in .svg or .png, or -, not 'x.pdf'"},
+         "--ni-model, --barrier, --work-function, --affinity, --nc300 and --nv300 need --vbi-from-doping"},
+        {{"profile", "pn", "--plot", "x.pdf"}, "--plot takes a file name ending in .svg or .png, not 'x.pdf'"},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parse(c.args);
@@ -199,7 +199,7 @@ TEST(calc_vbi, computation_errors)
          "no_built_in_potential",
          "Na Nd = 1E18 cm-6 is not above nᵢ² = 9.31225E19 cm-6: there is no built-in potential"},
         {{"vbi", "schottky", "--barrier", "0.1"}, "no_built_in_potential", "not positive, so there is no depletion"},
-        {{"vbi", "pn", "--material", "custom", "--eg0", "1", "--nc", "0", "--nv", "1e19", "--ni-model", "1e10",
+        {{"vbi", "pn", "--material", "custom", "--eg0", "1", "--nc300", "0", "--nv300", "1e19", "--ni-model", "1e10",
           "--temperature", "350"},
          "bad_parameter",
          "Nc at 300 K (cm-3) must be positive, not 0"},

@@ -21,6 +21,7 @@ end_session() {
 fail() {
   echo "FAIL: $*"
   [ -s "$work/app.log" ] && sed 's/^/  program: /' "$work/app.log"
+  [ -s "$work/xvfb.log" ] && sed 's/^/  xvfb: /' "$work/xvfb.log"
   exit 1
 }
 
