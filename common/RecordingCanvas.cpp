@@ -47,12 +47,24 @@ RecordingCanvas& RecordingCanvas::operator=(RecordingCanvas&& other) noexcept
     return *this;
 }
 
+namespace {
+
+// Room for texts that are written before they are read: nothing is cleared
+// (make_unique_for_overwrite does the same, but the WebAssembly toolchain's
+// C++ library lacks it).
+std::unique_ptr<char[]> uninitialisedChars(std::size_t n)
+{
+    return std::unique_ptr<char[]>(new char[n]);
+}
+
+} // namespace
+
 // ops_ holds other's operations, their texts pointing into other's store:
 // copy the store and point the texts into the copy.
 void RecordingCanvas::copyTextsFrom(const RecordingCanvas& other)
 {
     if (textsCapacity_ < other.textsUsed_) {
-        texts_ = std::make_unique_for_overwrite<char[]>(other.textsUsed_);
+        texts_ = uninitialisedChars(other.textsUsed_);
         textsCapacity_ = other.textsUsed_;
     }
     if (other.textsUsed_ > 0)
@@ -72,7 +84,7 @@ void RecordingCanvas::growOps()
 void RecordingCanvas::growTexts(std::size_t n)
 {
     const std::size_t capacity = std::max<std::size_t>({2 * textsCapacity_, textsUsed_ + n, 256});
-    auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+    auto bigger = uninitialisedChars(capacity);
     if (textsUsed_ > 0)
         std::memcpy(bigger.get(), texts_.get(), textsUsed_);
     for (DrawOp& op : ops_)

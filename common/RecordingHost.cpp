@@ -20,11 +20,13 @@ void RecordingHost::editTextInto(int edit, std::string& text) const
 void RecordingHost::setEditText(int edit, const std::string& text)
 {
     edits[edit] = text;
+    mark(Mark::Kind::Text, edit);
 }
 
 void RecordingHost::setEditTextFrom(int edit, std::string_view text)
 {
     edits[edit].assign(text);
+    mark(Mark::Kind::Text, edit);
 }
 
 bool RecordingHost::isRadioChecked(int radio) const
@@ -36,11 +38,13 @@ bool RecordingHost::isRadioChecked(int radio) const
 void RecordingHost::showCannotComputeMessage()
 {
     messages.push_back({"cannot_compute", kCannotComputeText});
+    mark(Mark::Kind::Message, static_cast<int>(messages.size() - 1));
 }
 
 void RecordingHost::showMathError(const std::string& text)
 {
     messages.push_back({"sqrt_domain_error", text});
+    mark(Mark::Kind::Message, static_cast<int>(messages.size() - 1));
 }
 
 void RecordingHost::reset()
@@ -50,6 +54,7 @@ void RecordingHost::reset()
     messages.clear();
     recorder.clear();
     editsRead.clear();
+    marks.clear();
 }
 
 std::string RecordingHost::text(int edit) const

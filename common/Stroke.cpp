@@ -76,6 +76,17 @@ void mergeStrokes(std::span<const DrawOp> ops, std::vector<Stroke>& out)
     out.resize(count);
 }
 
+std::size_t strokeCount(std::span<const DrawOp> ops)
+{
+    std::size_t count = ops.size();
+    for (std::size_t i = 0; i + 1 < ops.size(); ++i)
+        if (ops[i].kind == DrawOp::Kind::MoveTo && ops[i + 1].kind == DrawOp::Kind::LineTo) {
+            --count; // the pair is one Line
+            ++i;
+        }
+    return count;
+}
+
 std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops)
 {
     std::vector<Stroke> out;

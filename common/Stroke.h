@@ -2,6 +2,7 @@
 
 #include "common/RecordingCanvas.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ struct Stroke {
 const char* penStyleName(PenStyle style); // "solid", "dot", "dashdot"
 
 std::vector<Stroke> mergeStrokes(std::span<const DrawOp> ops);
+// How many strokes mergeStrokes makes of `ops`.
+std::size_t strokeCount(std::span<const DrawOp> ops);
 
 // The pen colours the strokes paint lines or rectangles with, each once, in
 // the order they are first used (texts take no pen colour).

@@ -66,7 +66,7 @@ progress() {
 }
 
 set +e
-cmake --build "$dir" -j"$(nproc)" "${targets[@]}" 2>&1 | progress
+cmake --build "$dir" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}" 2>&1 | progress
 status=${PIPESTATUS[0]}
 set -e
 if [ "$status" -eq 0 ]; then

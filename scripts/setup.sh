@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Kavrelon needs, those that are missing only.
 # Quiet and quick when nothing is missing.
-# Usage: setup.sh [run|package|test]
+# Usage: setup.sh [run|package|web|test]
 #   run      building and running the program (scripts/run.sh)
 #   package  that, and building the .deb and the man pages
-#   test     that, and everything the test suite needs (the default)
+#   web      building and serving the web page (scripts/web.sh)
+#   test     all of these, and everything the test suite needs (the default),
+#            the npm packages of the page's tests included
 # As root it calls apt-get; as another user sudo apt-get, and says so.
 set -euo pipefail
 
@@ -38,12 +40,37 @@ test=(
   g++-aarch64-linux-gnu qemu-user googletest
 )
 
-case "${1:-test}" in
+# The web page: Debian's emscripten (WebAssembly), Python's static server.
+web=(emscripten python3 cmake make)
+# The page's tests: Debian's Chromium driven from node (puppeteer-core, from
+# npm), the Japanese font the page's texts are drawn in. node and npm only
+# where there are none: a machine may have another node with its own npm,
+# and Debian's npm would not install beside it.
+webtest=(chromium fonts-ipafont-gothic)
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  webtest+=(nodejs npm)
+fi
+
+mode=${1:-test}
+case "$mode" in
   run) packages=("${run[@]}") ;;
   package) packages=("${run[@]}" "${package[@]}") ;;
-  test) packages=("${run[@]}" "${package[@]}" "${test[@]}") ;;
-  *) echo "usage: setup.sh [run|package|test]" >&2; exit 2 ;;
+  web) packages=("${web[@]}") ;;
+  test) packages=("${run[@]}" "${package[@]}" "${test[@]}" "${web[@]}" "${webtest[@]}") ;;
+  *) echo "usage: setup.sh [run|package|web|test]" >&2; exit 2 ;;
 esac
+
+# The npm packages of the page's tests, as the lock file has them, in
+# web/node_modules (again when the lock file is newer).
+npm_packages() {
+  [ "$mode" = test ] || return 0
+  local lock=web/package-lock.json stamp=web/node_modules/.package-lock.json
+  cd "$(dirname "$0")/.."
+  if [ ! -f "$stamp" ] || [ "$lock" -nt "$stamp" ]; then
+    echo "Installing the page's test packages with npm (web/node_modules)"
+    npm ci --prefix web --no-audit --no-fund --loglevel=error >/dev/null
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -51,7 +78,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  npm_packages
+  exit 0
+fi
 
 apt=(apt-get)
 if [ "$(id -u)" -ne 0 ]; then
@@ -68,3 +98,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 "${apt[@]}" update -qq
 "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+npm_packages

@@ -308,8 +308,6 @@ void reportWarnings(const std::vector<Annex>& annexes)
             std::cerr << "kavrelon-calc: warning: " << terminalSafe(w) << '\n';
 }
 
-namespace {
-
 std::string vbiTable(const Request& request, const Annex& annex)
 {
     std::string title = request.kind->title;
@@ -351,8 +349,6 @@ std::string vbiCsv(const Request& request, const Annex& annex)
     }
     return out;
 }
-
-} // namespace
 
 ExitStatus vbiCommand(const CommandLine& cl)
 {

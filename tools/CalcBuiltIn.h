@@ -83,6 +83,12 @@ Annex applyBuiltIn(Request& request, const BuiltInOptions& options);
 // Each warning of the annexes on standard error, "kavrelon-calc: warning: ...".
 void reportWarnings(const std::vector<Annex>& annexes);
 
+// The report of `vbi pn|schottky` in each format (the annex from
+// builtInAnnex with member "vbi_from_doping" and no prefix).
+std::string vbiTable(const Request& request, const Annex& annex);
+std::string vbiJson(const Request& request, const Annex& annex);
+std::string vbiCsv(const Request& request, const Annex& annex);
+
 // `vbi pn|schottky`: the report in the chosen format.
 struct CommandLine;
 ExitStatus vbiCommand(const CommandLine& cl);

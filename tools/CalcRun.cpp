@@ -183,10 +183,35 @@ void Runner::run(const Request& request, Result& r, bool strokes)
         else
             r.results[i].emplace(*text);
     }
-    if (strokes)
+    if (strokes || host_.keepMarks)
         mergeStrokes(host_.recorder.ops(), r.strokes);
     else
         r.strokes.clear();
+    collectSteps(kind, r);
+}
+
+void Runner::collectSteps(const DiodeKind& kind, Result& r) const
+{
+    r.steps.clear();
+    if (!host_.keepMarks)
+        return;
+    const std::span<const DrawOp> ops = host_.recorder.ops();
+    for (const RecordingHost::Mark& m : host_.marks) {
+        RunStep step{RunStep::Kind::Message, static_cast<std::size_t>(m.index), strokeCount(ops.first(m.ops))};
+        if (m.kind == RecordingHost::Mark::Kind::Text) {
+            // Only result boxes are written; an edit box that is none is
+            // not part of the result.
+            std::size_t i = 0;
+            while (i < kind.results.size() && kind.results[i].edit != m.index)
+                ++i;
+            if (i == kind.results.size())
+                continue;
+            step = RunStep{RunStep::Kind::Result, i, step.strokes};
+        }
+        r.steps.push_back(step);
+    }
+    if (r.status == Status::Error)
+        r.steps.push_back(RunStep{RunStep::Kind::Message, r.messages.size() - 1, r.strokes.size()});
 }
 
 Result run(const Request& request, bool strokes)

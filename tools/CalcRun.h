@@ -12,6 +12,7 @@
 #include "tools/CalcAnnex.h"
 #include "tools/ExitStatus.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -65,6 +66,18 @@ struct RunMessage {
     std::string text; // the program's own text, as the box shows it
 };
 
+// Where a result text or a message came in a Run, among its strokes: the
+// Run had drawn the first `strokes` strokes when it wrote result `index`
+// (into Result::results) or showed message `index` (into Result::messages).
+// The error that ended a Run comes last, after every stroke.
+struct RunStep {
+    enum class Kind { Result, Message };
+    Kind kind = Kind::Result;
+    std::size_t index = 0;
+    std::size_t strokes = 0;
+    friend bool operator==(const RunStep&, const RunStep&) = default;
+};
+
 struct Result {
     Status status = Status::Ok;
     // Per result of the kind, in its order: the text the Run wrote (none if
@@ -79,6 +92,8 @@ struct Result {
     std::vector<Annex> annexes;
     std::vector<RunMessage> messages; // in the order they came
     std::vector<Stroke> strokes;
+    // In the order the Run made them; empty unless the runner keeps steps.
+    std::vector<RunStep> steps;
 
     // The text of the kind's first result with this role read back as a
     // number: NaN if there is none, it was not written or it is "NAN".
@@ -97,7 +112,12 @@ public:
     // is not kept (a sweep makes thousands of Runs and draws none of them).
     void run(const Request& request, Result& result, bool strokes = true);
 
+    // Whether the Runs from now on fill Result::steps (with their strokes).
+    void keepSteps(bool keep) { host_.keepMarks = keep; }
+
 private:
+    void collectSteps(const DiodeKind& kind, Result& result) const;
+
     RecordingHost host_;
 };
 

@@ -375,16 +375,6 @@ void paint(QPainter& painter, const PlotData& data)
     }
 }
 
-bool isSvg(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::string ending = path.substr(path.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-    return ending == ".svg";
-}
-
 } // namespace
 
 } // namespace kav::calc

@@ -51,7 +51,10 @@ private:
     void grow(std::size_t bytes)
     {
         const std::size_t capacity = std::max({2 * capacity_, size_ + bytes, std::size_t{256}});
-        auto bigger = std::make_unique_for_overwrite<char[]>(capacity);
+        // Uninitialised, as make_unique_for_overwrite would give (which the
+        // WebAssembly toolchain's C++ library lacks): every byte is written
+        // before it is read.
+        std::unique_ptr<char[]> bigger(new char[capacity]);
         if (size_ > 0)
             std::memcpy(bigger.get(), data_.get(), size_);
         data_ = std::move(bigger);
