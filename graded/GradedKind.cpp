@@ -6,7 +6,7 @@
 #include "graded/GradedJunction.h"
 #include "graded/GradedRun.h"
 
-#include <charconv>
+#include <cstdio>
 
 namespace kav {
 
@@ -39,8 +39,8 @@ constexpr KindResult kResults[] = {
 std::string shortText(double value)
 {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 // The help's paragraph, one line to be wrapped: the closed forms, the

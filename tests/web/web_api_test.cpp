@@ -220,7 +220,7 @@ TEST(WebApi, TheDiffusionPotentialFromTheDopingAndTheProfiles)
         {R"({"kind":"pn"})", R"({"temperature":300})", "invalid_request", nullptr},
         {R"({"kind":"pn"})", "not json", "invalid_request", nullptr},
         {R"({"kind":"pn"})", R"({"barrier":"0.8"})", "invalid_request", nullptr}, // a pn junction has none
-        {R"({"kind":"schottky"})", "{}", "invalid_request", nullptr}, // no barrier
+        {R"({"kind":"schottky"})", "{}", "invalid_request", nullptr},             // no barrier
         {R"({"kind":"pn"})", R"({"temperature":"5000"})", "error", nullptr},
     };
     for (const Case& c : cases) {
