@@ -65,7 +65,7 @@ int runProgram(int argc, char** argv)
         QTimer::singleShot(0, Form1, [] { Form1->show(); });
         app.exec();
     } catch (const kav::Exception& e) {
-        showErrorDialog(e.message());
+        showErrorDialog(e.message(), e.quotedAt(), e.quotedLength());
     } catch (const std::exception& e) {
         showErrorDialog(e.what());
     }

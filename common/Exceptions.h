@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string>
 
@@ -10,11 +11,23 @@ namespace kav {
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
+    // A message that quotes what the user gave (a typed text, a file name)
+    // in the `quotedLength` bytes from `quotedAt`, so that the dialog can set
+    // it apart from the program's own words.
+    Exception(std::string message, std::size_t quotedAt, std::size_t quotedLength)
+        : message_(std::move(message)), quotedAt_(quotedAt), quotedLength_(quotedLength)
+    {
+    }
     const std::string& message() const noexcept { return message_; }
     const char* what() const noexcept override { return message_.c_str(); }
+    // Where the quoted part is: std::string::npos when there is none.
+    std::size_t quotedAt() const noexcept { return quotedAt_; }
+    std::size_t quotedLength() const noexcept { return quotedLength_; }
 
 private:
     std::string message_;
+    std::size_t quotedAt_ = std::string::npos;
+    std::size_t quotedLength_ = 0;
 };
 
 // A text that is not a number.

@@ -148,6 +148,11 @@ std::string conversionErrorMessage(std::string_view text)
     return m;
 }
 
+EConvertError conversionError(std::string_view text)
+{
+    return EConvertError(conversionErrorMessage(text), 1, text.size());
+}
+
 Digits18 digits18(double magnitude)
 {
     Digits18 d;

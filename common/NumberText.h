@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Exceptions.h"
 #include "common/Extended.h"
 
 #include <cstdint>
@@ -80,5 +81,8 @@ std::string textFromNumber(double value);
 // The conversion error's message for `text` (the text is inserted as is,
 // never interpreted).
 std::string conversionErrorMessage(std::string_view text);
+// The conversion error for `text`: that message, which says where it quotes
+// the text (Exception::quotedAt), so that the error box can set it apart.
+EConvertError conversionError(std::string_view text);
 
 } // namespace kav

@@ -13,7 +13,7 @@ Ext numberFromText(std::string_view text)
 {
     const Float80Reading r = float80FromText(text, decimalSeparator());
     if (r.outcome != Float80Reading::Outcome::number)
-        throw EConvertError(conversionErrorMessage(text)); // not a number, or beyond the extended range
+        throw conversionError(text); // not a number, or beyond the extended range
     return Ext(r.value);
 }
 

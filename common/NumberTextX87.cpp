@@ -65,7 +65,7 @@ NumberParts splitNumber(std::string_view text)
         p.fraction = digits();
     }
     if (p.integer.empty() && !p.separator)
-        throw EConvertError(conversionErrorMessage(text));
+        throw conversionError(text);
     if (i != end && (*i == 'e' || *i == 'E')) {
         ++i;
         if (i != end && (*i == '+' || *i == '-'))
@@ -79,7 +79,7 @@ NumberParts splitNumber(std::string_view text)
     while (i != end && *i == ' ')
         ++i;
     if (i != end)
-        throw EConvertError(conversionErrorMessage(text));
+        throw conversionError(text);
     return p;
 }
 
@@ -234,7 +234,7 @@ Ext libraryValue(std::string_view text, const NumberParts& p)
     char* end = nullptr;
     const long double v = strtold_l(clean.c_str(), &end, cLocale());
     if (end != clean.c_str() + clean.size() || std::isinf(v))
-        throw EConvertError(conversionErrorMessage(text)); // beyond the extended range
+        throw conversionError(text); // beyond the extended range
     return Ext(v);
 }
 

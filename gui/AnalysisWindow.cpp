@@ -86,6 +86,9 @@ void AnalysisWindow::setUpWindow(const Settings& settings, const SharedControls&
     copy->setObjectName(QStringLiteral("CopyResults1"));
     connectTriggered(save, [this] { SavePicture1Click(); });
     connectTriggered(copy, [this] { CopyResults1Click(); });
+    QAction* profile = diagramMenu_->addAction(QStringLiteral("電界・電位分布..."));
+    profile->setObjectName(QStringLiteral("FieldProfile1"));
+    connectTriggered(profile, [this] { FieldProfile1Click(); });
     client->installEventFilter(this);
 
     onClick(controls.Button3, &AnalysisWindow::Button3Click);
@@ -168,6 +171,7 @@ void AnalysisWindow::setFieldLines(std::vector<FieldLine> lines)
 void AnalysisWindow::clearDiagram(int extent, std::span<const int> results)
 {
     host_->forgetRun();
+    keepProfile(nullptr);
     canvas_->setPenColor(kav::colors::White);
     canvas_->rectangle(0, 0, extent, extent);
     canvas_->forgetDrawing();
@@ -349,6 +353,25 @@ QString valueText(const QWidget* value, const std::function<bool(const QRadioBut
     return QString();
 }
 
+// A cell of the copied lines as it may stand between tabs: a control
+// character in it (a tab or line break pasted into a field among them)
+// would split the lines and columns, so each is shown by its picture
+// instead (U+2400 + its code, U+2421 for DEL; U+FFFD for the C1 controls,
+// which have none).
+QString cell(QString text)
+{
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20)
+            c = QChar(static_cast<char16_t>(0x2400 + u));
+        else if (u == 0x7f)
+            c = QChar(static_cast<char16_t>(0x2421));
+        else if (u >= 0x80 && u <= 0x9f)
+            c = QChar(static_cast<char16_t>(0xfffd));
+    }
+    return text;
+}
+
 } // namespace
 
 QString withDecimalSeparator(const QString& text)
@@ -375,7 +398,8 @@ QString AnalysisWindow::resultsText() const
 {
     QString text;
     for (const FieldText& field : fieldTexts())
-        text += field.label + QLatin1Char('\t') + field.value + QLatin1Char('\t') + field.unit + QLatin1Char('\n');
+        text += cell(field.label) + QLatin1Char('\t') + cell(field.value) + QLatin1Char('\t') + cell(field.unit)
+                + QLatin1Char('\n');
     return text;
 }
 
@@ -414,6 +438,62 @@ std::vector<AnalysisWindow::FieldText> AnalysisWindow::fieldTexts() const
         fields.push_back({label, value, line.unit ? line.unit->text() : QString(), result});
     }
     return fields;
+}
+
+void AnalysisWindow::setUpJunction(Junction junction)
+{
+    junction_ = std::move(junction);
+    addBuiltInPotentialItem(junction_.vbiField, [this] {
+        if (!builtInDialog_)
+            builtInDialog_ = new BuiltInPotentialDialog(this, junction_.kind, junction_.vbiField);
+        builtInDialog_->openFor(junction_.entries());
+    });
+}
+
+void AnalysisWindow::runKeepingProfile(const std::function<void()>& run, const std::function<ProfileRun()>& computed)
+{
+    host_->beginRun();
+    try {
+        run();
+    } catch (...) {
+        // What the window now shows is no computed Run's.
+        if (host_->runWroteResults())
+            keepProfile(nullptr);
+        throw;
+    }
+    if (!host_->runWroteResults())
+        return;
+    auto profile = std::make_unique<ProfileRun>(computed());
+    // The band edges of the material and temperature last set from the
+    // doping (silicon at 300 K before).
+    const kav::semiconductor::Conditions conditions
+        = builtInDialog_ ? builtInDialog_->appliedConditions()
+                         : kav::semiconductor::conditions(kav::semiconductor::materials().front(),
+                                                          kav::semiconductor::kReferenceTemperature);
+    profile->material = QString::fromUtf8(conditions.material.label);
+    profile->temperature = conditions.temperature;
+    profile->bandGap = kav::semiconductor::bandGap(conditions.material, conditions.temperature);
+    keepProfile(std::move(profile));
+}
+
+void AnalysisWindow::keepProfile(std::unique_ptr<ProfileRun> run)
+{
+    profileRun_ = std::move(run);
+    if (profileWindow_)
+        profileWindow_->showRun(profileRun_.get());
+}
+
+void AnalysisWindow::FieldProfile1Click()
+{
+    if (!junction_.shape)
+        return; // a window without depletion layers
+    if (!profileWindow_) {
+        profileWindow_ = new ProfileWindow(this, *junction_.shape);
+        profileWindow_->showRun(profileRun_.get());
+    }
+    profileWindow_->show();
+    profileWindow_->raise();
+    profileWindow_->activateWindow();
 }
 
 void AnalysisWindow::closeEvent(QCloseEvent* event)

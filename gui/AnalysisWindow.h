@@ -1,5 +1,8 @@
 #pragma once
 
+#include "gui/BuiltInPotentialDialog.h"
+#include "gui/ProfileWindow.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <QPoint>
@@ -44,7 +47,8 @@ enum class NotesPage { Usage, History, Terms };
 // menu, DiagramMenu: "図を保存..." saves the diagram as PNG or SVG (the
 // whole drawing since Clear, trimmed to it, with or without a caption of
 // the inputs and a colour key; or the kept image as the window shows it),
-// "結果をコピー" puts the inputs and results on the clipboard.
+// "結果をコピー" puts the inputs and results on the clipboard, and
+// "電界・電位分布..." opens the profile window of the last computed Run.
 class AnalysisWindow : public QMainWindow {
     Q_OBJECT
 
@@ -68,6 +72,7 @@ public:
     void N3Click();           // notes window, terms of use
     void SavePicture1Click(); // "図を保存...": the diagram into a file
     void CopyResults1Click(); // "結果をコピー": inputs and results to the clipboard
+    void FieldProfile1Click(); // "電界・電位分布...": the profile window, kept up to date while open
 
     // What "結果をコピー" puts on the clipboard: one line per input and per
     // result field, "label<TAB>text<TAB>unit": the inputs and the type as
@@ -138,6 +143,24 @@ protected:
     // record.
     void clearDiagram(int extent, std::span<const int> results);
 
+    // The Run button's command: `run` makes the Run; once it has ended
+    // computed (results written, nothing raised) `computed` reads its layers
+    // from the window's record for the profile window. A Run that wrote
+    // results and then failed leaves no computed Run; a refused one keeps
+    // the last.
+    void runKeepingProfile(const std::function<void()>& run, const std::function<ProfileRun()>& computed);
+
+    // The junction of the profile window, and the diffusion-potential field
+    // whose context menu opens the dialog of BuiltInPotentialDialog with the
+    // window's entries as `entries` gives them at each opening.
+    struct Junction {
+        const kav::depletion::Shape* shape;
+        QLineEdit* vbiField;
+        BuiltInPotentialDialog::Junction kind;
+        std::function<BuiltInPotentialDialog::WindowEntries()> entries;
+    };
+    void setUpJunction(Junction junction);
+
     // A window's own button of the other diode type announces the switch.
     void announceDiodeTypeSwitch() { emit diodeTypeSwitchRequested(); }
 
@@ -177,6 +200,12 @@ private:
     QPoint position_;
     QMenu* diagramMenu_ = nullptr;
     std::vector<FieldLine> fieldLines_;
+
+    void keepProfile(std::unique_ptr<ProfileRun> run);
+    Junction junction_{};
+    std::unique_ptr<ProfileRun> profileRun_; // the last computed Run's; none without one
+    ProfileWindow* profileWindow_ = nullptr;
+    BuiltInPotentialDialog* builtInDialog_ = nullptr;
 };
 
 template <class Window>

@@ -1,6 +1,7 @@
 #include "gui/PictureFile.h"
 
 #include "common/Exceptions.h"
+#include "common/WholeFile.h"
 #include "gui/PngBytes.h"
 #include "gui/Translations.h"
 
@@ -11,13 +12,21 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QString>
 #include <QSvgGenerator>
 
-#include <memory>
+#include <cstring>
+#include <string_view>
 
 namespace {
+
+// `before`, the file's name and `after`: a message that quotes the name, and
+// says where, so that the error box can set it apart.
+[[noreturn]] void aboutFile(const QString& before, const QString& path, const QString& after)
+{
+    const std::string head = before.toStdString(), name = QDir::toNativeSeparators(path).toStdString();
+    throw kav::Exception(head + name + after.toStdString(), head.size(), name.size());
+}
 
 QByteArray svgOf(const QImage& image, const QString& title)
 {
@@ -41,9 +50,7 @@ QByteArray svgOf(const QImage& image, const QString& title)
 
 void cannotSavePicture(const QString& path, const QString& reason)
 {
-    throw kav::Exception(QStringLiteral("図を保存できません (%1): %2")
-                             .arg(QDir::toNativeSeparators(path), japaneseSystemError(reason))
-                             .toStdString());
+    aboutFile(QStringLiteral("図を保存できません ("), path, QStringLiteral("): ") + japaneseSystemError(reason));
 }
 
 PictureFileType pictureFileType(const QString& path)
@@ -53,8 +60,7 @@ PictureFileType pictureFileType(const QString& path)
         return PictureFileType::Png;
     if (suffix == QLatin1String("svg"))
         return PictureFileType::Svg;
-    throw kav::Exception(
-        QStringLiteral("拡張子が .png でも .svg でもありません: %1").arg(QDir::toNativeSeparators(path)).toStdString());
+    aboutFile(QStringLiteral("拡張子が .png でも .svg でもありません: "), path, QString());
 }
 
 QByteArray keptImageFile(const QImage& image, const QString& title, PictureFileType type, const QString& path)
@@ -69,19 +75,8 @@ QByteArray keptImageFile(const QImage& image, const QString& title, PictureFileT
 
 void writePictureFile(const QString& path, const QByteArray& bytes)
 {
-    // A new or regular file through a temporary one renamed at the end; a
-    // device or pipe (nothing to rename over) directly.
-    const QFileInfo target(path);
-    std::unique_ptr<QFileDevice> file;
-    if (target.exists() && !target.isFile())
-        file = std::make_unique<QFile>(path);
-    else
-        file = std::make_unique<QSaveFile>(path);
-    if (!file->open(QIODevice::WriteOnly))
-        cannotSavePicture(path, file->errorString());
-    if (file->write(bytes) != bytes.size())
-        cannotSavePicture(path, file->errorString());
-    auto* save = dynamic_cast<QSaveFile*>(file.get());
-    if (save ? !save->commit() : !file->flush())
-        cannotSavePicture(path, file->errorString());
+    if (const int failure
+        = kav::writeWholeFile(QFile::encodeName(path).toStdString(),
+                              std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        cannotSavePicture(path, QString::fromLocal8Bit(std::strerror(failure)));
 }

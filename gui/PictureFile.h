@@ -19,10 +19,10 @@ PictureFileType pictureFileType(const QString& path);
 // be encoded.
 QByteArray keptImageFile(const QImage& image, const QString& title, PictureFileType type, const QString& path);
 
-// Writes a saved picture's `bytes` to `path`. A regular file is replaced
-// only once the whole picture is written, so a failed save leaves it as it
-// was. Raises kav::Exception with a message for the user when the file
-// cannot be written.
+// Writes a saved picture's `bytes` to `path`, whole or not at all
+// (kav::writeWholeFile): a failed save leaves an existing file as it was.
+// Raises kav::Exception with a message for the user when the file cannot be
+// written.
 void writePictureFile(const QString& path, const QByteArray& bytes);
 
 // Raises the message for a picture that cannot be saved to `path`, for

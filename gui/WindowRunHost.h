@@ -33,6 +33,8 @@ public:
     void beginRun();
     // The results are gone (Clear): no record.
     void forgetRun();
+    // Whether the Run since beginRun has written a result.
+    bool runWroteResults() const { return committed_; }
     // The last Run's record, or nullptr.
     const Record* lastRun() const { return hasRecord_ ? &record_ : nullptr; }
 

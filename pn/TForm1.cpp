@@ -1,6 +1,7 @@
 #include "pn/TForm1.h"
 
 #include "gui/WindowRunHost.h"
+#include "pn/PnKind.h"
 #include "pn/PnRun.h"
 
 #include <QGuiApplication>
@@ -31,6 +32,11 @@ TForm1::TForm1(QWidget* parent) : AnalysisWindow(parent)
         {ui.Label16, ui.Label20, ui.Edit9, ui.Label27},
     });
 
+    // The diffusion potential from the doping of the two density fields.
+    setUpJunction({&kav::depletion::pnJunction, ui.Edit3, BuiltInPotentialDialog::Junction::Pn, [this] {
+                       return BuiltInPotentialDialog::WindowEntries{ui.Edit4->text(), ui.Edit5->text()};
+                   }});
+
     onClick(ui.Button1, &TForm1::Button1Click);
     onClick(ui.Button2, &TForm1::Button2Click);
     onChecked(ui.RadioButton2, &TForm1::RadioButton2Click);
@@ -38,8 +44,16 @@ TForm1::TForm1(QWidget* parent) : AnalysisWindow(parent)
 
 void TForm1::Button1Click()
 {
-    runHost().beginRun();
-    kav::RunPn(calculation_, runHost());
+    runKeepingProfile([this] { kav::RunPn(calculation_, runHost()); },
+                      [this] {
+                          ProfileRun run;
+                          kav::pnLayers(calculation_, run.layers);
+                          run.va = calculation_.Va;
+                          // The diagram's red: a forward voltage or zero.
+                          run.forward = calculation_.Va >= 0;
+                          run.kind = QStringLiteral("ｐｎ接合ダイオード");
+                          return run;
+                      });
 }
 
 void TForm1::Button2Click()

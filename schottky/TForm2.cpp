@@ -1,6 +1,7 @@
 #include "schottky/TForm2.h"
 
 #include "gui/WindowRunHost.h"
+#include "schottky/SchottkyKind.h"
 #include "schottky/SchottkyRun.h"
 
 TForm2::TForm2(QWidget* parent) : AnalysisWindow(parent)
@@ -24,6 +25,14 @@ TForm2::TForm2(QWidget* parent) : AnalysisWindow(parent)
         {ui.Label14, ui.Label16, ui.Edit9, ui.Label19},
     });
 
+    // The diffusion potential from the doping of the chosen type's density.
+    setUpJunction({&kav::depletion::schottkyJunction, ui.Edit2, BuiltInPotentialDialog::Junction::Schottky, [this] {
+                       return BuiltInPotentialDialog::WindowEntries{ui.Edit4->text(), ui.Edit6->text(),
+                                                                    ui.RadioButton4->isChecked()
+                                                                        ? kav::semiconductor::DopingType::P
+                                                                        : kav::semiconductor::DopingType::N};
+                   }});
+
     onClick(ui.Button1, &TForm2::Button1Click);
     onClick(ui.Button2, &TForm2::Button2Click);
     onChecked(ui.RadioButton1, &TForm2::RadioButton1Click);
@@ -33,8 +42,19 @@ TForm2::TForm2(QWidget* parent) : AnalysisWindow(parent)
 
 void TForm2::Button1Click()
 {
-    runHost().beginRun();
-    kav::RunSchottky(calculation_, runHost());
+    runKeepingProfile([this] { kav::RunSchottky(calculation_, runHost()); },
+                      [this] {
+                          // The branch the Run took: the type its radio buttons read.
+                          const bool nType = runHost().lastRun()->radios.value(kav::schottky::kNTypeRadio);
+                          ProfileRun run;
+                          kav::schottkyLayers(calculation_, nType, run.layers);
+                          run.va = calculation_.Va;
+                          // The diagram's red: a forward voltage only.
+                          run.forward = calculation_.Va > 0;
+                          run.kind = QStringLiteral("ショットキー接合ダイオード (%1)")
+                                         .arg((nType ? ui.RadioButton3 : ui.RadioButton4)->text());
+                          return run;
+                      });
 }
 
 void TForm2::Button2Click()

@@ -50,7 +50,7 @@ constexpr std::array<std::string_view, 36> kEdges{
 };
 
 // Texts that are not numbers, or only look like one.
-constexpr std::array<std::string_view, 26> kInvalid{
+constexpr std::array<std::string_view, 28> kInvalid{
     "",
     " ",
     "\t1",
@@ -77,6 +77,8 @@ constexpr std::array<std::string_view, 26> kInvalid{
     "1e1e1",
     "1.5.",
     "&amp;",
+    "\u05d0\u05d1 1", // right to left letters
+    "1\u202e2\u2069", // a right-to-left override and the end of an isolate
 };
 
 // Character pools for junk: number-like characters (junk may well be a

@@ -4,6 +4,7 @@
 #include "common/Extended.h"
 #include "common/Messages.h"
 #include "common/RecordingHost.h"
+#include "gui/Command.h"
 #include "pn/PnRun.h"
 #include "schottky/SchottkyRun.h"
 #include "app/Globals.h"
@@ -196,6 +197,7 @@ void WindowSoak::run(QWidget* form, bool pn)
         host.radios[kav::schottky::kPTypeRadio] = control<QRadioButton>(form, "RadioButton4")->isChecked();
     }
     std::string error, errorKind;
+    std::size_t quotedAt = std::string::npos, quotedLength = 0;
     kav::fpu::resetEnvironment();
     try {
         if (pn) {
@@ -208,6 +210,8 @@ void WindowSoak::run(QWidget* form, bool pn)
     } catch (const kav::EConvertError& e) {
         error = e.message();
         errorKind = "conversion error";
+        quotedAt = e.quotedAt();
+        quotedLength = e.quotedLength();
     } catch (const kav::Exception& e) {
         error = errorKind = e.message();
     } catch (const std::exception& e) {
@@ -223,8 +227,7 @@ void WindowSoak::run(QWidget* form, bool pn)
             expected.push_back({"math", QString::fromStdString(m.text), programFileNameText(), nullptr});
     }
     if (!errorKind.empty())
-        expected.push_back(
-            {"error", QString::fromStdString(kav::errorDialogText(error)), applicationTitleText(), nullptr});
+        expected.push_back({"error", errorBoxText(error, quotedAt, quotedLength), applicationTitleText(), nullptr});
 
     // The Run in the window.
     ++counts_.runs;

@@ -15,6 +15,11 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator statistics (GCC ships no header for them).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +84,18 @@ long residentKb()
 double mb(long kb)
 {
     return kb / 1024.0;
+}
+
+// The bytes of the heap in use, where the sanitizer's allocator can say:
+// resident memory that grows while this stays flat is the allocator's and
+// its bookkeeping's, not the program's.
+long heapInUseKb()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return -1;
+#endif
 }
 
 // The offscreen platform says, at every window switch, that it cannot raise
@@ -156,17 +173,19 @@ int main(int argc, char** argv)
     fixedCases(soak);
     const long fixedRuns = soak.counts().runs;
 
-    std::vector<long> samples;
+    std::vector<long> samples, heapSamples;
     const long every = options.runs / options.samples > 0 ? options.runs / options.samples : 1;
     long nextSample = fixedRuns;
     while (soak.counts().runs < fixedRuns + options.runs) {
         if (soak.counts().runs >= nextSample) {
             samples.push_back(residentKb());
+            heapSamples.push_back(heapInUseKb());
             nextSample += every;
         }
         soak.step();
     }
     samples.push_back(residentKb());
+    heapSamples.push_back(heapInUseKb());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     const WindowSoak::Counts& c = soak.counts();
@@ -187,6 +206,12 @@ int main(int argc, char** argv)
     for (long s : samples)
         std::printf(" %.1f", mb(s));
     std::printf("\n");
+    if (heapSamples.front() >= 0) {
+        std::printf("heap in use (MB, at the same Runs):");
+        for (long s : heapSamples)
+            std::printf(" %.1f", mb(s));
+        std::printf("\n");
+    }
 
     if (c.mismatches > 0) {
         std::printf("MISMATCHES: %ld (seed %llu)\n", c.mismatches, static_cast<unsigned long long>(options.seed));

@@ -5,6 +5,7 @@
 
 #include "common/Semiconductor.h"
 #include "tests/MpfrReal.h"
+#include "tests/SemiconductorReference.h"
 
 #include <gtest/gtest.h>
 
@@ -21,38 +22,7 @@ using mpfrreal::relativeError;
 
 constexpr double kTolerance = 1e-12;
 
-// The literature's values: Varshni parameters (Thurmond 1975), Nc and Nv
-// at 300 K (Sze & Ng 2007), nᵢ at 300 K by source.
-struct Params {
-    const char* name;
-    double eg0, alpha, beta, chi, nc300, nv300;
-};
-constexpr Params kSi{"si", 1.17, 4.73e-4, 636, 4.05, 2.86e19, 2.66e19};
-constexpr Params kGe{"ge", 0.7437, 4.774e-4, 235, 4.0, 1.04e19, 6.0e18};
-constexpr Params kGaAs{"gaas", 1.519, 5.405e-4, 204, 4.07, 4.7e17, 9.0e18};
-
-Real kTq(double T)
-{
-    return Real(1.380649e-23) * Real(T) / Real(1.602e-19);
-}
-Real eg(const Params& p, double T)
-{
-    return Real(p.eg0) - Real(p.alpha) * Real(T) * Real(T) / (Real(T) + Real(p.beta));
-}
-Real threeHalves(double T)
-{
-    const Real t = Real(T) / Real(300);
-    return t * sqrt(t);
-}
-Real ni(const Params& p, double ni300, double T)
-{
-    return Real(ni300) * threeHalves(T) * exp(-(eg(p, T) / kTq(T) - eg(p, 300) / kTq(300)) / Real(2));
-}
-
-const Params& paramsOf(std::string_view name)
-{
-    return name == "si" ? kSi : name == "ge" ? kGe : kGaAs;
-}
+using namespace semiref;
 
 Conditions conditionsFor(const char* material, double T, const char* model)
 {

@@ -1,7 +1,9 @@
 #include "tools/CalcCommandLine.h"
 
+#include "tools/CalcBatch.h"
 #include "tools/CalcPhysicsOptions.h"
 #include "tools/HelpText.h"
+#include "tools/JsonLine.h"
 #include "tools/Suggestion.h"
 
 #include <algorithm>
@@ -318,6 +320,42 @@ constexpr Option kCvPlot{"plot", true, "--plot FILE",
                          "them, as SVG or PNG by the file name's ending; - for the PNG on standard output, in place "
                          "of the output",
                          setPlot};
+
+// A number of bytes: digits, then K, M or G for 2^10, 2^20 or 2^30.
+std::string readByteCount(const std::string& text, std::size_t& bytes, std::size_t most)
+{
+    std::size_t value = 0, i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && value <= most; ++i)
+        value = value * 10 + static_cast<std::size_t>(text[i] - '0');
+    int shift = 0;
+    if (i + 1 == text.size())
+        shift = text[i] == 'K' || text[i] == 'k'   ? 10
+                : text[i] == 'M' || text[i] == 'm' ? 20
+                : text[i] == 'G' || text[i] == 'g' ? 30
+                                                   : -1;
+    else if (i != text.size())
+        shift = -1;
+    if (i == 0 || shift < 0 || value == 0 || value > (most >> shift))
+        return "a number of bytes from 1 to " + std::to_string(most >> 30) + "G";
+    bytes = value << shift;
+    return "";
+}
+
+constexpr Option kBatchNoDrawing{"no-drawing", false, "--no-drawing", "answers without the Runs' drawings",
+                                 [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
+                                     cl.batch.drawing = false;
+                                     return "";
+                                 }};
+constexpr Option kMaxLine{
+    "max-line", true, "--max-line BYTES",
+    "the longest line read, newline aside (default 1M; K, M\n"
+    "or G may follow the number, at most 1G); a longer one is\n"
+    "answered invalid_request without being held",
+    [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+        const std::string error = readByteCount(value, cl.batch.maxLineBytes, BatchOptions::kMaxMaxLineBytes);
+        return error.empty() ? "" : "--max-line takes " + error + ", not '" + excerpt(value) + "'";
+    }};
+
 // Two lists of options as one.
 template <std::size_t A, std::size_t B>
 constexpr std::array<const Option*, A + B> joined(const std::array<const Option*, A>& a,
@@ -343,6 +381,8 @@ constexpr auto kVbiOptions = joined(kSemiconductorOptions, std::array<const Opti
 constexpr auto kProfileOptions
     = joined(std::array<const Option*, 4>{&kPointsOption, &kRangeOption, &kProfilePlot, &kVbiFromDopingOption},
              joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson}));
+
+constexpr const Option* kBatchOptions[] = {&kBatchNoDrawing, &kMaxLine};
 
 constexpr ExitStatus kRunExits[]
     = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage, ExitStatus::Rejected, ExitStatus::Error};
@@ -521,8 +561,8 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
         return usageErrorLine("only one picture can go to standard output (-)");
     for (const KindInput* input : inputsGiven) {
         if (!kind.reads(*input, cl.request.type))
-            return usageErrorLine("option '--" + std::string(input->name) + "' belongs to " + input->type
-                                  + "-type (--type " + input->type + "), not to " + cl.request.type->name + "-type");
+            return usageErrorLine(notReadByType(*input, *cl.request.type, "option '--" + std::string(input->name) + "'",
+                                                "--type " + std::string(input->type)));
     }
     // An input that every voltage would read in vain is one mistake, not
     // one error per row.
@@ -657,15 +697,52 @@ CommandLine parseProfile(const Command& command, std::span<const std::string> ar
     return parseKindCommand(command, args, Format::Csv, profilePhysicsError);
 }
 
-// batch, without arguments.
-CommandLine parseBatch(const Command&, std::span<const std::string> args)
+// batch [options] [FILE|-]
+CommandLine parseBatch(const Command& command, std::span<const std::string> args)
 {
-    for (const std::string& arg : args.subspan(1)) {
-        if (isHelp(arg))
-            return help();
-        return usageErrorLine("batch takes no arguments, got '" + arg + "'");
-    }
     CommandLine cl;
+    OptionsSeen seen;
+    std::set<std::string> given;
+    bool inputGiven = false, optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && isHelp(arg))
+            return help();
+        if (optionsEnded || arg.rfind("--", 0) != 0) {
+            if (inputGiven)
+                return usageErrorLine("batch reads one file, got '" + excerpt(cl.batchInput) + "' and '" + excerpt(arg)
+                                      + "'");
+            cl.batchInput = arg;
+            inputGiven = true;
+            continue;
+        }
+        std::string name = arg.substr(2), value;
+        bool hasValue = false;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+            hasValue = true;
+        }
+        const Option* option = findOption(command, name);
+        if (option == nullptr)
+            return usageErrorLine("unknown option '--" + excerpt(name) + "' for batch"
+                                  + didYouMean("--" + name, optionNames(command, nullptr)));
+        if (!given.insert(name).second)
+            return usageErrorLine("option '--" + name + "' given more than once");
+        if (!option->takesValue && hasValue)
+            return usageErrorLine("option '--" + name + "' takes no value");
+        if (option->takesValue && !hasValue) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                return usageErrorLine("option '--" + name + "' needs a value");
+            value = args[++i];
+        }
+        if (std::string error = option->apply(cl, seen, value); !error.empty())
+            return usageErrorLine(error);
+    }
     cl.action = CommandLine::Action::Command;
     return cl;
 }
@@ -743,16 +820,29 @@ std::string cvHelp()
 
 std::string batchHelp()
 {
-    return R"(batch reads JSON Lines from standard input, one request per line:
+    const auto n = [](std::size_t v) { return std::to_string(v); };
+    return R"(batch reads JSON Lines from FILE, or from standard input when FILE is "-"
+or left out, one request per line:
   {"kind": "pn", "inputs": {"area": "0.1", "va": "-5"}}
-  {"kind": "schottky", "type": "p", "inputs": {"na": "1e17"}}
-("type" defaults to "n", missing inputs take their defaults, input values
-must be strings, no member may be given twice, nesting is at most 8 levels)
-and writes one JSON object per input line, in order. A line
-that is not a valid request, an empty line included, gives
-  {"status": "invalid_request", "error": "..."}
-and the batch goes on.
-)";
+  {"kind": "schottky", "type": "p", "inputs": {"na": 1e17}, "id": 7}
+)"
+           + wrapped(
+               "and writes one JSON object per input line, in order. \"type\" defaults to \"n\"; missing inputs "
+               "take their defaults; an input's value is its text, or a JSON number, which stands for the text it "
+               "is written as (1e17 for \"1e17\", -0 for \"-0\"); an input that the chosen type does not read "
+               "is an error; \"id\" (a string, or a whole number of at most 15 digits) comes first in the line's "
+               "answer. A line that is not a "
+               "valid request, an empty line included, gives")
+           + R"(  {"status": "invalid_request", "error": "..."}
+)"
+           + wrapped("(with its \"id\" when that could be read), and the batch goes on. A line is one JSON object and "
+                     "nothing else: a NUL byte, a byte that is not UTF-8 or anything else outside JSON makes it "
+                     "invalid, and so does a UTF-8 byte-order mark, except one at the very start of the input, which "
+                     "is skipped. No member may be given twice; nesting is at most "
+                     + n(JsonLine::kMaxDepth) + " levels, one object or array holds at most " + n(JsonLine::kMaxWidth)
+                     + " members or elements, and a line at most " + n(JsonLine::kMaxValues)
+                     + " values. An error quotes at most 64 bytes of what it was sent; a message of a Run longer than "
+                     + n(Batch::kMaxMessageBytes) + " bytes (one quoting a long text) is shortened in the middle.");
 }
 
 // --- The table ---
@@ -775,14 +865,8 @@ const Command kCommands[] = {
     {"profile", "KIND [inputs]",
      "writes the charge, field, potential and band edges across the depletion layers (profile)", kProfileOptions,
      parseProfile, profileHelp, profileCommand, kRunExits, nullptr, true},
-    {"batch",
-     "< requests.jsonl",
-     "answers JSON requests line by line (batch)",
-     {},
-     parseBatch,
-     batchHelp,
-     batchCommand,
-     kBatchExits,
+    {"batch", "[FILE|-]", "answers JSON requests line by line (batch)", kBatchOptions, parseBatch, batchHelp,
+     batchCommand, kBatchExits,
      "batch exits 0 unless its input cannot be read or its output cannot be written (1); each line's status is "
      "in its answer."},
 };

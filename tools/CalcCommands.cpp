@@ -3,10 +3,13 @@
 #include "tools/BatchPipe.h"
 #include "tools/CalcImages.h"
 #include "tools/Progress.h"
-#include "tools/WholeFile.h"
+#include "common/WholeFile.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -170,9 +173,9 @@ ExitStatus sweepCommand(const CommandLine& cl)
         std::cerr << fitLines(*fit);
     }
     if (fit && !cl.fitFile.empty()) {
-        std::string error;
-        if (!writeWholeFile(cl.fitFile, writer.fit(*fit, cl.output), error)) {
-            std::cerr << "kavrelon-calc: cannot write " << terminalSafe(cl.fitFile) << ": " << error << '\n';
+        if (const int failure = writeWholeFile(cl.fitFile, writer.fit(*fit, cl.output))) {
+            std::cerr << "kavrelon-calc: cannot write " << terminalSafe(cl.fitFile) << ": " << std::strerror(failure)
+                      << '\n';
             files = false;
         }
     }
@@ -195,14 +198,26 @@ ExitStatus sweepCommand(const CommandLine& cl)
     return worst == Status::Rejected && cl.strict ? ExitStatus::Rejected : ExitStatus::Computed;
 }
 
-ExitStatus batchCommand(const CommandLine&)
+ExitStatus batchCommand(const CommandLine& cl)
 {
+    const bool fromFile = cl.batchInput != "-";
+    const int in = fromFile ? ::open(cl.batchInput.c_str(), O_RDONLY | O_CLOEXEC) : 0;
+    if (in < 0) {
+        std::cerr << "kavrelon-calc: cannot read " << terminalSafe(cl.batchInput) << ": " << std::strerror(errno)
+                  << '\n';
+        return ExitStatus::CannotWrite;
+    }
     std::cout.flush(); // nothing is pending, but the descriptor is shared
-    switch (runBatch(0, 1)) {
+    const BatchEnd end = runBatch(in, 1, cl.batch);
+    const int readError = errno;
+    if (fromFile)
+        ::close(in);
+    switch (end) {
     case BatchEnd::Done:
         return ExitStatus::Computed;
     case BatchEnd::CannotRead:
-        std::cerr << "kavrelon-calc: cannot read standard input\n";
+        std::cerr << "kavrelon-calc: cannot read " << (fromFile ? terminalSafe(cl.batchInput) : "standard input")
+                  << ": " << std::strerror(readError) << '\n';
         return ExitStatus::CannotWrite;
     case BatchEnd::CannotWrite:
         std::cerr << "kavrelon-calc: cannot write standard output\n";

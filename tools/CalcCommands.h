@@ -4,6 +4,7 @@
 // (CalcCommandLine.h): its output on standard output, its messages on
 // standard error, its exit status.
 
+#include "tools/BatchPipe.h"
 #include "tools/CalcBuiltIn.h"
 #include "tools/CalcOutput.h"
 #include "tools/CalcProfile.h"
@@ -46,6 +47,8 @@ struct CommandLine {
     CvSettings cv;                     // cv only
     std::vector<PictureFile> pictures; // a Run's band diagram's files; "-" for standard output
     ImageOptions image;                // how the pictures and plots are drawn
+    BatchOptions batch;                // batch only
+    std::string batchInput = "-";      // batch only: the file of requests, "-" for standard input
     BuiltInOptions builtIn;            // vbi; a Run's and a profile's --vbi-from-doping
     ProfileRequest profile;            // profile only; its plot goes to `plotFile`
     bool fullVersion = false;
@@ -59,7 +62,7 @@ ExitStatus runCommand(const CommandLine& cl);
 ExitStatus sweepCommand(const CommandLine& cl);
 // Measured C–V data from a file or standard input, analysed.
 ExitStatus cvCommand(const CommandLine& cl);
-// Requests from standard input, answers on standard output.
+// Requests from a file or standard input, answers on standard output.
 ExitStatus batchCommand(const CommandLine& cl);
 
 // Writes `text` to standard output; false (and said on standard error) if

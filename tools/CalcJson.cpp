@@ -3,12 +3,9 @@
 #include "tools/CalcOutput.h"
 #include "tools/JsonWriter.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +13,7 @@ namespace kav::calc {
 
 namespace {
 
-constexpr int kMaxRequestDepth = 8;    // a request needs two levels
-constexpr std::size_t kMaxInputs = 16; // of a kind, for the usual reader
+constexpr std::size_t kMaxInputs = 16; // of a kind
 
 // Room for the members of an object that are not its strings or numbers.
 constexpr std::size_t kFrameRoom = 128;
@@ -87,173 +83,6 @@ void writeKind(JsonWriter& w, const Request& request)
         w.string(request.type->name);
     }
 }
-
-// What an error message quotes of the request: an excerpt, never all of it.
-std::string bounded(std::string_view text)
-{
-    return excerpt(text);
-}
-
-// A member name or text as a JSON string, bounded.
-std::string jsonQuoted(std::string_view text)
-{
-    const std::string shown = bounded(text);
-    TextBuffer out;
-    JsonWriter w(out.reserve(JsonWriter::stringRoom(shown)));
-    w.string(shown);
-    out.commit(w.end());
-    return out.str();
-}
-
-// --- Reading ---
-
-std::string jsonTypeName(const nlohmann::json& j)
-{
-    return j.type_name(); // "number", "array", ...
-}
-
-// A bad value in an error message: strings quoted and bounded, numbers,
-// booleans and null as JSON writes them, containers by their type alone.
-std::string echo(const nlohmann::json& value)
-{
-    if (value.is_string())
-        return jsonQuoted(value.get<std::string>());
-    if (value.is_structured())
-        return jsonTypeName(value);
-    if (value.is_boolean())
-        return value.get<bool>() ? "true" : "false";
-    if (value.is_null())
-        return "null";
-    char text[JsonWriter::kNumberRoom];
-    JsonWriter w(text);
-    if (value.is_number_unsigned())
-        w.integer(value.get<std::uint64_t>());
-    else if (value.is_number_integer())
-        w.integer(value.get<std::int64_t>());
-    else
-        w.number(value.get<double>());
-    return std::string(text, w.end());
-}
-
-// A reader of requests in their usual form: one object of "kind", "type"
-// and "inputs", every string plain printable ASCII without escapes, no
-// member twice, every name known. Anything else it leaves to the library
-// parser, which then also finds the error and says what it is.
-class UsualRequestReader {
-public:
-    explicit UsualRequestReader(std::string_view line) : line_(line) {}
-
-    // True with `request` set to the line's request; false (and `request`
-    // as it was) where the line is not in the usual form.
-    bool read(Request& request)
-    {
-        std::string_view kindName, typeName;
-        bool kindSeen = false, typeSeen = false, inputsSeen = false;
-        std::array<std::pair<std::string_view, std::string_view>, kMaxInputs> inputs;
-        std::size_t inputCount = 0;
-        if (!take('{'))
-            return false;
-        do {
-            std::string_view key;
-            if (!string(key) || !take(':'))
-                return false;
-            if (key == "kind" && !kindSeen) {
-                kindSeen = true;
-                if (!string(kindName))
-                    return false;
-            } else if (key == "type" && !typeSeen) {
-                typeSeen = true;
-                if (!string(typeName))
-                    return false;
-            } else if (key == "inputs" && !inputsSeen) {
-                inputsSeen = true;
-                if (!take('{'))
-                    return false;
-                if (!take('}')) {
-                    do {
-                        std::string_view name, text;
-                        if (inputCount == inputs.size() || !string(name) || !take(':') || !string(text))
-                            return false;
-                        inputs[inputCount++] = {name, text};
-                    } while (take(','));
-                    if (!take('}'))
-                        return false;
-                }
-            } else {
-                return false;
-            }
-        } while (take(','));
-        if (!take('}') || (skipSpace(), at_ != line_.size()) || !kindSeen)
-            return false;
-
-        const DiodeKind* kind = findKind(kindName);
-        if (kind == nullptr || kind->inputs.size() > kMaxInputs)
-            return false;
-        const KindType* type = kind->types.empty() ? nullptr : &kind->types[0];
-        if (typeSeen) {
-            type = kind->types.empty() ? nullptr : kind->findType(typeName);
-            if (type == nullptr)
-                return false;
-        }
-        std::array<std::string_view, kMaxInputs> texts;
-        std::array<bool, kMaxInputs> given{};
-        for (std::size_t i = 0; i < inputCount; ++i) {
-            const KindInput* input = kind->findInput(inputs[i].first);
-            if (input == nullptr)
-                return false;
-            const auto at = static_cast<std::size_t>(input - kind->inputs.data());
-            if (given[at])
-                return false; // given twice
-            given[at] = true;
-            texts[at] = inputs[i].second;
-        }
-
-        request.kind = kind;
-        request.type = type;
-        request.texts.resize(kind->inputs.size());
-        for (std::size_t i = 0; i < kind->inputs.size(); ++i)
-            request.texts[i].assign(given[i] ? texts[i] : std::string_view(kind->inputs[i].defaultText));
-        return true;
-    }
-
-private:
-    void skipSpace()
-    {
-        while (at_ < line_.size()
-               && (line_[at_] == ' ' || line_[at_] == '\t' || line_[at_] == '\n' || line_[at_] == '\r'))
-            ++at_;
-    }
-    bool take(char c)
-    {
-        skipSpace();
-        if (at_ < line_.size() && line_[at_] == c) {
-            ++at_;
-            return true;
-        }
-        return false;
-    }
-    // A string of printable ASCII without escapes.
-    bool string(std::string_view& text)
-    {
-        if (!take('"'))
-            return false;
-        const std::size_t start = at_;
-        for (; at_ < line_.size(); ++at_) {
-            const char c = line_[at_];
-            if (c == '"') {
-                text = line_.substr(start, at_ - start);
-                ++at_;
-                return true;
-            }
-            if (c < 0x20 || c > 0x7e || c == '\\')
-                return false;
-        }
-        return false;
-    }
-
-    std::string_view line_;
-    std::size_t at_ = 0;
-};
 
 // "inputs":{name:text,...}: the inputs the chosen type's Run reads, the
 // applied voltage as `voltage` where one is given (a sweep's range).
@@ -337,11 +166,12 @@ private:
 
 } // namespace
 
-void appendRunJson(TextBuffer& out, const Request& request, const Result& r, bool drawing, bool inputs)
+void appendRunJson(TextBuffer& out, const Request& request, const Result& r, bool drawing, bool inputs,
+                   std::string_view id)
 {
     const DiodeKind& kind = *request.kind;
-    std::size_t room = kFrameRoom + kindRoom(request) + resultsRoom(kind, r) + messagesRoom(r) + depletionJsonRoom(kind)
-                       + annexJsonRoom(r.annexes);
+    std::size_t room = kFrameRoom + id.size() + kindRoom(request) + resultsRoom(kind, r) + messagesRoom(r)
+                       + depletionJsonRoom(kind) + annexJsonRoom(r.annexes);
     if (inputs)
         room += inputsRoom(request, {});
     for (const PixelField& f : kind.pixels)
@@ -352,6 +182,8 @@ void appendRunJson(TextBuffer& out, const Request& request, const Result& r, boo
 
     JsonWriter w(out.reserve(room));
     w << '{';
+    if (!id.empty())
+        w << "\"id\":" << id << ',';
     writeKind(w, request);
     if (inputs) {
         w << ',';
@@ -432,10 +264,13 @@ void appendSweepJson(TextBuffer& out, const Sweep& sweep, const std::optional<Fi
     appendSweepJsonTail(out, fit);
 }
 
-void appendInvalidRequestJson(TextBuffer& out, std::string_view error)
+void appendInvalidRequestJson(TextBuffer& out, std::string_view error, std::string_view id)
 {
-    JsonWriter w(out.reserve(kFrameRoom + JsonWriter::stringRoom(error)));
-    w << "{\"status\":\"invalid_request\",\"error\":";
+    JsonWriter w(out.reserve(kFrameRoom + id.size() + JsonWriter::stringRoom(error)));
+    w << '{';
+    if (!id.empty())
+        w << "\"id\":" << id << ',';
+    w << "\"status\":\"invalid_request\",\"error\":";
     w.string(error) << '}';
     out.commit(w.end());
 }
@@ -463,86 +298,132 @@ std::string fitJson(const Fit& fit, const OutputOptions&)
     return out.str();
 }
 
-std::optional<Request> readUsualRequest(std::string_view line)
+namespace {
+
+using Type = JsonLine::Type;
+
+// A value in an error message: strings and numbers as excerpts, true, false
+// and null as they are, containers by their type alone.
+std::string echo(const JsonLine::Value& value)
 {
-    Request request;
-    if (!UsualRequestReader(line).read(request))
-        return std::nullopt;
-    return request;
+    switch (value.type) {
+    case Type::String:
+        return quotedExcerpt(value.text);
+    case Type::Number: {
+        const std::string quoted = quotedExcerpt(value.text); // only ASCII, nothing escaped
+        return quoted.substr(1, quoted.size() - 2);
+    }
+    default:
+        return JsonLine::typeName(value.type);
+    }
 }
 
-Request readRequestWithLibrary(std::string_view line)
+// The JSON text of a request's "id", to be echoed: a string written anew; a
+// whole number of at most 15 digits as it was written, which every reader
+// of JSON reads back exactly (a double holds it). Any other number could
+// come back as another one, or not at all (1e4005).
+std::string idJson(const JsonLine::Value& value)
 {
-    if (line.find_first_not_of(" \t\r") == std::string_view::npos)
+    constexpr std::size_t kMaxIdDigits = 15;
+    if (value.type == Type::Number) {
+        const std::string_view digits = value.text.substr(value.text[0] == '-' ? 1 : 0);
+        if (digits.size() <= kMaxIdDigits && digits.find_first_not_of("0123456789") == std::string_view::npos)
+            return std::string(value.text);
+        throw RequestError("\"id\" must be a string or a whole number of at most " + std::to_string(kMaxIdDigits)
+                           + " digits, got " + echo(value));
+    }
+    if (value.type != Type::String)
+        throw RequestError("\"id\" must be a string or a whole number, got "
+                           + std::string(JsonLine::typeName(value.type)));
+    TextBuffer out;
+    JsonWriter w(out.reserve(JsonWriter::stringRoom(value.text)));
+    w.string(value.text);
+    out.commit(w.end());
+    return out.str();
+}
+
+} // namespace
+
+void readRequest(JsonLine& json, std::string_view line, Request& request, std::string& id)
+{
+    id.clear();
+    if (line.find_first_not_of(" \t\r\n") == std::string_view::npos)
         throw RequestError("empty line");
-
-    // A request is an object holding one object of strings: anything nested
-    // deeper is refused while parsing, before it is built, and a member named
-    // twice is an error rather than "last one wins".
-    std::vector<std::set<std::string>> membersSeen;
-    const auto guard = [&membersSeen](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxRequestDepth)
-            throw RequestError("nested deeper than " + std::to_string(kMaxRequestDepth) + " levels");
-        if (event == Event::object_start)
-            membersSeen.emplace_back();
-        else if (event == Event::object_end)
-            membersSeen.pop_back();
-        else if (event == Event::key && !membersSeen.back().insert(parsed.get<std::string>()).second)
-            throw RequestError("member " + jsonQuoted(parsed.get<std::string>()) + " given more than once");
-        return true;
-    };
-
-    nlohmann::json j;
     try {
-        j = nlohmann::json::parse(line, guard);
-    } catch (const nlohmann::json::exception& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at ..."
-        // or "[json.exception.out_of_range.406] number overflow parsing ...".
-        std::string what = e.what();
-        const auto end = what.find("] ");
-        throw RequestError("not JSON: " + bounded(end == std::string::npos ? what : what.substr(end + 2)));
+        json.read(line);
+    } catch (const JsonLineError& e) {
+        throw RequestError(e.what());
     }
-    if (!j.is_object())
-        throw RequestError("a request must be a JSON object, got " + jsonTypeName(j));
+    const std::span<const JsonLine::Value> v = json.values();
+    if (v[0].type != Type::Object)
+        throw RequestError(std::string("a request must be a JSON object, got ") + JsonLine::typeName(v[0].type));
 
-    const auto kind = j.find("kind");
-    if (kind == j.end())
+    // The id first: an answer that says the request is wrong still names it.
+    std::size_t kindAt = 0;
+    json.forEachChild(0, [&](std::size_t i) {
+        if (v[i].name == "id")
+            id = idJson(v[i]);
+        else if (v[i].name == "kind")
+            kindAt = i;
+    });
+    if (kindAt == 0)
         throw RequestError("\"kind\" is missing");
-    const DiodeKind* k = kind->is_string() ? findKind(kind->get<std::string>()) : nullptr;
-    if (k == nullptr)
-        throw RequestError("unknown kind " + echo(*kind) + " (" + kindNames() + ")");
-    Request request(*k);
+    const DiodeKind* kind = v[kindAt].type == Type::String ? findKind(v[kindAt].text) : nullptr;
+    if (kind == nullptr)
+        throw RequestError("unknown kind " + echo(v[kindAt]) + " (" + kindNames() + ")");
+    if (kind->inputs.size() > kMaxInputs)
+        throw std::logic_error("a diode kind with more inputs than a request can hold");
 
-    for (const auto& [key, value] : j.items()) {
-        if (key == "kind")
-            continue;
-        if (key == "type" && !k->types.empty()) {
-            request.type = value.is_string() ? k->findType(value.get<std::string>()) : nullptr;
-            if (request.type == nullptr)
-                throw RequestError("unknown type " + echo(value) + " (" + typeNames(*k) + ")");
-        } else if (key == "inputs") {
-            if (!value.is_object())
-                throw RequestError("\"inputs\" must be an object, got " + jsonTypeName(value));
-            for (const auto& [name, text] : value.items()) {
-                if (k->findInput(name) == nullptr)
-                    throw RequestError("unknown input " + jsonQuoted(name) + " for " + k->name);
-                if (!text.is_string())
-                    throw RequestError("input " + jsonQuoted(name) + " must be a string (the field's text), got "
-                                       + jsonTypeName(text));
-                request.set(name, text.get<std::string>());
-            }
+    const KindType* type = kind->types.empty() ? nullptr : &kind->types[0];
+    std::array<std::string_view, kMaxInputs> texts;
+    std::array<bool, kMaxInputs> given{};
+    json.forEachChild(0, [&](std::size_t i) {
+        const std::string_view name = v[i].name;
+        if (name == "kind" || name == "id")
+            return;
+        if (name == "type" && !kind->types.empty()) {
+            type = v[i].type == Type::String ? kind->findType(v[i].text) : nullptr;
+            if (type == nullptr)
+                throw RequestError("unknown type " + echo(v[i]) + " (" + typeNames(*kind) + ")");
+        } else if (name == "inputs") {
+            if (v[i].type != Type::Object)
+                throw RequestError(std::string("\"inputs\" must be an object, got ") + JsonLine::typeName(v[i].type));
+            json.forEachChild(i, [&](std::size_t j) {
+                const KindInput* input = kind->findInput(v[j].name);
+                if (input == nullptr)
+                    throw RequestError("unknown input " + quotedExcerpt(v[j].name) + " for " + kind->name);
+                // A number stands for the text it is written as: -5, 1e17.
+                if (v[j].type != Type::String && v[j].type != Type::Number)
+                    throw RequestError("input " + quotedExcerpt(v[j].name)
+                                       + " must be a string (the field's text) or a number, got "
+                                       + JsonLine::typeName(v[j].type));
+                const auto at = static_cast<std::size_t>(input - kind->inputs.data());
+                texts[at] = v[j].text;
+                given[at] = true;
+            });
         } else {
-            throw RequestError("unknown member " + jsonQuoted(key) + " for " + k->name);
+            throw RequestError("unknown member " + quotedExcerpt(name) + " for " + kind->name);
         }
+    });
+    for (std::size_t i = 0; i < kind->inputs.size(); ++i) {
+        const KindInput& input = kind->inputs[i];
+        if (given[i] && !kind->reads(input, type))
+            throw RequestError(notReadByType(input, *type, "input \"" + std::string(input.name) + "\"",
+                                             "\"type\": \"" + std::string(input.type) + "\""));
     }
-    return request;
+
+    request.kind = kind;
+    request.type = type;
+    request.texts.resize(kind->inputs.size());
+    for (std::size_t i = 0; i < kind->inputs.size(); ++i)
+        request.texts[i].assign(given[i] ? texts[i] : std::string_view(kind->inputs[i].defaultText));
 }
 
 void readRequest(std::string_view line, Request& request)
 {
-    if (!UsualRequestReader(line).read(request))
-        request = readRequestWithLibrary(line);
+    JsonLine json;
+    std::string id;
+    readRequest(json, line, request, id);
 }
 
 Request readRequest(std::string_view line)

@@ -6,10 +6,12 @@
 
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
+#include "tools/JsonLine.h"
 #include "tools/TextBuffer.h"
 
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace kav::calc {
@@ -21,31 +23,31 @@ public:
 };
 
 // Reads one batch request: {"kind": "pn"|"schottky", "type": "n"|"p"
-// (kinds with a type only, default the first), "inputs": {name: "text",
-// ...}}. "inputs" may be left out; an input left out has its default text.
-// Throws RequestError saying what is wrong.
+// (kinds with a type only, default the first), "inputs": {name: "text" or
+// a number, ...}, "id": a string or a number}. "inputs" and "id" may be left
+// out; an input left out has its default text; a number stands for the
+// text it is written as (-5 for "-5", 1e17 for "1e17"). An input that the
+// chosen type does not read is an error. Throws RequestError saying what is
+// wrong. The line is read with `json` (JsonLine.h: its limits and its
+// strictness), whose storage serves again, into `request`, whose texts'
+// storage serves again; where it throws, `request` is as it was. `id` gets
+// the JSON text of the request's "id" (empty if none) as soon as it is read,
+// so that an answer saying the request is wrong can name it.
 //   {"kind": "schottky", "inputs": {"va": "-5"}}
 //     -> schottky, type n, va "-5", every other input its default
-Request readRequest(std::string_view line);
-// The same into `request`, whose storage then serves again: a batch reads
-// line after line into one. Where it throws, `request` is as it was.
+void readRequest(JsonLine& json, std::string_view line, Request& request, std::string& id);
+// The same with a reader of its own, the id left out.
 void readRequest(std::string_view line, Request& request);
+Request readRequest(std::string_view line);
 
-// The two readers readRequest tries in turn. The first takes only the usual
-// form (printable ASCII strings without escapes, every name known, nothing
-// twice) and is fast; nullopt leaves the line to the second, the JSON
-// library's parser, which takes every valid request and explains every
-// invalid one. Where the first gives a request, the second gives the same.
-std::optional<Request> readUsualRequest(std::string_view line);
-Request readRequestWithLibrary(std::string_view line);
-
-// {"kind", ["type",] ["inputs": {name: text},] "status": "ok"|"rejected"|
-// "error", "results": {key: text}, "pixels": {name: value}, "messages":
-// [{"kind", "text"}], ["drawing": [strokes in order]]}, appended to `out` as
-// one line without its newline. "inputs" holds the texts of the inputs the
-// chosen type reads.
+// {["id",] "kind", ["type",] ["inputs": {name: text},] "status": "ok"|
+// "rejected"|"error", "results": {key: text}, "pixels": {name: value},
+// "messages": [{"kind", "text"}], ["drawing": [strokes in order]]}, appended
+// to `out` as one line without its newline. "inputs" holds the texts of the
+// inputs the chosen type reads; a batch request's id, given as JSON text,
+// comes first: {"id": 7, "kind": ...}.
 void appendRunJson(TextBuffer& out, const Request& request, const Result& result, bool drawing = true,
-                   bool inputs = false);
+                   bool inputs = false, std::string_view id = {});
 
 // {"kind", ["type",] "inputs": {name: text, the applied voltage as
 // FROM:TO:STEP}, "points": [{"va", "status", "results", the law's 1/C^n key
@@ -59,8 +61,8 @@ void appendSweepJsonHead(TextBuffer& out, const Request& request, const VoltageR
 void appendSweepJsonPoint(TextBuffer& out, const DiodeKind& kind, const SweepPoint& point, bool first);
 void appendSweepJsonTail(TextBuffer& out, const std::optional<Fit>& fit);
 
-// {"status": "invalid_request", "error": "..."}, appended as one line
-// without its newline.
-void appendInvalidRequestJson(TextBuffer& out, std::string_view error);
+// {["id": ...,] "status": "invalid_request", "error": "..."}, appended as one
+// line without its newline.
+void appendInvalidRequestJson(TextBuffer& out, std::string_view error, std::string_view id = {});
 
 } // namespace kav::calc

@@ -215,26 +215,15 @@ ProfilePlotData profilePlotData(const ProfileTable& t)
     if (t.type)
         d.title += std::string(", ") + t.type->label;
     d.reference = std::string("relative to ") + t.kind->shape->reference;
-    for (double x : t.profile.x)
-        d.x.push_back(nm(x));
+    d.x = nanometres(t.profile.x);
     for (std::size_t s = 0; s < t.layers.size(); ++s) {
-        const depletion::Layer& l = t.layers[s];
-        ProfileCurve c;
+        ProfileCurve c = profileCurve(t.layers[s], t.profile.layers[s]);
         // The windows' colours: black at equilibrium, red forward, blue reverse.
         const bool bias = s > 0;
         c.name = bias ? "Va = " + number(t.va) + " V" : "equilibrium";
         c.red = bias && t.va >= 0 ? 255 : 0;
         c.green = 0;
         c.blue = bias && t.va < 0 ? 255 : 0;
-        for (const depletion::ProfileSample& p : t.profile.layers[s]) {
-            c.rho.push_back(kColumns[0].value(p));
-            c.field.push_back(kColumns[1].value(p));
-            c.potential.push_back(p.potential);
-            c.ec.push_back(p.ec);
-            c.ev.push_back(p.ev);
-        }
-        c.emax = depletion::quantity(l, "emax");
-        c.charge = depletion::quantity(l, "charge");
         d.curves.push_back(std::move(c));
     }
     return d;

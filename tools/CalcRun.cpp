@@ -43,6 +43,15 @@ double numberOf(const std::optional<std::string>& text)
     }
 }
 
+// U+202A..U+202E (E2 80 AA..AE) or U+2066..U+2069 (E2 81 A6..A9).
+bool isDirectionControl(std::string_view c)
+{
+    if (c.size() != 3)
+        return false;
+    const auto second = static_cast<unsigned char>(c[1]), third = static_cast<unsigned char>(c[2]);
+    return (second == 0x80 && third >= 0xaa && third <= 0xae) || (second == 0x81 && third >= 0xa6 && third <= 0xa9);
+}
+
 } // namespace
 
 std::span<const DiodeKind* const> diodeKinds()
@@ -81,6 +90,13 @@ std::string typeNames(const DiodeKind& kind)
     for (const KindType& type : kind.types)
         names.emplace_back(type.name);
     return alternatives(names);
+}
+
+std::string notReadByType(const KindInput& input, const KindType& type, std::string_view named,
+                          std::string_view otherType)
+{
+    return std::string(named) + " belongs to " + input.type + "-type (" + std::string(otherType) + "), not to "
+           + type.name + "-type";
 }
 
 void Request::reset(const DiodeKind& k)
@@ -283,6 +299,14 @@ std::string terminalSafe(std::string_view text)
             out += "\\u{00";
             out += hex[cp >> 4];
             out += hex[cp & 15];
+            out += '}';
+            i += len;
+        } else if (b == 0xe2 && isDirectionControl(text.substr(i, len))) {
+            // U+202A to U+202E, U+2066 to U+2069: embeddings, overrides and
+            // isolates, which would reorder what a terminal shows after them.
+            const auto last = static_cast<unsigned char>(text[i + 2]);
+            out += static_cast<unsigned char>(text[i + 1]) == 0x80 ? "\\u{202" : "\\u{206";
+            out += hex[last & 15];
             out += '}';
             i += len;
         } else {

@@ -27,10 +27,17 @@ std::span<const DiodeKind* const> diodeKinds();
 const DiodeKind* findKind(std::string_view name); // nullptr if unknown
 // "a", "a or b", "a, b or c": choices in an error message.
 std::string alternatives(std::span<const std::string_view> names);
-// "pn or schottky", for error messages.
+// "pn, schottky or graded", for error messages.
 std::string kindNames();
 // "n or p": the types of a kind, for error messages.
 std::string typeNames(const DiodeKind& kind);
+
+// Why an input is not read by the type chosen, in the same words wherever
+// the input was given: `named` names it as given ("option '--na'"),
+// `otherType` says how the type that reads it is chosen ("--type p"):
+//   option '--na' belongs to p-type (--type p), not to n-type
+std::string notReadByType(const KindInput& input, const KindType& type, std::string_view named,
+                          std::string_view otherType);
 
 struct Request {
     const DiodeKind* kind = nullptr;
@@ -134,9 +141,10 @@ std::string explained(const RunMessage& message);
 // besides the output.
 std::vector<std::string> diagnosticLines(const Result& result);
 
-// `text` made safe for a terminal: control characters (C0, DEL, C1) and
-// bytes that are not UTF-8 become \xNN or \u{NNNN}; everything else, Japanese
-// included, stays as it is.
+// `text` made safe for a terminal: control characters (C0, DEL, C1), the
+// embeddings, overrides and isolates of writing direction (U+202A..U+202E,
+// U+2066..U+2069) and bytes that are not UTF-8 become \xNN or \u{NNNN};
+// everything else, Japanese included, stays as it is.
 std::string terminalSafe(std::string_view text);
 
 // At most the first 64 bytes of `text`, cut at a character boundary, "..."

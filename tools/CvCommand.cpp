@@ -2,7 +2,8 @@
 
 #include "tools/CalcCommands.h"
 #include "tools/CalcImages.h"
-#include "tools/WholeFile.h"
+
+#include "common/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -86,16 +87,19 @@ ExitStatus cvCommand(const CommandLine& cl)
     const CvAnalysis& a = *report.analysis;
     bool files = true;
     if (!a.fit.error.empty()) {
-        std::cerr << "kavrelon-calc: fit_failed: " << a.fit.error << '\n';
+        std::cerr << "kavrelon-calc: fit_failed: " << terminalSafe(a.fit.error) << '\n';
     } else if (cl.fitFile.empty() && (plotOut || !writer.sweepHoldsFit)) {
         // The output carries no fit: it is shown beside it.
         std::cerr << cvFitTable(report);
     }
     if (!a.profileError.empty())
         std::cerr << "kavrelon-calc: no_profile: " << a.profileError << '\n';
-    if (!cl.fitFile.empty() && !writeWholeFile(cl.fitFile, writer.cvFit(report, cl.output), error)) {
-        std::cerr << "kavrelon-calc: cannot write " << terminalSafe(cl.fitFile) << ": " << error << '\n';
-        files = false;
+    if (!cl.fitFile.empty()) {
+        if (const int failure = writeWholeFile(cl.fitFile, writer.cvFit(report, cl.output))) {
+            std::cerr << "kavrelon-calc: cannot write " << terminalSafe(cl.fitFile) << ": " << std::strerror(failure)
+                      << '\n';
+            files = false;
+        }
     }
     if (!cl.plotFile.empty()) {
         std::cout.flush();

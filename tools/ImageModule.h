@@ -4,6 +4,7 @@
 // window layer, the tool links neither and loads the module only to write
 // an image (a sweep's plots, a Run's band diagram).
 
+#include "common/ProfilePlotData.h"
 #include "common/Stroke.h"
 
 #include <cstdint>
@@ -100,27 +101,7 @@ using WritePictureFunction
     = bool(const PictureData* data, const std::vector<PictureFile>* files, std::vector<std::string>* errors);
 inline constexpr const char* kWritePictureSymbol = "kavrelon_calc_write_picture";
 
-// A Run's profiles across its depletion layers: four panels stacked over
-// one x axis (charge density, field, potential, band edges), a curve per
-// layer in each.
-struct ProfileCurve {
-    std::string name;               // "equilibrium", "Va = 0.5 V"
-    std::uint8_t red, green, blue;  // its colour
-    std::vector<double> rho, field; // C/cm³, V/cm; one per x
-    std::vector<double> potential;  // V
-    std::vector<double> ec, ev;     // eV
-    double emax = 0;                // V/cm, the layer\'s maximum |E|
-    double charge = 0;              // C/cm², per area on each side
-};
-
-struct ProfilePlotData {
-    std::string title;     // "pn junction"
-    std::string reference; // "relative to the p-side bulk", for the potential and energy axes
-    std::vector<double> x; // nm, ascending (an x twice where ρ jumps)
-    std::vector<ProfileCurve> curves;
-};
-
-// Writes the panels of `data` to `path`, SVG when the name ends in ".svg"
+// Writes the panels of a Run's profiles (ProfilePlotData.h) to `path`, SVG when the name ends in ".svg"
 // (any case), PNG otherwise. False with `error` set when the file cannot be
 // written.
 using WriteProfilePlotFunction = bool(const ProfilePlotData* data, const char* path, std::string* error);

@@ -1,6 +1,6 @@
 #include "tools/ImageModuleSupport.h"
 
-#include "tools/WholeFile.h"
+#include "common/WholeFile.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -34,46 +34,12 @@ std::unique_ptr<QApplication> applicationForImages()
 
 bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error)
 {
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     // The tool's own output stream has written nothing when a picture takes
     // its place.
-    if (path == "-") {
-        const int code
-            = writeAll(STDOUT_FILENO, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-        error = code ? std::strerror(code) : "";
-        return code == 0;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const bool written = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f)
-                         == static_cast<std::size_t>(bytes.size());
-    const int writeErrno = errno;
-    const bool closed = std::fclose(f) == 0;
-    if (!written || !closed) {
-        error = std::strerror(written ? errno : writeErrno);
-        return false;
-    }
-    return true;
-}
-
-QValueAxis* valueAxis(const QString& title, ValueRange range, const char* format, double margin)
-{
-    auto* a = new QValueAxis;
-    a->setTitleText(title);
-    a->setLabelFormat(format);
-    if (range.empty())
-        range = ValueRange{0, 1};
-    if (range.lo == range.hi) {
-        const double pad = range.lo == 0 ? 1 : std::fabs(range.lo) * 0.1;
-        range.lo -= pad;
-        range.hi += pad;
-    }
-    const double pad = (range.hi - range.lo) * margin;
-    a->setRange(range.lo - pad, range.hi + pad);
-    a->applyNiceNumbers();
-    return a;
+    const int failure = path == "-" ? writeAll(STDOUT_FILENO, text) : writeWholeFile(path, text);
+    error = failure ? std::strerror(failure) : "";
+    return failure == 0;
 }
 
 bool isSvgPath(const std::string& path)

@@ -1,7 +1,9 @@
 #pragma once
 
-// What the image module's writers share: the application object they need
-// and the writing of a finished file.
+// What the image module's writers share: the application object they need,
+// the charts' value axes and the writing of a finished file.
+
+#include "gui/ChartAxis.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -9,10 +11,7 @@
 #include <QSize>
 #include <QString>
 
-#include <QtCharts/QValueAxis>
-
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -23,26 +22,9 @@ namespace kav::calc {
 // window. nullptr when one exists already.
 std::unique_ptr<QApplication> applicationForImages();
 
-// Writes `bytes` to `path` ("-": standard output); false with `error` set to
-// the system's reason.
+// Writes `bytes` to `path` whole or not at all (writeWholeFile), or to
+// standard output for "-"; false with `error` set to the system's reason.
 bool writeFile(const std::string& path, const QByteArray& bytes, std::string& error);
-
-// The lowest and highest of the values added.
-struct ValueRange {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void add(double v)
-    {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-    bool empty() const { return !(lo <= hi); }
-};
-
-// An axis over `range` (0 to 1 when empty; a tenth of the value either
-// side when it is one value), widened by `margin` of its span on both sides
-// so that no point sits on the frame, then rounded to nice ticks.
-QValueAxis* valueAxis(const QString& title, ValueRange range, const char* format, double margin);
 
 // Whether `path` ends in ".svg", any case.
 bool isSvgPath(const std::string& path);

@@ -1,6 +1,6 @@
 #include "tools/Progress.h"
 
-#include "tools/WholeFile.h"
+#include "common/WholeFile.h"
 
 #include <unistd.h>
 

@@ -42,6 +42,7 @@ public:
     std::string_view view() const { return {data_.get(), size_}; }
     std::string str() const { return std::string(view()); }
     std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
     bool empty() const { return size_ == 0; }
     // Back to an earlier size: what was written after it is dropped.
     void truncate(std::size_t size) { size_ = std::min(size, size_); }

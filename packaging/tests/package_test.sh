@@ -78,8 +78,8 @@ for package in "${packages[@]}"; do
 done
 
 # Dependencies. The window program: the libraries dpkg-shlibdeps finds (the
-# C and C++ runtimes, Qt; libqt6gui6 also holds Qt's X11 plugin) and the
-# Japanese font. The tool: no Qt at all. The image module: Qt Charts and the
+# C and C++ runtimes, Qt; libqt6gui6 also holds Qt's X11 plugin; Qt Charts
+# for the module of its profile panels) and the Japanese font. The tool: no Qt at all. The image module: Qt Charts and the
 # tool of the same version.
 depends_of() { dpkg-deb -f "$work/out/$1_${version}_amd64.deb" Depends; }
 has_depends() { # package name...
@@ -90,7 +90,7 @@ has_depends() { # package name...
     grep -qxF "$name" <<<"$names" || fail "$package Depends lacks $name: $(depends_of "$package")"
   done
 }
-has_depends kavrelon libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6gui6 fonts-ipafont-gothic
+has_depends kavrelon libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6gui6 libqt6charts6 fonts-ipafont-gothic
 has_depends kavrelon-calc libc6 libstdc++6
 has_depends kavrelon-calc-images libqt6charts6 libqt6svg6 libqt6gui6 fonts-ipafont-gothic
 [[ "$(depends_of kavrelon-calc)" == *libqt* ]] && fail "kavrelon-calc depends on Qt: $(depends_of kavrelon-calc)"

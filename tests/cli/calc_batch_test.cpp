@@ -5,6 +5,7 @@
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 #include "tests/cli/JsonReference.h"
+#include "tests/cli/RequestReference.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <future>
 #include <optional>
 #include <random>
@@ -144,6 +146,49 @@ TEST(calc_batch_pipe, a_long_input_is_answered_line_by_line_in_order)
     EXPECT_EQ(reader.get(), expected);
 }
 
+namespace {
+
+// Resident memory of this process in kB.
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
+
+} // namespace
+
+// Once a long line is answered, the batch gives back what it took: waiting
+// for the next line, it holds little more than before the long one.
+TEST(calc_batch_pipe, the_memory_of_a_long_line_is_given_back)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer holds freed memory back on purpose";
+#endif
+    Pipe requests, answers;
+    BatchOptions options;
+    options.maxLineBytes = 64 << 20;
+    auto batch
+        = std::async(std::launch::async, [&] { return runBatch(requests.readEnd(), answers.writeEnd(), options); });
+    requests.write(kPn + "\n");
+    ASSERT_EQ(answers.readLines(1), answerLine(kPn) + "\n");
+    const long before = residentKb();
+    {
+        const std::string text(40 << 20, '1');
+        requests.write(R"({"kind": "pn", "inputs": {"va": ")" + text + "x\"}}\n");
+    }
+    const std::string answer = answers.readLines(1);
+    EXPECT_NE(answer.find("bytes left out"), std::string::npos) << answer.substr(0, 500);
+    const long after = residentKb();
+    EXPECT_LT(after, before + 16 * 1024) << "resident " << before << " kB before a line of 40 MB, " << after
+                                         << " kB after it";
+    requests.closeWrite();
+    EXPECT_EQ(batch.get(), BatchEnd::Done);
+}
+
 TEST(calc_batch_pipe, failed_writes_and_reads_are_reported)
 {
     const int full = ::open("/dev/full", O_WRONLY);
@@ -225,34 +270,56 @@ TEST(calc_run_json, direct_writer_escapes_like_the_library)
     }
 }
 
-// The fast reader of requests takes the usual lines, and wherever it gives
-// a request the library's parser gives the same one: lines built from
-// pieces of valid and broken requests, in random order.
-TEST(calc_batch_requests, usual_reader_agrees_with_the_library)
+// The tool's reader and the JSON library's document agree on every line
+// built from pieces of valid and broken requests, in random order: the same
+// request where both read one, an error from both otherwise.
+TEST(calc_batch_requests, reader_agrees_with_the_library)
 {
-    for (const char* line : {R"({"kind": "pn"})", R"( {"kind":"pn","inputs":{"va":"-5","na":"1e18"}} )",
-                             R"({"inputs": {"na": "1e17"}, "type": "p", "kind": "schottky"})",
-                             "{\"kind\":\t\"schottky\",\"inputs\":{}}\r"}) {
-        const std::optional<Request> usual = readUsualRequest(line);
-        ASSERT_TRUE(usual) << line;
-        EXPECT_EQ(*usual, readRequestWithLibrary(line)) << line;
-        EXPECT_EQ(*usual, readRequest(line)) << line;
+    for (const char* line :
+         {R"({"kind": "pn"})", R"( {"kind":"pn","inputs":{"va":"-5","na":"1e18"}} )",
+          R"({"inputs": {"na": "1e17"}, "type": "p", "kind": "schottky"})", "{\"kind\":\t\"schottky\",\"inputs\":{}}\r",
+          R"({"kind":"pn","inputs":{"va":-5}})", R"({"id": "x\u00e9", "kind": "pn", "inputs": {"v\u0061": 0.5}})"}) {
+        const reference::ReadRequest expected = reference::readRequest(line);
+        ASSERT_EQ(expected.reading, reference::Reading::Valid) << line;
+        EXPECT_EQ(readRequest(line), expected.request) << line;
     }
 
     // Requests of members drawn from small pools, some then damaged by one
     // inserted piece.
-    const std::vector<std::string> names = {"\"kind\"", "\"type\"", "\"inputs\"", "\"kind\"", "\"Kind\""};
-    const std::vector<std::string> values = {"\"pn\"", "\"schottky\"", "\"n\"", "\"p\"", "\"x\"", "1", "null", "\"\""};
+    const std::vector<std::string> names = {"\"kind\"", "\"type\"", "\"inputs\"", "\"kind\"", "\"Kind\"", "\"id\""};
+    const std::vector<std::string> values
+        = {"\"pn\"", "\"schottky\"", "\"n\"", "\"p\"", "\"x\"", "1", "null", "\"\"", "[1,{}]", "-0.5", "{\"a\":[]}"};
     const std::vector<std::string> inputNames = {"\"va\"", "\"na\"", "\"nd\"", "\"area\"", "\"Va\"", "\"v\\u0061\""};
     const std::vector<std::string> texts
-        = {"\"-5\"", "\"1e17\"", "\"\"", "\" 0.5 \"", "\"a\\\"b\"", "\"\xe3\x81\x82\"", "5"};
-    const std::vector<std::string> damage = {",", ":", "{", "}", "\"", "\\", " ", "\t", "[1]", "\x01", "\xff"};
+        = {"\"-5\"", "\"1e17\"", "\"\"", "\" 0.5 \"", "\"a\\\"b\"", "\"\xe3\x81\x82\"", "5", "-5", "0.25", "true"};
+    const std::vector<std::string> damage = {",",
+                                             ":",
+                                             "{",
+                                             "}",
+                                             "\"",
+                                             "\\",
+                                             " ",
+                                             "\t",
+                                             "[1]",
+                                             "\x01",
+                                             "\xff",
+                                             std::string(1, '\0'),
+                                             "\xEF\xBB\xBF",
+                                             "\xe3\x81",
+                                             "01",
+                                             "-",
+                                             "1.",
+                                             "\\u12",
+                                             "\\ud800",
+                                             "\x7f",
+                                             "tru",
+                                             "nul"};
     std::mt19937 rng(7);
     const auto pick = [&rng](const std::vector<std::string>& pool) {
         return pool[std::uniform_int_distribution<std::size_t>(0, pool.size() - 1)(rng)];
     };
     const auto space = [&rng] { return std::string(std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? " " : ""); };
-    int usualCount = 0;
+    int valid = 0, invalid = 0;
     for (int i = 0; i < 100000; ++i) {
         std::string line = space() + "{";
         for (int m = std::uniform_int_distribution<int>(1, 3)(rng); m > 0; --m) {
@@ -271,20 +338,26 @@ TEST(calc_batch_requests, usual_reader_agrees_with_the_library)
         line += "}" + std::string(space());
         if (std::uniform_int_distribution<int>(0, 2)(rng) == 0)
             line.insert(std::uniform_int_distribution<std::size_t>(0, line.size())(rng), pick(damage));
-        const std::optional<Request> usual = readUsualRequest(line);
-        if (!usual)
-            continue;
-        ++usualCount;
-        Request library;
-        ASSERT_NO_THROW(library = readRequestWithLibrary(line)) << line;
-        ASSERT_EQ(*usual, library) << line;
+        const reference::ReadRequest expected = reference::readRequest(line);
+        ASSERT_NE(expected.reading, reference::Reading::Unknown) << line;
+        if (expected.reading == reference::Reading::Valid) {
+            ++valid;
+            Request read;
+            ASSERT_NO_THROW(read = readRequest(line)) << line;
+            ASSERT_EQ(read, expected.request) << line;
+        } else {
+            ++invalid;
+            ASSERT_THROW(readRequest(line), RequestError) << line;
+        }
     }
-    EXPECT_GT(usualCount, 1000);
+    // Both kinds of line came up often enough to count.
+    EXPECT_GT(valid, 1000);
+    EXPECT_GT(invalid, 1000);
 }
 
 // Batch lines reuse one result from line to line: whatever came before, a
-// line's answer is that of a fresh Run of its request through the library's
-// reader and document.
+// line's answer is that of a fresh Run of its request as the library reads
+// it, written through the library's document.
 TEST(calc_batch_requests, answers_do_not_depend_on_earlier_lines)
 {
     const std::string lines[] = {
@@ -297,16 +370,17 @@ TEST(calc_batch_requests, answers_do_not_depend_on_earlier_lines)
         R"({"kind": "schottky", "inputs": {"nd": "0"}})",
         R"({"kind": "schottky", "type": "n", "inputs": {"vbi": "42949671"}})",
         R"({"kind": "pn", "inputs": {"area": "1e400"}})",
-        R"({"kind": "schottky", "type": "p", "inputs": {"nd": "1e17"}})",
+        R"({"kind": "schottky", "type": "p", "inputs": {"na": 0}})",
     };
     std::mt19937 rng(11);
     Batch batch;
     for (int i = 0; i < 300; ++i) {
         const std::string& line = lines[std::uniform_int_distribution<std::size_t>(0, std::size(lines) - 1)(rng)];
-        ASSERT_TRUE(readUsualRequest(line)) << line;
+        const reference::ReadRequest expected = reference::readRequest(line);
+        ASSERT_EQ(expected.reading, reference::Reading::Valid) << line;
         TextBuffer out;
         batch.answer(line, out);
-        const Request request = readRequestWithLibrary(line);
-        ASSERT_EQ(out.str(), reference::dumpLine(reference::runObject(request, run(request)))) << line;
+        ASSERT_EQ(out.str(), reference::dumpLine(reference::runObject(expected.request, run(expected.request))))
+            << line;
     }
 }

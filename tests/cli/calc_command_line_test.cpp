@@ -92,6 +92,35 @@ TEST(calc_command_line, help_version_usage_and_batch)
     }
     EXPECT_EQ(parse({"batch"}).action, CommandLine::Action::Command);
     EXPECT_EQ(parse({"batch"}).command, kBatch);
+    EXPECT_EQ(parse({"batch"}).batchInput, "-");
+    EXPECT_TRUE(parse({"batch"}).batch.drawing);
+    EXPECT_EQ(parse({"batch"}).batch.maxLineBytes, 1048576u);
+
+    // The options in any order, the file before or after them.
+    struct BatchCase {
+        std::vector<std::string> args;
+        const char* input;
+        bool drawing;
+        std::size_t maxLine;
+    };
+    const BatchCase batchCases[] = {
+        {{"batch", "-"}, "-", true, 1048576},
+        {{"batch", "requests.jsonl"}, "requests.jsonl", true, 1048576},
+        {{"batch", "--no-drawing", "a.jsonl"}, "a.jsonl", false, 1048576},
+        {{"batch", "-", "--max-line", "4096"}, "-", true, 4096},
+        {{"batch", "--max-line=64K", "--no-drawing"}, "-", false, 65536},
+        {{"batch", "--max-line", "3m"}, "-", true, 3 << 20},
+        {{"batch", "--max-line", "1G"}, "-", true, std::size_t{1} << 30},
+        {{"batch", "--max-line", "1"}, "-", true, 1},
+        {{"batch", "--", "--odd name"}, "--odd name", true, 1048576},
+    };
+    for (const BatchCase& c : batchCases) {
+        const CommandLine cl = parse(c.args);
+        ASSERT_EQ(cl.action, CommandLine::Action::Command) << joined(c.args) << ": " << cl.error;
+        EXPECT_EQ(cl.batchInput, c.input) << joined(c.args);
+        EXPECT_EQ(cl.batch.drawing, c.drawing) << joined(c.args);
+        EXPECT_EQ(cl.batch.maxLineBytes, c.maxLine) << joined(c.args);
+    }
     EXPECT_EQ(parse({}).action, CommandLine::Action::Usage);
     EXPECT_EQ(parse({"--version"}).action, CommandLine::Action::Version);
     EXPECT_TRUE(parse({"--version"}).fullVersion);
@@ -138,7 +167,18 @@ TEST(calc_command_line, mistakes_are_usage_errors)
         {{"pn", "--json=yes"}, "option '--json' takes no value"},
         {{"schottky", "--type", "N"}, "--type takes n or p, not 'N'; did you mean 'n'?"},
         {{"schottky", "--type="}, "--type takes n or p, not ''"},
-        {{"batch", "--json"}, "batch takes no arguments, got '--json'"},
+        {{"batch", "--json"}, "unknown option '--json' for batch"},
+        {{"batch", "--no-drawnig"}, "unknown option '--no-drawnig' for batch; did you mean '--no-drawing'?"},
+        {{"batch", "a.jsonl", "b.jsonl"}, "batch reads one file, got 'a.jsonl' and 'b.jsonl'"},
+        {{"batch", "--no-drawing", "--no-drawing"}, "option '--no-drawing' given more than once"},
+        {{"batch", "--no-drawing=1"}, "option '--no-drawing' takes no value"},
+        {{"batch", "--max-line"}, "option '--max-line' needs a value"},
+        {{"batch", "--max-line", "0"}, "--max-line takes a number of bytes from 1 to 1G, not '0'"},
+        {{"batch", "--max-line", "2G"}, "--max-line takes a number of bytes from 1 to 1G, not '2G'"},
+        {{"batch", "--max-line", "1KB"}, "--max-line takes a number of bytes from 1 to 1G, not '1KB'"},
+        {{"batch", "--max-line", "99999999999999999999999"},
+         "--max-line takes a number of bytes from 1 to 1G, not '99999999999999999999999'"},
+        {{"batch", "--max-line", "-5"}, "--max-line takes a number of bytes from 1 to 1G, not '-5'"},
         {{"pn", "--format", "xml"}, "--format takes table, json or csv, not 'xml'"},
         {{"pn", "--format=JSON"}, "--format takes table, json or csv, not 'JSON'; did you mean 'json'?"},
         {{"pn", "--format=cvs"}, "--format takes table, json or csv, not 'cvs'; did you mean 'csv'?"},
@@ -278,6 +318,8 @@ TEST(calc_table, control_characters_from_input_are_escaped)
         {"\xed\xa0\x80 surrogate", "\\xED\\xA0\\x80 surrogate"},
         {"\xf4\x90\x80\x80 past U+10FFFF", "\\xF4\\x90\\x80\\x80 past U+10FFFF"},
         {"\xc2\xa0no-break space, \xf0\x9f\x98\x80", "\xc2\xa0no-break space, \xf0\x9f\x98\x80"},
+        {"1\u202e2\u202a\u2066\u2069", "1\\u{202E}2\\u{202A}\\u{2066}\\u{2069}"},
+        {"\u2029\u202f\u2065\u206a\u05d0\u200f", "\u2029\u202f\u2065\u206a\u05d0\u200f"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(terminalSafe(c.text), c.shown) << c.shown;

@@ -276,6 +276,48 @@ TEST(calc_batch, valid_requests_parse_to_their_run)
               R"("messages":[{"kind":"cannot_compute","text":"プログラム上計算できません"}],"drawing":[]})");
 }
 
+// A number in an input stands for the text it is written as, exactly: never
+// the value the JSON library would make of it.
+TEST(calc_batch, numbers_are_the_texts_they_are_written_as)
+{
+    for (const char* number :
+         {"-5", "0", "-0", "1e17", "1E+17", "2.50", "1e400", "-1e-400", "123456789012345678901234567890"}) {
+        const std::string line = std::string(R"({"kind": "pn", "inputs": {"va": )") + number + "}}";
+        EXPECT_EQ(readRequest(line), pn({{"va", number}})) << line;
+    }
+    EXPECT_EQ(answerLine(R"({"kind": "schottky", "type": "p", "inputs": {"na": 1e17, "va": -5}})"),
+              answerLine(R"({"kind": "schottky", "type": "p", "inputs": {"na": "1e17", "va": "-5"}})"));
+}
+
+// An id comes back first, written anew as JSON, in the answer of a Run and
+// in that of a request that is wrong.
+TEST(calc_batch, the_id_comes_back_first)
+{
+    const std::string run = answerLine(R"({"kind": "pn"})");
+    struct Case {
+        const char* line;
+        const char* expected; // the answer's start, before what a line without the id gets
+    };
+    const Case cases[] = {
+        {R"({"id": 7, "kind": "pn"})", R"({"id":7,)"},
+        {R"({"kind": "pn", "id": -0})", R"({"id":-0,)"},
+        {R"({"kind": "pn", "id": 123456789012345})", R"({"id":123456789012345,)"},
+        {R"({"kind": "pn", "id": "a\u0062\"c"})", R"({"id":"ab\"c",)"},
+        {R"({"kind": "pn", "id": "\u00e9\ud83d\ude00"})", "{\"id\":\"\u00e9\U0001F600\","},
+        {R"({"kind": "pn", "id": ""})", R"({"id":"",)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(answerLine(c.line), std::string(c.expected) + run.substr(1)) << c.line;
+    EXPECT_EQ(answerLine(R"({"id": "x", "kind": "diode"})"),
+              R"j({"id":"x","status":"invalid_request","error":"unknown kind \"diode\" (pn, schottky or graded)"})j");
+    // No id where it cannot be read: the line is no JSON, or the id is wrong.
+    EXPECT_EQ(
+        answerLine(R"({"id": "x", "kind": "pn")"),
+        R"j({"status":"invalid_request","error":"not JSON: expected ',' or '}' after a member, found the end of the line at byte 25"})j");
+    EXPECT_EQ(answerLine(R"({"id": null, "kind": "pn"})"),
+              R"j({"status":"invalid_request","error":"\"id\" must be a string or a whole number, got null"})j");
+}
+
 TEST(calc_batch, invalid_requests_say_what_is_wrong)
 {
     struct Case {
@@ -292,8 +334,8 @@ TEST(calc_batch, invalid_requests_say_what_is_wrong)
         {R"({"kind": true})", "unknown kind true (pn, schottky or graded)"},
         {R"({"kind": 18446744073709551615})", "unknown kind 18446744073709551615 (pn, schottky or graded)"},
         {R"({"kind": -9223372036854775808})", "unknown kind -9223372036854775808 (pn, schottky or graded)"},
-        {R"({"kind": -12345678901234567890})", "unknown kind -1.2345678901234567e+19 (pn, schottky or graded)"},
-        {R"({"kind": 1e5})", "unknown kind 100000.0 (pn, schottky or graded)"},
+        {R"({"kind": -12345678901234567890})", "unknown kind -12345678901234567890 (pn, schottky or graded)"},
+        {R"({"kind": 1e5})", "unknown kind 1e5 (pn, schottky or graded)"},
         {R"({"kind": -0.0})", "unknown kind -0.0 (pn, schottky or graded)"},
         {R"({"kind": 1.5e-300})", "unknown kind 1.5e-300 (pn, schottky or graded)"},
         {R"({"kind": "pn", "type": "n"})", "unknown member \"type\" for pn"},
@@ -303,17 +345,27 @@ TEST(calc_batch, invalid_requests_say_what_is_wrong)
         {R"({"kind": "pn", "inputs": ["va"]})", "\"inputs\" must be an object, got array"},
         {R"({"kind": "pn", "inputs": {"Va": "1"}})", "unknown input \"Va\" for pn"},
         {R"({"kind": "schottky", "inputs": {"xp": "1"}})", "unknown input \"xp\" for schottky"},
-        {R"({"kind": "pn", "inputs": {"va": -5}})", "input \"va\" must be a string (the field's text), got number"},
-        {R"({"kind": "pn", "inputs": {"va": null}})", "input \"va\" must be a string (the field's text), got null"},
+        {R"({"kind": "pn", "inputs": {"va": [-5]}})",
+         "input \"va\" must be a string (the field's text) or a number, got array"},
+        {R"({"kind": "pn", "inputs": {"va": null}})",
+         "input \"va\" must be a string (the field's text) or a number, got null"},
+        {R"({"kind": "schottky", "inputs": {"na": "1e17"}})",
+         "input \"na\" belongs to p-type (\"type\": \"p\"), not to n-type"},
+        {R"({"kind": "schottky", "inputs": {"nd": 1}, "type": "p"})",
+         "input \"nd\" belongs to n-type (\"type\": \"n\"), not to p-type"},
+        {R"({"kind": "pn", "id": [1]})", "\"id\" must be a string or a whole number, got array"},
+        {R"({"kind": "pn", "id": 1e3})", "\"id\" must be a string or a whole number of at most 15 digits, got 1e3"},
+        {R"({"kind": "pn", "id": 0.5})", "\"id\" must be a string or a whole number of at most 15 digits, got 0.5"},
+        {R"({"kind": "pn", "id": 1234567890123456})",
+         "\"id\" must be a string or a whole number of at most 15 digits, got 1234567890123456"},
+        {R"({"kind": "pn", "inputs": {"x\u202ey": "1"}})", "unknown input \"x\\u202ey\" for pn"},
         {R"({"kind": [["pn"]]})", "unknown kind array (pn, schottky or graded)"},
         {R"({"kind": "pn", "kind": "pn"})", "member \"kind\" given more than once"},
         {R"({"kind": "pn", "inputs": {"va": "1", "va": "2"}})", "member \"va\" given more than once"},
         {R"({"kind": "pn", "inputs": {"v\u0061": "1", "va": "2"}})", "member \"va\" given more than once"},
         {R"({"kind": "pn", "inputs": {"area": {"x": [{"y": {"z": [[[1]]]}}]}}})", "nested deeper than 8 levels"},
-        {"1e400", "not JSON: number overflow parsing '1e400'"},
-        {"[1e400]", "not JSON: number overflow parsing '1e400'"},
-        {R"({"kind":"pn","inputs":{"va":1e400}})", "not JSON: number overflow parsing '1e400'"},
-        {R"({"kind":"pn","inputs":{"va":-1e400}})", "not JSON: number overflow parsing '-1e400'"},
+        {"1e400", "a request must be a JSON object, got number"},
+        {"[1e400]", "a request must be a JSON object, got array"},
     };
     for (const Case& c : cases) {
         const Json expected{{"status", "invalid_request"}, {"error", c.error}};
@@ -349,9 +401,52 @@ TEST(calc_batch, hostile_lines_get_one_bounded_answer)
 
 TEST(calc_batch, lines_that_are_not_one_json_value_are_invalid)
 {
-    for (const char* line : {"{\"kind\": \"pn\"", R"({"kind": "pn"} {"kind": "pn"})", "pn", "{\"kind\": \"pn\xff\"}"}) {
-        const nlohmann::json j = nlohmann::json::parse(answerLine(line));
-        EXPECT_EQ(j.at("status"), "invalid_request") << line;
-        EXPECT_EQ(j.at("error").get<std::string>().rfind("not JSON: parse error at line 1, column ", 0), 0u) << j;
+    struct Case {
+        std::string line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{\"kind\": \"pn\"", "not JSON: expected ',' or '}' after a member, found the end of the line at byte 14"},
+        {R"({"kind": "pn"} {"kind": "pn"})", "not JSON: more after the end of the value: found '{' at byte 16"},
+        {"pn", "not JSON: expected a value, found 'p' at byte 1"},
+        {"{\"kind\": \"pn\xff\"}", "not JSON: the byte 0xFF in a string is not UTF-8 at byte 13"},
+        {std::string("{\"kind\":\"pn\"}\0{\"kind\":\"schottky\"}", 33),
+         "not JSON: more after the end of the value: found a NUL byte at byte 14"},
+        {std::string("{\"kind\":\"p\0n\"}", 15), "not JSON: a NUL byte in a string at byte 11"},
+        {"\xEF\xBB\xBF{\"kind\":\"pn\"}", "not JSON: expected a value, found a byte-order mark (U+FEFF) at byte 1"},
+        {"{\"kind\":\"pn\"}\xEF\xBB\xBF",
+         "not JSON: more after the end of the value: found a byte-order mark (U+FEFF) at byte 14"},
+        {"{\"kind\":\"pn\",}", "not JSON: expected a member name in double quotes, found '}' at byte 14"},
+        {"{kind:\"pn\"}", "not JSON: expected a member name in double quotes, found 'k' at byte 2"},
+        {"{\"kind\" \"pn\"}", "not JSON: expected ':' after the member name, found '\"' at byte 9"},
+        {"{\"kind\":\"pn\"\x7f}",
+         "not JSON: expected ',' or '}' after a member, found the control character U+007F at byte 13"},
+        {"{\"kind\":\"pn\", \"inputs\": {\"va\": 01}}",
+         "not JSON: a number cannot start with 0 followed by more digits at byte 32"},
+        {"{\"kind\":\"pn\", \"inputs\": {\"va\": -}}",
+         "not JSON: '-' must be followed by a digit, found '}' at byte 33"},
+        {"{\"kind\":\"pn\", \"inputs\": {\"va\": 1.}}",
+         "not JSON: a digit must follow the decimal point, found '}' at byte 34"},
+        {"{\"kind\":\"pn\", \"inputs\": {\"va\": 1e+}}",
+         "not JSON: a digit must follow the exponent, found '}' at byte 35"},
+        {"{\"kind\":\"pn\", \"inputs\": {\"va\": .5}}", "not JSON: expected a value, found '.' at byte 32"},
+        {"{\"kind\":\"pn\", \"inputs\": {\"va\": tru}}", "not JSON: expected a value, found 't' at byte 32"},
+        {"{\"kind\":\"p\tn\"}",
+         "not JSON: the control character U+0009 in a string (written \\u0009 it would be allowed) at byte 11"},
+        {"{\"kind\":\"p\\qn\"}",
+         "not JSON: the escape \\q is none of JSON's (\\\" \\\\ \\/ \\b \\f \\n \\r \\t \\uXXXX) at byte 11"},
+        {"{\"kind\":\"p\\u12\"}", "not JSON: \\u must be followed by four hexadecimal digits at byte 11"},
+        {"{\"kind\":\"\\ud800\"}",
+         "not JSON: \\ud800 is the first half of a surrogate pair without its second at byte 10"},
+        {"{\"kind\":\"\\udc00\\ud800\"}",
+         "not JSON: \\udc00 is the second half of a surrogate pair without its first at byte 10"},
+        {"{\"kind\":\"pn", "not JSON: the line ends inside the string that starts at byte 9"},
+        {"{\"kind\":\"\xe3\x81\"}", "not JSON: the byte 0xE3 in a string is not UTF-8 at byte 10"},
+        {"{\"kind\":\"pn\"} \xe3\x81\x82", "not JSON: more after the end of the value: found U+3042 at byte 15"},
+    };
+    for (const Case& c : cases) {
+        const nlohmann::json j = nlohmann::json::parse(answerLine(c.line));
+        EXPECT_EQ(j.at("status"), "invalid_request") << c.line;
+        EXPECT_EQ(j.at("error"), c.error) << c.line;
     }
 }

@@ -6,7 +6,9 @@
 #include "tests/cli/RequestOf.h"
 #include "common/NumberText.h"
 #include "tools/CalcJson.h"
-#include "tools/WholeFile.h"
+#include "common/WholeFile.h"
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -372,18 +374,15 @@ TEST(calc_file, written_whole_or_not_at_all)
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    std::string error;
-    ASSERT_TRUE(writeWholeFile(folder + "fit.csv", "range,points\nVa <= 0,2\n", error)) << error;
+    ASSERT_EQ(writeWholeFile(folder + "fit.csv", "range,points\nVa <= 0,2\n"), 0);
     EXPECT_EQ(read(folder + "fit.csv"), "range,points\nVa <= 0,2\n");
-    ASSERT_TRUE(writeWholeFile(folder + "fit.csv", "again\n", error)) << error;
+    ASSERT_EQ(writeWholeFile(folder + "fit.csv", "again\n"), 0);
     EXPECT_EQ(read(folder + "fit.csv"), "again\n");
 
     // A target that cannot be replaced and a folder that is not there: the
     // reason, and nothing else in the folder.
-    EXPECT_FALSE(writeWholeFile(folder + "a folder", "text", error));
-    EXPECT_EQ(error, "Is a directory");
-    EXPECT_FALSE(writeWholeFile(folder + "none/fit.csv", "text", error));
-    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_EQ(writeWholeFile(folder + "a folder", "text"), EISDIR);
+    EXPECT_EQ(writeWholeFile(folder + "none/fit.csv", "text"), ENOENT);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());

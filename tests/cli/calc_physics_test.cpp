@@ -304,3 +304,18 @@ TEST(calc_profile, range_and_points_as_given)
     EXPECT_EQ(d.x.size(), d.curves[0].rho.size());
     EXPECT_DOUBLE_EQ(d.curves[0].emax, depletion::maxField(t.layers[0]) / 100);
 }
+
+// The plot's maximum field and charge are the shape's own: a graded layer's
+// field peaks at 3V/2W, not at the abrupt layers' 2V/W.
+TEST(calc_profile, plot_takes_the_graded_shapes_field_and_charge)
+{
+    const ProfileTable t = profileOf({"profile", "graded", "--gradient", "1e20", "--vbi", "0.7", "--va", "-3"});
+    const ProfilePlotData d = profilePlotData(t);
+    ASSERT_EQ(d.curves.size(), 2u);
+    for (std::size_t s = 0; s < 2; ++s) {
+        const depletion::Layer& l = t.layers[s];
+        EXPECT_EQ(d.curves[s].emax, depletion::quantity(l, "emax")) << s;
+        EXPECT_EQ(d.curves[s].charge, depletion::quantity(l, "charge")) << s;
+        EXPECT_NEAR(d.curves[s].emax * 100 * l.width / l.v, 1.5, 1e-12) << s;
+    }
+}

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
+#include <QTextLayout>
 
 #include <climits>
 #include <functional>
@@ -65,6 +66,34 @@ void run(AnalysisWindow& form)
 // A right click at `at` in the client area, given to the control there as
 // the platform gives it; Qt passes it on to the parents the control leaves
 // it to.
+// Whether the characters of `text` outside [from, to) - the program's own
+// words around what the user gave - stand left to right in their order when
+// Qt lays the text out as one line, the paragraph's direction either set to
+// left to right or taken from the text.
+bool ownWordsInOrder(const QString& text, int from, int to)
+{
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::LayoutDirectionAuto}) {
+        QTextLayout layout(text, QApplication::font());
+        QTextOption option;
+        option.setTextDirection(direction);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(100000);
+        layout.endLayout();
+        qreal last = -1;
+        for (int i = 0; i < text.size(); ++i) {
+            if (i >= from && i < to)
+                continue;
+            const qreal x = line.cursorToX(i);
+            if (x <= last)
+                return false;
+            last = x;
+        }
+    }
+    return true;
+}
+
 void rightClick(AnalysisWindow& form, QPoint at)
 {
     QWidget* client = form.centralWidget();
@@ -110,6 +139,8 @@ private slots:
     void save_picture_with_a_caption();
     void save_picture_failures_are_reported_data();
     void save_picture_failures_are_reported();
+    void error_box_keeps_the_programs_words_in_order_data();
+    void error_box_keeps_the_programs_words_in_order();
     void copy_results_as_label_value_unit_lines_data();
     void copy_results_as_label_value_unit_lines();
     void copy_pairs_the_last_runs_inputs_with_its_results_data();
@@ -513,7 +544,8 @@ void AnalysisWindowsTest::context_menu_only_on_the_diagram_area()
     QStringList items;
     for (QAction* a : diagramMenu->actions())
         items << a->objectName() + ":" + a->text();
-    QCOMPARE(items, (QStringList{"SavePicture1:図を保存...", "CopyResults1:結果をコピー"}));
+    QCOMPARE(items,
+             (QStringList{"SavePicture1:図を保存...", "CopyResults1:結果をコピー", "FieldProfile1:電界・電位分布..."}));
     diagramMenu->hide();
 }
 
@@ -741,6 +773,55 @@ void AnalysisWindowsTest::save_picture_failures_are_reported()
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
 }
 
+void AnalysisWindowsTest::error_box_keeps_the_programs_words_in_order_data()
+{
+    QTest::addColumn<QString>("typed");  // into the pn window's donor density
+    QTest::addColumn<QString>("quoted"); // how the box quotes it
+    const QChar fsi(0x2068), pdi(0x2069);
+    QTest::newRow("plain text, as it is") << "abc"
+                                          << "abc";
+    QTest::newRow("right-to-left letters, isolated") << QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd 5")
+                                                     << fsi + QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd 5") + pdi;
+    QTest::newRow("Arabic letters and digits, isolated")
+        << QString::fromUtf8("\u0661\u0628 1") << fsi + QString::fromUtf8("\u0661\u0628 1") + pdi;
+    QTest::newRow("a right-to-left override, shown as an escape")
+        << QString::fromUtf8("1\u202e2") << fsi + QString("1\\u{202E}2") + pdi;
+    QTest::newRow("an isolate's end that would end the isolation early")
+        << QString::fromUtf8("\u05d0\u2069\u202e") << fsi + QString::fromUtf8("\u05d0") + "\\u{2069}\\u{202E}" + pdi;
+    QTest::newRow("an isolate that is never ended")
+        << QString::fromUtf8("x\u2067") << fsi + QString("x\\u{2067}") + pdi;
+}
+
+// A typed text that reads right to left, or that holds controls of the
+// writing direction, cannot turn the box's sentence around: the box quotes
+// it apart from the program's words, which Qt then lays out in their order.
+void AnalysisWindowsTest::error_box_keeps_the_programs_words_in_order()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, quoted);
+    auto form = openWindow("pn");
+    QVERIFY(form);
+    form->findChild<QLineEdit*>("Edit4")->setText(typed);
+    run(*form);
+    QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+    const QString text = dialogs.boxes[0].text;
+    dialogs.boxes.clear();
+    QCOMPARE(text, "'" + quoted + QString::fromUtf8("' は浮動小数点数ではありません."));
+    QVERIFY2(ownWordsInOrder(text, 1, 1 + quoted.size()), qPrintable(text));
+
+    // And a file name in the box of a save that failed.
+    const QString path = folder.filePath(QString::fromUtf8("\u05ea\u05d9\u05e7\u05d9\u05d4/band.png"));
+    dialogs.saveFileAnswers = {path};
+    form->findChild<QAction*>("SavePicture1")->trigger();
+    QCOMPARE(dialogs.boxes.size(), std::size_t(2));
+    const QString saved = dialogs.boxes[1].text;
+    dialogs.boxes.clear();
+    QCOMPARE(saved, QString::fromUtf8("図を保存できません (") + QChar(0x2068) + path + QChar(0x2069)
+                        + QString::fromUtf8("): そのようなファイルやディレクトリはありません."));
+    const int from = saved.indexOf(QChar(0x2068));
+    QVERIFY2(ownWordsInOrder(saved, from, saved.indexOf(QChar(0x2069)) + 1), qPrintable(saved));
+}
+
 void AnalysisWindowsTest::copy_results_as_label_value_unit_lines_data()
 {
     QTest::addColumn<QString>("window");
@@ -840,6 +921,9 @@ void AnalysisWindowsTest::copy_pairs_the_last_runs_inputs_with_its_results_data(
         << "schottky" << QStringList{"RadioButton4", "Edit6=2e16", "run", "snap", "RadioButton3"} << true
         << QStringList{"ショットキー接合の種類\tｐ型半導体と金属\t", "アクセプタ密度\t2e16\tｃｍ-3"}
         << QStringList{"ドナー密度\t1e16\tｃｍ-3"};
+    QTest::newRow("pn: typed control characters, shown by their pictures")
+        << "pn" << QStringList{QString::fromUtf8("Edit6=1\t2\r\n3\x07\x7f\u0085")} << false
+        << QStringList{QString::fromUtf8("印加電圧\t1\u24092\u240d\u240a3\u2407\u2421\ufffd\tV")} << QStringList{};
     QTest::newRow("Schottky: no Run, type chosen")
         << "schottky" << QStringList{"RadioButton4"} << false
         << QStringList{"ショットキー接合の種類\tｐ型半導体と金属\t", "アクセプタ密度\t1e16\tｃｍ-3",
@@ -886,6 +970,12 @@ void AnalysisWindowsTest::copy_pairs_the_last_runs_inputs_with_its_results()
         QVERIFY2(got.contains(line), qPrintable("missing: " + line + "\n" + copied));
     for (const QString& line : absent)
         QVERIFY2(!got.contains(line), qPrintable("present: " + line + "\n" + copied));
+    // Whatever was typed, one line per field, each of a label, a value and
+    // a unit.
+    QCOMPARE(got.size(), window == "pn" ? 14 : 10);
+    QVERIFY(got.back().isEmpty());
+    for (int i = 0; i + 1 < got.size(); ++i)
+        QVERIFY2(got[i].count('\t') == 2, qPrintable(got[i]));
 }
 
 // Started under a locale with a decimal comma (this case runs as its own

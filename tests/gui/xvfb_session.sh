@@ -37,6 +37,13 @@ start_session() {
   done
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n1 "$work/display")"
+  # Under load a client has been seen failing to open a display Xvfb had
+  # just named: go on only once the server answers.
+  for _ in $(seq 50); do
+    xprop -root >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  xprop -root >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
   mkdir -m 700 "$work/runtime"
   export XDG_RUNTIME_DIR="$work/runtime"
 }

@@ -66,9 +66,15 @@ TEST(WebApi, BatchAnswersAsTheToolDoes)
           std::pair{"arithmetic_batch_requests.jsonl", "arithmetic_batch_expected.jsonl"}})
         EXPECT_EQ(answers(lines(fileText(requests))), fileText(expected)) << requests;
 
-    // The hostile lines follow a line nested 100,000 deep, as in the tool's test.
+    // The hostile lines between a line nested 100,000 deep and one 100,000
+    // elements wide, then a request, as in the tool's test.
     std::vector<std::string> hostile = lines(fileText("hostile_requests.jsonl"));
     hostile.insert(hostile.begin(), "{\"kind\":" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    std::string wide = "{\"kind\":\"pn\",\"junk\":[";
+    for (int i = 0; i < 100000; ++i)
+        wide += "{},";
+    hostile.push_back(wide + "{}]}");
+    hostile.push_back("{\"kind\":\"pn\",\"inputs\":{\"va\":\"-5\"}}");
     for (const auto& [requests, expected] : {std::pair{lines(fileText("batch_requests.jsonl")), "batch_expected.jsonl"},
                                              std::pair{hostile, "hostile_expected.jsonl"}}) {
         const std::vector<std::string> got = lines(answers(requests));
@@ -226,8 +232,9 @@ TEST(WebApi, TheDiffusionPotentialFromTheDopingAndTheProfiles)
     for (const Case& c : cases) {
         const json answer = json::parse(kav::web::vbiAnswer(c.kind, c.options, '.'));
         EXPECT_EQ(answer.at("status"), c.status) << c.kind << " " << c.options << " " << answer.dump();
-        if (c.key)
+        if (c.key) {
             EXPECT_EQ(answer.at("key"), c.key) << answer.dump();
+        }
     }
 
     const json profile

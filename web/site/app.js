@@ -374,13 +374,16 @@ class AnalysisView {
     (shown ? this.detailsButton : this.legendButton).focus();
   }
 
-  /** The Run's request from the fields as they stand. */
+  /**
+   * The Run's request from the fields as they stand: the inputs the chosen
+   * type reads (the density of the other type is no part of it).
+   */
   request() {
     /** @type {Record<string, string>} */
     const inputs = {};
     for (const [, edit] of this.a.inputs) {
       const input = this.inputOf(edit);
-      if (input) inputs[input.name] = this.fields[edit].value;
+      if (input && (!input.type || input.type === this.type)) inputs[input.name] = this.fields[edit].value;
     }
     /** @type {import("./kavrelon.js").RunRequest} */
     const request = { kind: this.a.kind, inputs };

@@ -23,8 +23,31 @@ const kavrelon = await loadKavrelon({ wasmBinary: fs.readFileSync(path.join(site
 
 /** @param {string} name */
 const lines = (name) => fs.readFileSync(path.join(data, name), "utf8").split("\n").slice(0, -1);
-/** The module's answers to request lines, one a line. @param {string[]} requests */
-const answers = (requests) => requests.map((line) => kavrelon.batch(line) + "\n").join("");
+/**
+ * The module's answers to request lines, one a line; a line given as bytes
+ * goes in as it is (bytes that are not UTF-8 included).
+ * @param {(string | Buffer)[]} requests
+ */
+const answers = (requests) =>
+  requests
+    .map((line) =>
+      typeof line === "string" ? kavrelon.batch(line) : Buffer.from(kavrelon.batchBytes(new Uint8Array(line))).toString("utf8")
+    )
+    .map((answer) => answer + "\n")
+    .join("");
+/** The request lines as the tool reads them. @param {(string | Buffer)[]} requests */
+const input = (requests) => Buffer.concat(requests.flatMap((line) => [Buffer.from(line), Buffer.from("\n")]));
+/** @param {string} name */
+const byteLines = (name) => {
+  const bytes = fs.readFileSync(path.join(data, name));
+  const out = [];
+  for (let at = 0; at < bytes.length; ) {
+    const end = bytes.indexOf(0x0a, at);
+    out.push(bytes.subarray(at, end < 0 ? bytes.length : end));
+    at = end < 0 ? bytes.length : end + 1;
+  }
+  return out;
+};
 
 // Every member of `expected` is in `actual` (objects member by member,
 // everything else exactly), as the tool's line tests compare.
@@ -33,7 +56,15 @@ function holds(actual, expected) {
   return actual !== null && typeof actual === "object" && Object.entries(expected).every(([k, v]) => k in actual && holds(actual[k], v));
 }
 
-const hostile = ['{"kind":' + "[".repeat(100000) + "]".repeat(100000) + "}", ...lines("hostile_requests.jsonl")];
+// Between a line nested 100,000 deep and one 100,000 elements wide, then a
+// request, as in the tool's test.
+// Read as bytes: one of them is not UTF-8.
+const hostile = [
+  '{"kind":' + "[".repeat(100000) + "]".repeat(100000) + "}",
+  ...byteLines("hostile_requests.jsonl"),
+  '{"kind":"pn","junk":[' + "{},".repeat(100000) + "{}]}",
+  '{"kind":"pn","inputs":{"va":"-5"}}',
+];
 const samples = [
   { name: "mixed batch", requests: lines("batch_mixed_requests.jsonl"), expected: "batch_mixed_expected.jsonl", bytes: true },
   { name: "the arithmetic's every path", requests: lines("arithmetic_batch_requests.jsonl"), expected: "arithmetic_batch_expected.jsonl", bytes: true },
@@ -65,8 +96,7 @@ test("a line of bytes that are not UTF-8 gets the tool's answer", { skip: !calc 
 
 test("every sample as the native tool answers it now", { skip: !calc && "KAVRELON_CALC not set" }, () => {
   for (const sample of samples) {
-    const input = sample.requests.join("\n") + "\n";
-    const native = execFileSync(/** @type {string} */ (calc), ["batch"], { input, maxBuffer: 1 << 28 });
+    const native = execFileSync(/** @type {string} */ (calc), ["batch"], { input: input(sample.requests), maxBuffer: 1 << 28 });
     assert.deepEqual(Buffer.from(answers(sample.requests), "utf8"), native, sample.name);
   }
 });

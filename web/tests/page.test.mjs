@@ -278,7 +278,7 @@ test("the sweep plots C–V and 1/C²–V with the fit, and its CSV downloads as
   await type(page, "#schottky-sweep-step", "0.5");
   await page.click("#schottky-sweep-run");
   await page.waitForSelector("#schottky-sweep-plots figure[data-plot=inverse]");
-  const request = { kind: "schottky", type: "n", inputs: { area: "0.1", vbi: "0.6", epsr: "11.8", nd: "1e16", va: "0.5", na: "1e16" } };
+  const request = { kind: "schottky", type: "n", inputs: { area: "0.1", vbi: "0.6", epsr: "11.8", nd: "1e16", va: "0.5" } };
   const want = reference.sweep(request, "-4:1:0.5", { fit: true });
   const computed = want.points.filter((p) => p.status === "ok").length;
   assert.equal(await page.$$eval("#schottky-sweep-plots [data-plot=cv] circle", (c) => c.length), computed);
