@@ -228,7 +228,7 @@ void printTable(const CollectingReporter& r)
         {"Schottky Run (p-type)", "schottkyRun/1", "schottkyFloor", "the formulas in plain double"},
         {"number entry, the six texts of a pn Run", "numberEntry", "entryFloor", "strtod"},
         {"number display, the seven results", "numberDisplay", "displayFloor", "to_chars, 15 digits"},
-        {"batch line, mixed pn/Schottky", "batchLine", "batchRunsAlone", "the same Runs alone"},
+        {"batch line, every kind and type", "batchLine", "batchRunsAlone", "the same Runs alone"},
     };
     std::printf("\n%-42s %12s %12s %8s  floor\n", "measure (CPU time)", "time", "floor", "ratio");
     for (const Row& row : rows) {

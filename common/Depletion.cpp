@@ -1,6 +1,7 @@
 #include "common/Depletion.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -136,6 +137,14 @@ Layer pnLayer(double q, double eps, double na, double nd, double v, double width
 Layer schottkyLayer(double q, double eps, bool nType, double density, double v, double width)
 {
     return Layer{&schottkyJunction, q, eps, v, width, nType ? 0 : density, nType ? density : 0, 0, 0, 0};
+}
+
+double quantity(const Layer& l, std::string_view key)
+{
+    for (const Quantity& q : l.shape->quantities)
+        if (key == q.key)
+            return q.value(l);
+    return std::numeric_limits<double>::quiet_NaN();
 }
 
 double maxField(const Layer& l)

@@ -97,6 +97,10 @@ Layer pnLayer(double q, double eps, double na, double nd, double v, double width
 // `nType` picks the sign of the space charge: donors (+) or acceptors (-).
 Layer schottkyLayer(double q, double eps, bool nType, double density, double v, double width);
 
+// The value of the layer's quantity `key` ("emax", "charge") in the unit of
+// its shape's row; NaN if the shape has none.
+double quantity(const Layer& layer, std::string_view key);
+
 // The quantities every abrupt layer has, SI in and out; the shapes' rows
 // convert them to their units.
 double maxField(const Layer& layer);           // |E| at the junction or the metal, V/m: 2 V / W

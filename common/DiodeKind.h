@@ -4,6 +4,7 @@
 // its pixel fields and its Run. The command-line tool, its tests and the
 // benchmarks read these tables instead of knowing each kind.
 
+#include "common/CapacitanceLaw.h"
 #include "common/Depletion.h"
 #include "common/RunHost.h"
 
@@ -25,7 +26,9 @@ enum class InputRole {
     AppliedVoltage,
     DiffusionPotential,
     DonorDensity,
-    AcceptorDensity
+    AcceptorDensity,
+    Material,   // a semiconductor's name, for a kind whose Run reads one
+    Temperature // in K, likewise
 };
 enum class ResultRole { Plain, BiasWidth, BiasSideWidth, BiasCapacitance };
 
@@ -44,6 +47,9 @@ struct KindInput {
     const char* meaning; // a few English words for the help text
     InputRole role;
     const char* type; // the type whose Run reads it; nullptr: every Run
+    // It takes a word as well as a number ("auto", a material's name), so
+    // only its Run can tell a text it cannot read.
+    bool takesWords = false;
 };
 
 struct KindResult {
@@ -95,6 +101,14 @@ struct DiodeKind {
     // The junction of the layers the Run leaves (their quantities and
     // profiles); nullptr for a kind without any.
     const depletion::Shape* shape = nullptr;
+    // How its capacitance follows the applied voltage: the line a sweep's
+    // fit draws.
+    const CapacitanceLaw& (*law)() = abruptLaw;
+    // Whether its Run draws a band diagram (the kinds with a window do).
+    bool drawsDiagram = true;
+    // What the help says of it beyond its inputs, one paragraph; nullptr for
+    // nothing more.
+    std::string (*notes)() = nullptr;
 
     const KindInput* findInput(std::string_view inputName) const;     // nullptr if unknown
     const KindInput* findInput(InputRole role) const;                 // the first with the role; nullptr if none

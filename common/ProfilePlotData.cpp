@@ -12,8 +12,8 @@ ProfileCurve profileCurve(const depletion::Layer& layer, std::span<const depleti
         c.ec.push_back(p.ec);
         c.ev.push_back(p.ev);
     }
-    c.emax = depletion::maxField(layer) / 100;
-    c.charge = depletion::chargePerArea(layer) / 1e4; // C/m² to C/cm²
+    c.emax = depletion::quantity(layer, "emax");     // V/cm, the shape's own closed form
+    c.charge = depletion::quantity(layer, "charge"); // C/cm²
     return c;
 }
 

@@ -3,9 +3,10 @@
 # UndefinedBehaviorSanitizer, in build-fuzz/) and runs one or both for a while.
 #
 # Usage: fuzz.sh [TARGET|all] [SECONDS] [libFuzzer options...]
-#   TARGET   number_text (number entry and display) or batch_line (one
-#            kavrelon-calc batch request line); all (the default) runs both
-#            side by side.
+#   TARGET   number_text (number entry and display), batch_line (one
+#            kavrelon-calc batch request line) or cv_file (a measured C-V
+#            text for kavrelon-calc cv); all (the default) runs them side by
+#            side.
 #   SECONDS  how long each target runs (default 60).
 # Environment: KAVRELON_FUZZ_BUILD=folder (default build-fuzz).
 #
@@ -22,9 +23,9 @@ shift $(($# > 2 ? 2 : $#))
 build=${KAVRELON_FUZZ_BUILD:-build-fuzz}
 
 case "$target" in
-  all) targets=(number_text batch_line) ;;
-  number_text | batch_line) targets=("$target") ;;
-  *) echo "usage: fuzz.sh [number_text|batch_line|all] [SECONDS] [libFuzzer options...]" >&2; exit 2 ;;
+  all) targets=(number_text batch_line cv_file sweep_range) ;;
+  number_text | batch_line | cv_file | sweep_range) targets=("$target") ;;
+  *) echo "usage: fuzz.sh [number_text|batch_line|cv_file|sweep_range|all] [SECONDS] [libFuzzer options...]" >&2; exit 2 ;;
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; }
 

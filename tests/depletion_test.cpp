@@ -149,7 +149,7 @@ Ran runExercise(const Exercise& e)
 }
 
 // The value of a layer's quantity by key stem.
-double quantity(const depletion::Layer& l, std::string_view key)
+double quantityOf(const depletion::Layer& l, std::string_view key)
 {
     for (const depletion::Quantity& q : l.shape->quantities)
         if (key == q.key)
@@ -185,26 +185,27 @@ TEST(Depletion, QuantitiesOfTextbookExercises)
             const Real side = pn ? w * na / (na + nd) : w;
             const Real density = pn ? nd : (r.nd > 0 ? nd : na);
             const Real emax = q * density * side / eps;
-            EXPECT_LT(relativeError(quantity(l, "emax"), emax / Real(100)), kTolerance);
-            EXPECT_LT(relativeError(quantity(l, "charge"), q * density * side / Real(1e4)), kTolerance);
-            EXPECT_LT(relativeError(quantity(l, "capacitance_area"), eps / w / Real(1e4)), kTolerance);
+            EXPECT_LT(relativeError(quantityOf(l, "emax"), emax / Real(100)), kTolerance);
+            EXPECT_LT(relativeError(quantityOf(l, "charge"), q * density * side / Real(1e4)), kTolerance);
+            EXPECT_LT(relativeError(quantityOf(l, "capacitance_area"), eps / w / Real(1e4)), kTolerance);
 
             // The identities between the printed values: Emax W = 2 (Vbi - Va);
             // the capacitance per area is the Run's capacitance over its area.
-            const double emaxPrinted = printed(quantity(l, "emax"));
+            const double emaxPrinted = printed(quantityOf(l, "emax"));
             const double wPrinted = number(r.results.at(widthKey[s]));
             EXPECT_LT(relativeError(emaxPrinted * wPrinted * 1e-7, Real(2) * v), kPrinted);
             if (s == 1) {
                 const double c = number(r.results.at("capacitance_pF")) * 1e-12 / (r.area * 1e-2);
-                EXPECT_LT(relativeError(printed(quantity(l, "capacitance_area")), Real(c)), kPrinted);
+                EXPECT_LT(relativeError(printed(quantityOf(l, "capacitance_area")), Real(c)), kPrinted);
             }
 
             if (pn) {
                 // The drops from the charge on each side: q Na xp² / 2ε, q Nd xn² / 2ε.
                 const Real xp = w * nd / (na + nd), xn = w * na / (na + nd);
-                EXPECT_LT(relativeError(quantity(l, "drop_p"), q * na * xp * xp / (Real(2) * eps)), kTolerance);
-                EXPECT_LT(relativeError(quantity(l, "drop_n"), q * nd * xn * xn / (Real(2) * eps)), kTolerance);
-                EXPECT_LT(relativeError(printed(quantity(l, "drop_p")) + printed(quantity(l, "drop_n")), v), kPrinted);
+                EXPECT_LT(relativeError(quantityOf(l, "drop_p"), q * na * xp * xp / (Real(2) * eps)), kTolerance);
+                EXPECT_LT(relativeError(quantityOf(l, "drop_n"), q * nd * xn * xn / (Real(2) * eps)), kTolerance);
+                EXPECT_LT(relativeError(printed(quantityOf(l, "drop_p")) + printed(quantityOf(l, "drop_n")), v),
+                          kPrinted);
                 // Na xp = Nd xn between the Run's printed side widths.
                 const char* xpKey = s == 0 ? "xp0_nm" : "xp_bias_nm";
                 const char* xnKey = s == 0 ? "xn0_nm" : "xn_bias_nm";
@@ -212,7 +213,7 @@ TEST(Depletion, QuantitiesOfTextbookExercises)
                     relativeError(r.na * number(r.results.at(xpKey)), Real(r.nd) * Real(number(r.results.at(xnKey)))),
                     kPrinted);
                 // And the Run's xn gives the same charge: Q/A = q Nd xn.
-                EXPECT_LT(relativeError(printed(quantity(l, "charge")),
+                EXPECT_LT(relativeError(printed(quantityOf(l, "charge")),
                                         q * nd * Real(number(r.results.at(xnKey))) * Real(1e-9) / Real(1e4)),
                           kPrinted);
             }

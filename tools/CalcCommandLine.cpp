@@ -185,6 +185,15 @@ constexpr Option kPng{"png", true, "--png FILE",
 constexpr Option kSvg{"svg", true, "--svg FILE",
                       "also the band diagram as an SVG drawing; - for standard output, in place of the results",
                       &addPicture<PictureFormat::Svg>};
+// --fit-out FILE: the fit into a file.
+std::string setFitFile(CommandLine& cl, OptionsSeen&, const std::string& value)
+{
+    if (value.empty() || value == "-")
+        return "--fit-out takes a file name (standard output carries the rows)";
+    cl.fitFile = value;
+    cl.fit = true;
+    return "";
+}
 constexpr Option kFit{"fit", false, "--fit",
                       "least-squares line of 1/C^2 against Va over the computed points with Va <= 0: its intercept on "
                       "the voltage axis (the diffusion potential), the density of the lightly doped side N = 2 / (q "
@@ -202,23 +211,19 @@ constexpr Option kFitRange{"fit-range", true, "--fit-range A:B", "the fit over A
 constexpr Option kFitOut{"fit-out", true, "--fit-out FILE",
                          "the fit into FILE, in the output's format (csv: a header row and one row), instead of "
                          "standard error (implies --fit)",
-                         [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
-                             if (value.empty() || value == "-")
-                                 return "--fit-out takes a file name (standard output carries the rows)";
-                             cl.fitFile = value;
-                             cl.fit = true;
-                             return "";
-                         }};
+                         setFitFile};
+// --plot FILE: the plots into a file, "-" for standard output.
+std::string setPlot(CommandLine& cl, OptionsSeen&, const std::string& value)
+{
+    if (value != "-" && !endsWith(value, ".svg") && !endsWith(value, ".png"))
+        return "--plot takes a file name ending in .svg or .png, or -, not '" + excerpt(value) + "'";
+    cl.plotFile = value;
+    return "";
+}
 constexpr Option kPlot{"plot", true, "--plot FILE",
-                       "C-V and 1/C^2-V plots with the fitted line, as SVG or PNG by the file name's ending; - for "
-                       "the PNG on standard output, in place of the rows",
-                       [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
-                           if (value != "-" && !endsWith(value, ".svg") && !endsWith(value, ".png"))
-                               return "--plot takes a file name ending in .svg or .png, or -, not '" + excerpt(value)
-                                      + "'";
-                           cl.plotFile = value;
-                           return "";
-                       }};
+                       "C-V and 1/C^2-V plots (1/C^3 for a graded junction) with the fitted line, as SVG or PNG by "
+                       "the file name's ending; - for the PNG on standard output, in place of the rows",
+                       setPlot};
 constexpr Option kProfilePlot{"plot", true, "--plot FILE",
                               "the four panels (charge, field, potential, band edges) as SVG or PNG by the file "
                               "name's ending",
@@ -271,6 +276,50 @@ constexpr Option kPlotScale{"scale", true, "--scale F", "a PNG plot of F pixels 
                             &setScale<false>};
 constexpr Option kPlotDpi{"dpi", true, "--dpi N", "the same as --scale N/96: printed at its size at N dots per inch",
                           &setScale<true>};
+
+// "abrupt or graded": the capacitance laws.
+std::vector<std::string> lawNames()
+{
+    std::vector<std::string> names;
+    for (const CapacitanceLaw* law : capacitanceLaws())
+        names.emplace_back(law->name);
+    return names;
+}
+
+constexpr Option kArea{"area", true, "--area A",
+                       "the diode's area in mm2 (needed for a capacitance in F, pF or nF; not given for one in F/cm2)",
+                       [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                           cl.cv.areaText = value;
+                           return value.empty() ? "--area takes a number" : "";
+                       }};
+constexpr Option kEpsr{"epsr", true, "--epsr E", "relative permittivity of the semiconductor (needed)",
+                       [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                           cl.cv.epsrText = value;
+                           return value.empty() ? "--epsr takes a number" : "";
+                       }};
+constexpr Option kJunction{"junction", true, "--junction J",
+                           "abrupt (default): the line of 1/C^2 gives the density N of the lighter side and Vbi; "
+                           "graded: the line of 1/C^3 gives the gradient a (cm-4) and Vbi",
+                           [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                               cl.cv.law = findCapacitanceLaw(value);
+                               if (cl.cv.law == nullptr)
+                                   return notAChoice("--junction", lawNames(), value);
+                               return "";
+                           }};
+constexpr Option kCvFitRange{"fit-range", true, "--fit-range A:B", "the fit over A <= Va <= B instead of Va <= 0",
+                             [](CommandLine& cl, OptionsSeen&, const std::string& value) -> std::string {
+                                 cl.cv.fitRange = parseFitRange(value);
+                                 return "";
+                             }};
+constexpr Option kCvFitOut{"fit-out", true, "--fit-out FILE",
+                           "the fit into FILE, in the output's format (csv: a header row and a row per value), "
+                           "instead of the output (json, table) or standard error (csv)",
+                           setFitFile};
+constexpr Option kCvPlot{"plot", true, "--plot FILE",
+                         "the C-V and 1/C^n-V plots with the fitted line and the apparent doping profile N(W) below "
+                         "them, as SVG or PNG by the file name's ending; - for the PNG on standard output, in place "
+                         "of the output",
+                         setPlot};
 
 // A number of bytes: digits, then K, M or G for 2^10, 2^20 or 2^30.
 std::string readByteCount(const std::string& text, std::size_t& bytes, std::size_t most)
@@ -326,6 +375,8 @@ constexpr auto kRunOptions
              kSemiconductorOptions);
 constexpr const Option* kSweepOptions[] = {&kFit,  &kFitRange, &kFitOut,    &kFormat,  &kJson,   &kBom,
                                            &kPlot, &kPlotSize, &kPlotScale, &kPlotDpi, &kStrict, &kMaxPoints};
+constexpr const Option* kCvOptions[] = {&kArea, &kEpsr, &kJunction, &kCvFitRange, &kCvFitOut,  &kFormat,
+                                        &kJson, &kBom,  &kCvPlot,   &kPlotSize,   &kPlotScale, &kPlotDpi};
 constexpr auto kVbiOptions = joined(kSemiconductorOptions, std::array<const Option*, 2>{&kFormat, &kJson});
 constexpr auto kProfileOptions
     = joined(std::array<const Option*, 4>{&kPointsOption, &kRangeOption, &kProfilePlot, &kVbiFromDopingOption},
@@ -338,6 +389,8 @@ constexpr ExitStatus kRunExits[]
 constexpr ExitStatus kSweepExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage,
                                       ExitStatus::Rejected, ExitStatus::Error,       ExitStatus::FitFailed};
 constexpr ExitStatus kBatchExits[] = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage};
+constexpr ExitStatus kCvExits[]
+    = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage, ExitStatus::Error, ExitStatus::FitFailed};
 constexpr ExitStatus kVbiExits[]
     = {ExitStatus::Computed, ExitStatus::CannotWrite, ExitStatus::Usage, ExitStatus::Error};
 
@@ -497,6 +550,8 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
         return usageErrorLine("--pixels applies to table output only (JSON always has the pixel fields)");
     if (seen.bom && cl.format != Format::Csv)
         return usageErrorLine("--bom applies to CSV output only");
+    if (!cl.pictures.empty() && !kind.drawsDiagram)
+        return usageErrorLine("the " + std::string(kind.title) + " has no band diagram: --png and --svg do not apply");
     if (std::string error = imageOptionsError(cl, seen, voltageRange); !error.empty())
         return usageErrorLine(error);
     std::size_t toStandardOutput = cl.plotFile == "-" ? 1 : 0;
@@ -544,6 +599,68 @@ CommandLine parseSweep(const Command& command, std::span<const std::string> args
     CommandLine cl;
     cl.request = Request(*kind);
     return parseOptions(std::move(cl), args.subspan(2), command, "sweep " + args[1], true);
+}
+
+// cv FILE|- [options]
+CommandLine parseCv(const Command& command, std::span<const std::string> args)
+{
+    CommandLine cl;
+    OptionsSeen seen;
+    std::set<std::string> given;
+    bool source = false, optionsEnded = false;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && isHelp(arg))
+            return help();
+        if (optionsEnded || arg == "-" || arg.rfind("--", 0) != 0) {
+            if (source)
+                return usageErrorLine("cv takes one file, got '" + excerpt(cl.cvSource) + "' and '" + excerpt(arg)
+                                      + "'");
+            cl.cvSource = arg;
+            source = true;
+            continue;
+        }
+        std::string name = arg.substr(2), value;
+        bool hasValue = false;
+        if (const auto eq = name.find('='); eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name.erase(eq);
+            hasValue = true;
+        }
+        const Option* option = findOption(command, name);
+        if (!option)
+            return usageErrorLine("unknown option '--" + excerpt(name) + "' for cv"
+                                  + didYouMean("--" + name, optionNames(command, nullptr)));
+        if (!given.insert(name).second)
+            return usageErrorLine("option '--" + name + "' given more than once");
+        if (!option->takesValue && hasValue)
+            return usageErrorLine("option '--" + name + "' takes no value");
+        if (option->takesValue && !hasValue) {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0)
+                return usageErrorLine("option '--" + name + "' needs a value");
+            value = args[++i];
+        }
+        try {
+            if (std::string error = option->apply(cl, seen, value); !error.empty())
+                return usageErrorLine(error);
+        } catch (const SweepError& e) {
+            return usageErrorLine(e.what());
+        }
+    }
+    if (!source)
+        return usageErrorLine("cv needs a file, or - for standard input");
+    if (seen.json && seen.format)
+        return usageErrorLine("give --format or --json, not both");
+    if (seen.bom && cl.format != Format::Csv)
+        return usageErrorLine("--bom applies to CSV output only");
+    if (std::string error = imageOptionsError(cl, seen, true); !error.empty())
+        return usageErrorLine(error);
+    cl.action = CommandLine::Action::Command;
+    return cl;
 }
 
 // vbi KIND [options], profile KIND [options]: the kind, its options, then
@@ -665,13 +782,40 @@ std::string sweepHelp()
                    "input other than the voltage that is not a number is a usage error.")
            + "\n"
            + wrapped("Columns: va_V, the width under the applied voltage (and of each side where the kind has "
-                     "two), the capacitance in pF, 1/C^2 in F^-2, status, message, then the inputs that stay fixed "
+                     "two), the capacitance in pF, 1/C^2 in F^-2 (1/C^3 in F^-3 for a graded junction), status, "
+                     "message, then the inputs that stay fixed "
                      "(the type, area_mm2, epsr, vbi_V, nd_per_cm3, na_per_cm3), the same in every row. Output: "
                      "csv (default), json or table. The csv rows are data alone: the fit goes to standard error "
                      "or to --fit-out's file.")
            + "\n"
            + wrapped("For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to the lighter doping "
-                     "only when the other side is much more heavily doped.");
+                     "only when the other side is much more heavily doped. For a graded junction the line is of "
+                     "1/C^3, and its slope gives the gradient a = 12 / (q eps^2 A^3 |slope|) in cm-4 instead.");
+}
+
+std::string cvHelp()
+{
+    return wrapped("cv reads measured C-V points from FILE (- for standard input): CSV with a header naming the "
+                   "voltage column in V and the capacitance column in F, pF, nF or F/cm2, each as NAME (UNIT), "
+                   "NAME [UNIT] or NAME_UNIT (voltage: V, Va, Vbias, voltage or bias; capacitance: C, Cp, Cs, cap "
+                   "or capacitance; other columns are left alone), then one point a line. Lines starting with \"#\" "
+                   "and blank lines are skipped. The header's field separator is its locale hint: \";\" goes with a "
+                   "decimal comma, as spreadsheets write it where the comma is the decimal separator; \",\" and a "
+                   "tab go with a full stop; a line \"# decimal-separator: ,\" (or \".\") before the header says "
+                   "otherwise. Fields may be quoted. Each number is read by the rule of an input field. Every other "
+                   "line must be a point: each bad line is reported with its number and what is wrong, and then "
+                   "nothing is analysed. A sweep's CSV reads as it is.")
+           + "\n"
+           + wrapped("The fit is the least-squares line of 1/C^n against Va over the points with Va <= 0, with R^2 "
+                     "and the standard errors of its slope and intercept (from the residuals, n - 2 degrees of "
+                     "freedom) and, to first order, of its crossing of the voltage axis and of the doping: abrupt "
+                     "N = 2 / (q eps A^2 |slope|), graded a = 12 / (q eps^2 A^3 |slope|). The apparent doping "
+                     "profile is N(W) = 2 / (q eps A^2 |d(1/C^2)/dV|) at W = eps A / C, the slope at each point "
+                     "from the parabola through it and its neighbours in voltage. A capacitance per area is that of "
+                     "1 cm2. Constants as in the Runs: eps0 = 8.854e-12 F/m, q = 1.602e-19 C.")
+           + "\n"
+           + wrapped("Output: table (default) or json, each with the fit; csv, the points alone, with the fit on "
+                     "standard error or in --fit-out's file.");
 }
 
 std::string batchHelp()
@@ -713,6 +857,8 @@ const Command kCommands[] = {
      "A sweep exits 0 once every voltage has been run, refused ones included (3 with --strict if one was "
      "refused), 4 if a voltage ended with an error, 5 if the fit was asked for and could not be made.",
      true},
+    {"cv", "FILE|-", "analyses measured C-V data (cv)", kCvOptions, parseCv, cvHelp, cvCommand, kCvExits,
+     "cv exits 4 if a line of its data is bad, 5 if the fit could not be made, 1 if the data cannot be read.", false},
     {"vbi", "KIND [--type n|p] [--na T] [--nd T]",
      "prints the diffusion potential from the doping and the temperature with ni, Eg and kT/q (vbi)", kVbiOptions,
      parseVbi, vbiHelp, vbiCommand, kVbiExits, nullptr, false},

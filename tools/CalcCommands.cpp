@@ -28,12 +28,13 @@ void reportMessages(const Result& result)
         std::cerr << "kavrelon-calc: " << line << '\n';
 }
 
+} // namespace
+
 std::string missingModule(const std::string& what)
 {
     return what + " the image module " + kImageModuleName + ", which is not installed (a build without Qt has none)";
 }
 
-// A PNG is no text: never onto a terminal.
 std::string pictureOntoTerminal(const std::string& option)
 {
     return option + " - would write a PNG picture onto the terminal: send standard output to a file or a pipe";
@@ -43,8 +44,6 @@ bool outputIsTerminal()
 {
     return isatty(STDOUT_FILENO) == 1;
 }
-
-} // namespace
 
 bool writeOut(std::string_view text)
 {

@@ -42,7 +42,9 @@ struct CommandLine {
     std::string fitFile; // sweep only: --fit-out; empty for none
     bool strict = false; // sweep only: a refused voltage makes the exit status 3
     std::uint64_t maxPoints = kDefaultMaxSweepPoints;
-    std::string plotFile;              // sweep only; empty for none, "-" for standard output
+    std::string plotFile;              // sweep and cv; empty for none, "-" for standard output
+    std::string cvSource;              // cv only: the file, "-" for standard input
+    CvSettings cv;                     // cv only
     std::vector<PictureFile> pictures; // a Run's band diagram's files; "-" for standard output
     ImageOptions image;                // how the pictures and plots are drawn
     BatchOptions batch;                // batch only
@@ -58,6 +60,8 @@ struct CommandLine {
 ExitStatus runCommand(const CommandLine& cl);
 // One Run per applied voltage, the fit and the plots.
 ExitStatus sweepCommand(const CommandLine& cl);
+// Measured C–V data from a file or standard input, analysed.
+ExitStatus cvCommand(const CommandLine& cl);
 // Requests from a file or standard input, answers on standard output.
 ExitStatus batchCommand(const CommandLine& cl);
 
@@ -67,5 +71,10 @@ bool writeOut(std::string_view text);
 // The usage error `error` on standard error, with where to find the usage
 // (of `subcommand` where one is named).
 ExitStatus usageError(const std::string& error, const std::string& subcommand = "");
+// "--plot needs the image module ..., which is not installed ...".
+std::string missingModule(const std::string& what);
+// A PNG is no text: never onto a terminal. The usage error for `option`.
+std::string pictureOntoTerminal(const std::string& option);
+bool outputIsTerminal();
 
 } // namespace kav::calc

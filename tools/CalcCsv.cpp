@@ -148,7 +148,7 @@ std::vector<std::string> sweepHeader(const DiodeKind& kind)
     std::vector<std::string> header{"va_V"};
     for (std::size_t c : sweepColumns(kind))
         header.push_back(kind.results[c].key);
-    header.push_back(kInvC2Column);
+    header.push_back(kind.law().inverseKey);
     header.push_back("status");
     header.push_back("message");
     return header;
@@ -159,7 +159,7 @@ std::vector<std::string> sweepRow(const SweepPoint& p, const std::vector<std::si
     std::vector<std::string> row{p.vaText};
     for (std::size_t c : columns)
         row.push_back(p.result.results[c].value_or(""));
-    row.push_back(std::isnan(p.invC2) ? "" : textFromNumber(p.invC2));
+    row.push_back(std::isnan(p.inverse) ? "" : textFromNumber(p.inverse));
     row.push_back(statusName(p.result.status));
     row.push_back(messagesText(p.result));
     return row;

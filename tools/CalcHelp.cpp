@@ -135,6 +135,8 @@ std::string inputsText(const DiodeKind* only)
         if (!kind->types.empty())
             text += "; --type " + typeNames(*kind) + ", default " + kind->types[0].name;
         text += "):\n" + inputList(*kind);
+        if (kind->notes)
+            text += wrapped(kind->notes());
     }
     return text + "\n"
            + wrapped("Options may come in any order, as \"--name T\" or \"--name=T\"; \"--va -5\" works, and a "

@@ -1,5 +1,7 @@
 #include "tools/CalcImages.h"
 
+#include "common/NumberText.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -22,6 +24,36 @@ std::string programFolder()
         return "";
     const std::string path(buffer.data(), static_cast<std::size_t>(n));
     return path.substr(0, path.rfind('/') + 1);
+}
+
+// "F^-2" as "F⁻²", "cm-3" as "cm⁻³": a unit or power as the plots show it.
+std::string superscripts(std::string_view ascii)
+{
+    static const char* const digits[]
+        = {"\u2070", "\u00B9", "\u00B2", "\u00B3", "\u2074", "\u2075", "\u2076", "\u2077", "\u2078", "\u2079"};
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    std::string out;
+    bool raised = false;
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        const char c = ascii[i];
+        // "^" raises what follows, and so does the "-" of "cm-3".
+        if (c == '^') {
+            raised = true;
+            continue;
+        }
+        if (c == '-' && i > 0 && isLetter(ascii[i - 1]) && i + 1 < ascii.size() && isDigit(ascii[i + 1]))
+            raised = true;
+        if (raised && c == '-') {
+            out += "\u207B";
+        } else if (raised && isDigit(c)) {
+            out += digits[c - '0'];
+        } else {
+            raised = false;
+            out += c;
+        }
+    }
+    return out;
 }
 
 // A unit as a caption shows it.
@@ -110,11 +142,51 @@ std::vector<PictureKey> colourKey(const Request& request, const Result& result)
 
 } // namespace
 
+void setLawTexts(PlotData& data, const CapacitanceLaw& law)
+{
+    data.inverseText = superscripts(law.inverseText);
+    data.inverseUnit = superscripts(law.inverseUnit);
+    data.dopingSymbol = law.dopingSymbol;
+    data.dopingUnit = superscripts(law.dopingUnit);
+}
+
+void setFittedLine(PlotData& data, double slope, double intercept, double vbi, double doping, double r2)
+{
+    if (data.points.empty())
+        return;
+    // The line over the voltages of the points, drawn on to the voltage axis.
+    data.fitted = true;
+    data.lineFrom = data.lineTo = vbi;
+    for (const PlotPoint& p : data.points) {
+        data.lineFrom = std::min(data.lineFrom, p.va);
+        data.lineTo = std::max(data.lineTo, p.va);
+    }
+    data.slope = slope;
+    data.intercept = intercept;
+    data.vbi = vbi;
+    data.doping = doping;
+    data.r2 = r2;
+}
+
+namespace {
+
+// "fit over Va ≤ 0": the range of a fit, typeset, for the inputs.
+std::string fitOver(const std::string& rangeText)
+{
+    std::string range = rangeText;
+    for (std::size_t at; (at = range.find("<=")) != std::string::npos;)
+        range.replace(at, 2, "\u2264");
+    return "fit over " + range;
+}
+
+} // namespace
+
 PlotData plotStart(const Request& request, const VoltageRange& range, const ImageOptions& options)
 {
     PlotData data;
     data.options = options;
     data.title = kindTitle(request);
+    setLawTexts(data, request.kind->law());
     std::string voltages = "applied voltage " + range.text + " V";
     if (const std::size_t a = range.text.find(':'), b = range.text.rfind(':'); a != std::string::npos && b != a)
         voltages = "applied voltage from " + range.text.substr(0, a) + " V to " + range.text.substr(a + 1, b - a - 1)
@@ -125,33 +197,17 @@ PlotData plotStart(const Request& request, const VoltageRange& range, const Imag
 
 void addPlotPoint(PlotData& data, const DiodeKind& kind, const SweepPoint& p)
 {
-    if (p.result.status == Status::Ok && std::isfinite(p.invC2))
+    if (p.result.status == Status::Ok && std::isfinite(p.inverse))
         data.points.push_back(
-            {std::strtod(p.vaText.c_str(), nullptr), p.result.value(kind, ResultRole::BiasCapacitance), p.invC2});
+            {std::strtod(p.vaText.c_str(), nullptr), p.result.value(kind, ResultRole::BiasCapacitance), p.inverse});
 }
 
 void addPlotFit(PlotData& data, const std::optional<Fit>& fit)
 {
-    if (fit && fit->error.empty()) {
-        std::string range = fit->rangeText; // "Va <= 0", typeset
-        for (std::size_t at; (at = range.find("<=")) != std::string::npos;)
-            range.replace(at, 2, "\u2264");
-        data.inputs.push_back("fit over " + range);
-    }
-    if (fit && fit->error.empty() && !data.points.empty()) {
-        // The line over the computed voltages, drawn on to the voltage axis.
-        data.fitted = true;
-        data.lineFrom = data.lineTo = fit->vbi;
-        for (const PlotPoint& p : data.points) {
-            data.lineFrom = std::min(data.lineFrom, p.va);
-            data.lineTo = std::max(data.lineTo, p.va);
-        }
-        data.slope = fit->slope;
-        data.intercept = fit->intercept;
-        data.vbi = fit->vbi;
-        data.density = fit->density;
-        data.r2 = fit->r2;
-    }
+    if (!fit || !fit->error.empty())
+        return;
+    data.inputs.push_back(fitOver(fit->rangeText));
+    setFittedLine(data, fit->slope, fit->intercept, fit->vbi, fit->doping, fit->r2);
 }
 
 PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const ImageOptions& options)
@@ -160,6 +216,35 @@ PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const Image
     for (const SweepPoint& p : sweep.points)
         addPlotPoint(data, *sweep.request.kind, p);
     addPlotFit(data, fit);
+    return data;
+}
+
+PlotData plotData(const CvReport& report, const ImageOptions& options)
+{
+    const CvAnalysis& a = *report.analysis;
+    PlotData data;
+    data.command = "cv";
+    data.options = options;
+    // The file's name without its folders.
+    data.title = report.source.substr(report.source.rfind('/') + 1) + ", " + a.law->name + " junction";
+    data.pointsName = "measured";
+    data.capacitanceUnit = superscripts(report.data.unit->name);
+    setLawTexts(data, *a.law);
+    data.inputs.push_back(report.data.unit->perArea ? "capacitance per area"
+                                                    : "junction area " + textFromNumber(a.areaMm2) + " mm\u00B2");
+    data.inputs.push_back("relative permittivity " + textFromNumber(a.epsr));
+    for (const CvRow& row : a.rows) {
+        data.points.push_back({row.va, row.capacitance, row.inverse});
+        if (std::isfinite(row.density))
+            data.profile.push_back({row.width, row.density});
+    }
+    if (a.fit.error.empty()) {
+        data.inputs.push_back(fitOver(a.fit.rangeText));
+        setFittedLine(data, a.fit.slope, a.fit.intercept, a.fit.vbi, a.fit.doping, a.fit.r2);
+    }
+    // The profile below the two plots of the size asked for.
+    if (!data.profile.empty())
+        data.options.height = options.height * 3 / 2;
     return data;
 }
 

@@ -9,6 +9,7 @@
 
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
+#include "tools/CvAnalysis.h"
 #include "tools/ImageModule.h"
 
 #include <optional>
@@ -30,6 +31,16 @@ void addPlotFit(PlotData& data, const std::optional<Fit>& fit);
 // The three over a whole sweep.
 PlotData plotData(const Sweep& sweep, const std::optional<Fit>& fit, const ImageOptions& options = {});
 PictureData pictureData(const Request& request, const Result& result, const ImageOptions& options = {});
+// Measured data: the points, the fitted line and the apparent doping
+// profile below them (the plots a half taller for it). The report holds an
+// analysis.
+PlotData plotData(const CvReport& report, const ImageOptions& options = {});
+// The texts of `law` in the plots: 1/C^n, its unit, the doping's symbol and
+// unit.
+void setLawTexts(PlotData& data, const CapacitanceLaw& law);
+// The fitted line through the points already in `data`, from their lowest
+// voltage (or the crossing, if lower) to their highest (or the crossing).
+void setFittedLine(PlotData& data, double slope, double intercept, double vbi, double doping, double r2);
 
 // The name the messages give a file: "standard output" for "-".
 std::string fileName(const std::string& path);

@@ -238,7 +238,7 @@ void appendSweepJsonPoint(TextBuffer& out, const DiodeKind& kind, const SweepPoi
     w.string(statusName(p.result.status)) << ",\"results\":";
     writeResults(w, kind, p.result);
     w << ',';
-    w.key(kInvC2Column).number(p.invC2) << ",\"messages\":";
+    w.key(kind.law().inverseKey).number(p.inverse) << ",\"messages\":";
     writeMessages(w, p.result);
     w << '}';
     out.commit(w.end());

@@ -50,8 +50,8 @@ void appendRunJson(TextBuffer& out, const Request& request, const Result& result
                    bool inputs = false, std::string_view id = {});
 
 // {"kind", ["type",] "inputs": {name: text, the applied voltage as
-// FROM:TO:STEP}, "points": [{"va", "status", "results", "inv_c2_per_F2",
-// "messages"}], ["fit": {"range", "points", then "error" or the fit's
+// FROM:TO:STEP}, "points": [{"va", "status", "results", the law's 1/C^n key
+// ("inv_c2_per_F2"), "messages"}], ["fit": {"range", "points", then "error" or the fit's
 // values}]}, appended as one line without its newline.
 void appendSweepJson(TextBuffer& out, const Sweep& sweep, const std::optional<Fit>& fit);
 // The same in three parts, for a sweep written as it runs: the object up to

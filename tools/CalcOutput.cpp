@@ -9,18 +9,18 @@ const Writer kWriters[] = {
      "the inputs used and the result texts with their labels and units,\n"
      "the status and any message box in English and as the window shows\n"
      "it; --pixels adds the pixel fields",
-     runTable, sweepTableWriter, fitTable, true},
+     runTable, sweepTableWriter, fitTable, cvTable, cvFitTable, true},
     {Format::Json, "json",
      "one JSON object: {\"kind\", [\"type\",] \"inputs\": {name: text},\n"
      "\"status\": \"ok\"|\"rejected\"|\"error\", \"results\", \"pixels\",\n"
      "\"messages\": [{\"kind\", \"text\"}], \"drawing\": [operations in\n"
      "order]}; --no-drawing leaves \"drawing\" out",
-     runJson, sweepJsonWriter, fitJson, true},
+     runJson, sweepJsonWriter, fitJson, cvJson, cvFitJson, true},
     {Format::Csv, "csv",
      "a header row and one row: the inputs as typed (empty where the\n"
      "type does not read them), status, the result texts, message;\n"
      "--bom puts a UTF-8 byte-order mark first",
-     runCsv, sweepCsvWriter, fitCsv, false},
+     runCsv, sweepCsvWriter, fitCsv, cvCsv, cvFitCsv, false},
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "tools/CalcRun.h"
 #include "tools/CalcSweep.h"
+#include "tools/CvAnalysis.h"
 #include "tools/TextBuffer.h"
 
 #include <memory>
@@ -56,6 +57,18 @@ std::string fitTable(const Fit& fit, const OutputOptions& options);
 std::string fitJson(const Fit& fit, const OutputOptions& options);
 std::string fitCsv(const Fit& fit, const OutputOptions& options);
 
+// Measured C–V data: one row per point (its line, Va, C as read, 1/C^n, W,
+// the apparent doping); the fit with its standard errors where the format
+// holds it (table, JSON) or alone (cvFit...: for standard error and
+// --fit-out); or, for a text with bad lines, each of them with what is
+// wrong.
+std::string cvTable(const CvReport& report, const OutputOptions& options = {});
+std::string cvJson(const CvReport& report, const OutputOptions& options = {});
+std::string cvCsv(const CvReport& report, const OutputOptions& options = {});
+std::string cvFitTable(const CvReport& report, const OutputOptions& options = {});
+std::string cvFitJson(const CvReport& report, const OutputOptions& options = {});
+std::string cvFitCsv(const CvReport& report, const OutputOptions& options = {});
+
 struct Writer {
     Format format;
     const char* name; // as given to --format
@@ -63,8 +76,10 @@ struct Writer {
     std::string (*run)(const Request&, const Result&, const OutputOptions&);
     std::unique_ptr<SweepWriter> (*sweep)(const OutputOptions&);
     std::string (*fit)(const Fit&, const OutputOptions&);
-    // Whether a sweep's output holds its fit; where it does not, the fit
-    // goes to standard error or to --fit-out's file.
+    std::string (*cv)(const CvReport&, const OutputOptions&);
+    std::string (*cvFit)(const CvReport&, const OutputOptions&);
+    // Whether a sweep's (and cv's) output holds its fit; where it does not,
+    // the fit goes to standard error or to --fit-out's file.
     bool sweepHoldsFit;
 };
 std::span<const Writer> writers();
@@ -79,11 +94,10 @@ std::string sweepJson(const Sweep& sweep, const std::optional<Fit>& fit);
 std::string sweepCsv(const Sweep& sweep, const std::optional<Fit>& fit);
 
 // The columns of a sweep's rows: va_V, the widths and the capacitance by
-// their result keys, 1/C² (kInvC2Column), status, message. A row holds the
-// texts, empty where a point has no value. The CSV rows go on with the
-// inputs that stay fixed: the type (kinds with types) and every other input
-// (inputColumn), empty where the type does not read it.
-inline constexpr const char* kInvC2Column = "inv_c2_per_F2";
+// their result keys, 1/C^n (the key of the kind's law), status, message. A
+// row holds the texts, empty where a point has no value. The CSV rows go on
+// with the inputs that stay fixed: the type (kinds with types) and every
+// other input (inputColumn), empty where the type does not read it.
 std::vector<std::string> sweepHeader(const DiodeKind& kind);
 std::vector<std::string> sweepRow(const SweepPoint& point, const std::vector<std::size_t>& columns);
 std::string sweepCsvHeader(const DiodeKind& kind);

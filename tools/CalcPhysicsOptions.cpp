@@ -100,7 +100,8 @@ std::string depletionHelp()
                    "V = Vbi at equilibrium and Vbi - Va under the applied voltage, from the Run's own widths and "
                    "inputs and its constants (q = 1.602e-19 C, eps0 = 8.854e-12 F/m): the JSON member "
                    "\"depletion\", CSV columns after \"message\" (emax0_V_per_cm, ..., emax_bias_V_per_cm, ...), "
-                   "table lines after the results.");
+                   "table lines after the results. For a graded junction |E| = q a W^2 / (8 eps) = 3 V / (2 W) and "
+                   "the drop is V/2 on each side.");
 }
 
 std::string runBuiltInHelp()

@@ -64,8 +64,8 @@ std::vector<Fact> facts(const ProfileTable& t)
         const std::string infix = kLayerStates[s].infix;
         f.push_back({"v" + infix + "_V", number(l.v)});
         f.push_back({"w" + infix + "_nm", number(nm(l.width))});
-        f.push_back({"emax" + infix + "_V_per_cm", number(depletion::maxField(l) / 100)});
-        f.push_back({"charge" + infix + "_C_per_cm2", number(depletion::chargePerArea(l) / 1e4)});
+        f.push_back({"emax" + infix + "_V_per_cm", number(depletion::quantity(l, "emax"))});
+        f.push_back({"charge" + infix + "_C_per_cm2", number(depletion::quantity(l, "charge"))});
         std::string edges;
         for (double b : l.shape->boundaries(l))
             edges += (edges.empty() ? "" : " ") + number(nm(b));
@@ -257,12 +257,20 @@ ExitStatus profileCommand(const CommandLine& cl)
         return usageError(error);
 
     Request request = cl.request;
+    // A kind whose Run reads the material and the temperature itself gives
+    // them to the band edges too.
+    BuiltInOptions given = cl.builtIn;
+    const DiodeKind& kind = *request.kind;
+    if (const KindInput* material = kind.findInput(InputRole::Material))
+        given.material = request.texts[static_cast<std::size_t>(material - kind.inputs.data())];
+    if (const KindInput* temperature = kind.findInput(InputRole::Temperature))
+        given.temperature = request.texts[static_cast<std::size_t>(temperature - kind.inputs.data())];
     std::vector<Annex> annexes;
     semiconductor::Conditions conditions;
     try {
         if (cl.builtIn.fromDoping)
             annexes.push_back(applyBuiltIn(request, cl.builtIn));
-        conditions = builtInConditions(cl.builtIn);
+        conditions = builtInConditions(given);
         semiconductor::bandGap(conditions.material, conditions.temperature); // before the Run: it can fail
     } catch (const BuiltInError& e) {
         std::cerr << "kavrelon-calc: " << e.key() << ": " << terminalSafe(e.what()) << '\n';
@@ -308,6 +316,7 @@ layer's V, W, |E|max, charge and edges), JSON holds them as members with
 "columns" and "rows". --plot draws the four panels stacked.
 Without --vbi-from-doping the Run reads --vbi, and --material and
 --temperature give the band gap alone.
+A graded junction's band edges take its own --material and --temperature.
 )";
 }
 

@@ -5,6 +5,7 @@
 #include "common/Messages.h"
 #include "common/NumberText.h"
 #include "common/Utf8.h"
+#include "graded/GradedKind.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 
@@ -55,7 +56,7 @@ bool isDirectionControl(std::string_view c)
 
 std::span<const DiodeKind* const> diodeKinds()
 {
-    static const std::array<const DiodeKind*, 2> kinds{&pnKind(), &schottkyKind()};
+    static const std::array<const DiodeKind*, 3> kinds{&pnKind(), &schottkyKind(), &gradedKind()};
     return kinds;
 }
 

@@ -27,7 +27,7 @@ std::span<const DiodeKind* const> diodeKinds();
 const DiodeKind* findKind(std::string_view name); // nullptr if unknown
 // "a", "a or b", "a, b or c": choices in an error message.
 std::string alternatives(std::span<const std::string_view> names);
-// "pn or schottky", for error messages.
+// "pn, schottky or graded", for error messages.
 std::string kindNames();
 // "n or p": the types of a kind, for error messages.
 std::string typeNames(const DiodeKind& kind);

@@ -263,7 +263,7 @@ std::string sweepInputError(const Request& request)
     const DiodeKind& kind = *request.kind;
     for (std::size_t i = 0; i < kind.inputs.size(); ++i) {
         const KindInput& input = kind.inputs[i];
-        if (input.role == InputRole::AppliedVoltage || !kind.reads(input, request.type))
+        if (input.role == InputRole::AppliedVoltage || input.takesWords || !kind.reads(input, request.type))
             continue;
         const std::string shown = "--" + std::string(input.name) + " '" + excerpt(request.texts[i]) + "'";
         try {
@@ -297,20 +297,31 @@ bool SweepRun::next()
     p.vaText = decimalText(p.va);
     request_.texts[va_] = p.vaText;
     runner_.run(request_, p.result, false);
-    p.invC2 = std::numeric_limits<double>::quiet_NaN();
-    p.invC2Range = InvC2Range::Normal;
+    p.inverse = std::numeric_limits<double>::quiet_NaN();
+    p.inverseRange = InverseRange::Normal;
     const double c = p.result.value(kind, ResultRole::BiasCapacitance);
     if (p.result.status == Status::Ok && std::isfinite(c) && c != 0) {
         fpu::UncheckedArithmetic unchecked; // a capacitance too small to square gives an infinity
-        const Ext farads = Ext(c) * kExtPico;
-        const Ext exact = Ext(1) / (farads * farads);
-        p.invC2 = toDouble(exact);
-        if (std::isinf(p.invC2))
-            p.invC2Range = InvC2Range::Overflow;
-        else if (!isZero(exact) && !std::isnormal(p.invC2))
-            p.invC2Range = InvC2Range::Underflow;
+        const Inverse inverse = inverseOf(Ext(c) * kExtPico, kind.law().power);
+        p.inverse = inverse.value;
+        p.inverseRange = inverse.range;
     }
     return true;
+}
+
+Inverse inverseOf(Ext farads, int power)
+{
+    fpu::UncheckedArithmetic unchecked;
+    Ext product = farads;
+    for (int k = 1; k < power; ++k)
+        product = product * farads;
+    const Ext exact = Ext(1) / product;
+    const double value = toDouble(exact);
+    if (std::isinf(value))
+        return {value, InverseRange::Overflow};
+    if (!isZero(exact) && !std::isnormal(value))
+        return {value, InverseRange::Underflow};
+    return {value, InverseRange::Normal};
 }
 
 void SweepMessages::add(const SweepPoint& point)
@@ -357,77 +368,65 @@ FitRange parseFitRange(std::string_view text)
     return range;
 }
 
-FitSums::FitSums(std::optional<FitRange> range) : range_(std::move(range))
+std::string fitRangeText(const std::optional<FitRange>& range)
 {
+    return range ? decimalText(range->from) + " <= Va <= " + decimalText(range->to) : "Va <= 0";
 }
 
-void FitSums::Sum::add(Ext x)
+std::string fitFailure(const LineFit& line, const CapacitanceLaw& law, const std::string& rangeText,
+                       std::size_t underflows, std::size_t overflows)
 {
-    // Knuth's two-sum: the rounding error of each addition, exactly, with no
-    // comparison of magnitudes.
-    const Ext t = value + x;
-    const Ext back = t - value;
-    error = error + ((value - (t - back)) + (x - back));
-    value = t;
+    // A value beyond the double range is no value to fit: said as such, not
+    // taken as a constant 0 or left out quietly.
+    if (underflows + overflows > 0) {
+        const std::size_t bad = underflows + overflows;
+        return std::string(law.inverseText) + " "
+               + (underflows ? "underflows to 0 or below the normal doubles" : "overflows") + " at "
+               + std::to_string(bad) + " of " + std::to_string(bad + line.points) + " computed points with " + rangeText
+               + " (the capacitance is too " + (underflows ? "large" : "small") + " for a double): no fit";
+    }
+    switch (line.outcome) {
+    case LineFit::Outcome::Fitted:
+        return "";
+    case LineFit::Outcome::TooFewPoints:
+        return "the fit needs two computed points with " + rangeText + ", found " + std::to_string(line.points);
+    case LineFit::Outcome::SameX:
+        return "every point with " + rangeText + " has the same voltage: no slope";
+    case LineFit::Outcome::SameY:
+        return std::string(law.inverseText) + " is the same at every point with " + rangeText + ": no slope";
+    }
+    return "no line";
+}
+
+FitSums::FitSums(std::optional<FitRange> range) : range_(std::move(range))
+{
 }
 
 void FitSums::add(const SweepPoint& p)
 {
     const bool inside = range_ ? compare(p.va, range_->from) >= 0 && compare(p.va, range_->to) <= 0 : p.va.digits <= 0;
-    if (!inside || p.result.status != Status::Ok || std::isnan(p.invC2))
+    if (!inside || p.result.status != Status::Ok || std::isnan(p.inverse))
         return;
-    if (p.invC2Range != InvC2Range::Normal) {
-        ++(p.invC2Range == InvC2Range::Underflow ? underflows_ : overflows_);
+    if (p.inverseRange != InverseRange::Normal) {
+        ++(p.inverseRange == InverseRange::Underflow ? underflows_ : overflows_);
         return;
     }
-    fpu::UncheckedArithmetic unchecked;
-    const Ext x = number(p.vaText), y = p.invC2;
-    if (n_++ == 0) {
-        x0_ = x;
-        y0_ = y;
-    }
-    const Ext dx = x - x0_, dy = y - y0_;
-    x_.add(dx);
-    y_.add(dy);
-    xx_.add(dx * dx);
-    xy_.add(dx * dy);
-    yy_.add(dy * dy);
+    sums_.add(number(p.vaText), p.inverse);
 }
 
 Fit FitSums::fit(const Request& request) const
 {
     Fit fit;
-    fit.rangeText = range_ ? decimalText(range_->from) + " <= Va <= " + decimalText(range_->to) : "Va <= 0";
-    fit.points = n_;
-    // A value beyond the double range is no value to fit: said as such, not
-    // taken as a constant 0 or left out quietly.
-    if (underflows_ + overflows_ > 0) {
-        const std::size_t bad = underflows_ + overflows_;
-        fit.error = "1/C^2 " + std::string(underflows_ ? "underflows to 0 or below the normal doubles" : "overflows")
-                    + " at " + std::to_string(bad) + " of " + std::to_string(bad + n_) + " computed points with "
-                    + fit.rangeText + " (the capacitance is too " + (underflows_ ? "large" : "small")
-                    + " for a double): no fit";
+    fit.law = &request.kind->law();
+    fit.rangeText = fitRangeText(range_);
+    const LineFit line = sums_.fit();
+    fit.points = line.points;
+    fit.error = fitFailure(line, *fit.law, fit.rangeText, underflows_, overflows_);
+    if (!fit.error.empty())
         return fit;
-    }
-    if (n_ < 2) {
-        fit.error = "the fit needs two computed points with " + fit.rangeText + ", found " + std::to_string(n_);
-        return fit;
-    }
+
     // In the Runs' extended arithmetic, its faults no errors.
     fpu::UncheckedArithmetic unchecked;
-    const Ext n = static_cast<double>(n_); // exact below 2^53 points
-    const Ext sx = x_.total(), sy = y_.total();
-    const Ext sxx = xx_.total() - sx * sx / n, sxy = xy_.total() - sx * sy / n, syy = yy_.total() - sy * sy / n;
-    const Float80 spread = float80Of(syy); // zero, or below zero by rounding: no spread at all
-    if (spread.isZero() || spread.negative() || spread.isNaN()) {
-        fit.error = "1/C^2 is the same at every point with " + fit.rangeText + ": no slope";
-        return fit;
-    }
-    const Ext slope = sxy / sxx;
-    const Ext intercept = (y0_ + sy / n) - slope * (x0_ + sx / n);
-    // The residual sum of squares of a least-squares line is Syy - Sxy^2/Sxx.
-    const double r2 = std::min(toDouble((sxy / sxx) * (sxy / syy)), 1.0);
-
     // The permittivity and the area as the Run stores them.
     Ext eps = 0, area = 0;
     for (std::size_t i = 0; i < request.kind->inputs.size(); ++i) {
@@ -438,12 +437,11 @@ Fit FitSums::fit(const Request& request) const
             area = toDouble(Ext(number(request.texts[i])) * physics::kSquareMmToSquareM);
     }
 
-    fit.slope = toDouble(slope);
-    fit.intercept = toDouble(intercept);
-    fit.vbi = toDouble(-intercept / slope);
-    fit.density
-        = toDouble(Ext(2) / (Ext(physics::kElemCharge) * eps * area * area * abs(slope)) / physics::kPerCm3ToPerM3);
-    fit.r2 = r2;
+    fit.slope = toDouble(line.slope);
+    fit.intercept = toDouble(line.intercept);
+    fit.vbi = toDouble(line.crossing);
+    fit.doping = toDouble(fit.law->doping(abs(line.slope), eps, area));
+    fit.r2 = line.r2;
     return fit;
 }
 
@@ -457,18 +455,25 @@ Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range)
 
 std::vector<FitField> fitFields(const Fit& fit)
 {
+    const CapacitanceLaw& law = *fit.law;
     return {
         {"intercept_V", "intercept on the voltage axis", "V", fit.vbi},
-        {"density_cm3", "density from the slope", "cm-3", fit.density},
+        {law.dopingKey, law.dopingLabel, law.dopingUnit, fit.doping},
         {"r2", "R^2", "", fit.r2},
-        {"slope_per_F2_per_V", "slope", "F^-2/V", fit.slope},
-        {"intercept_per_F2", "1/C^2 at Va = 0", "F^-2", fit.intercept},
+        {law.slopeKey, "slope", law.slopeUnit, fit.slope},
+        {law.interceptKey, law.interceptLabel, law.inverseUnit, fit.intercept},
     };
+}
+
+std::string fitHeading(const CapacitanceLaw& law, std::size_t points, const std::string& rangeText)
+{
+    return "fit of " + std::string(law.inverseText) + " against Va, " + std::to_string(points) + " points with "
+           + rangeText;
 }
 
 std::string fitHeading(const Fit& fit)
 {
-    return "fit of 1/C^2 against Va, " + std::to_string(fit.points) + " points with " + fit.rangeText;
+    return fitHeading(*fit.law, fit.points, fit.rangeText);
 }
 
 } // namespace kav::calc

@@ -2,10 +2,13 @@
 
 // Voltage sweeps and the Mott–Schottky analysis: one exact Run per applied
 // voltage, the voltages made by decimal arithmetic on the typed texts, and a
-// least-squares line of 1/C² against the voltage.
+// least-squares line of 1/C^n against the voltage (n from the kind's
+// capacitance law: 2 for an abrupt junction, 3 for a graded one).
 
+#include "common/CapacitanceLaw.h"
 #include "common/Extended.h"
 #include "tools/CalcRun.h"
+#include "tools/LineFit.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -65,17 +68,27 @@ const KindInput* voltageInput(const DiodeKind& kind);
 // two, and the capacitance.
 std::vector<std::size_t> sweepColumns(const DiodeKind& kind);
 
-// Where a 1/C² value lies: a double, or beyond its range, where the fit
+// Where a 1/C^n value lies: a double, or beyond its range, where the fit
 // cannot use it (0 or a subnormal from a huge capacitance, infinity from a
 // tiny one).
-enum class InvC2Range { Normal, Underflow, Overflow };
+enum class InverseRange { Normal, Underflow, Overflow };
+
+// 1/C^n of a capacitance in farads, rounded to double, and where it lies.
+struct Inverse {
+    double value;
+    InverseRange range;
+};
+// The arithmetic's faults are no errors here: an infinity is an answer.
+Inverse inverseOf(Ext farads, int power);
 
 struct SweepPoint {
     Decimal va;
     std::string vaText; // decimalText(va): the text the Run reads
     Result result;
-    double invC2 = 0; // 1/C² in F⁻² from the capacitance text; NaN unless computed
-    InvC2Range invC2Range = InvC2Range::Normal;
+    // 1/C^n in F^-n from the capacitance text, n the power of the kind's
+    // law; NaN unless computed.
+    double inverse = 0;
+    InverseRange inverseRange = InverseRange::Normal;
 };
 
 // The first error in the inputs of a sweep other than its voltage, which
@@ -137,43 +150,44 @@ struct FitRange {
 };
 FitRange parseFitRange(std::string_view text);
 
-// 1/C² = intercept + slope × Va by least squares over the computed points
+// 1/C^n = intercept + slope × Va by least squares over the computed points
 // with Va ≤ 0 or within the fit range.
 struct Fit {
+    const CapacitanceLaw* law = &abruptLaw();
     std::string error;     // why no line could be fitted; empty when it was
     std::string rangeText; // "Va <= 0" or "A <= Va <= B"
     std::size_t points = 0;
-    double slope = 0;     // F⁻² per V
-    double intercept = 0; // 1/C² at Va = 0, F⁻²
+    double slope = 0;     // F^-n per V
+    double intercept = 0; // 1/C^n at Va = 0, F^-n
     double vbi = 0;       // where the line meets the voltage axis, V
-    double density = 0;   // 2 / (q ε A² |slope|), cm⁻³
+    // From |slope| by the law: the density 2 / (q ε A² |slope|) in cm⁻³, or
+    // the gradient 12 / (q ε² A³ |slope|) in cm⁻⁴.
+    double doping = 0;
     double r2 = 0;
 };
 
-// The fit's sums, kept as the points come, so that a fit over any number of
-// points takes no more memory than over two: the sums of the voltages, the
-// values and their squares and products, each taken from the first point's
-// voltage and value (which keeps the cancellation at the end small) and each
-// with its rounding errors carried along (Neumaier's summation).
+// "Va <= 0", or "A <= Va <= B" for a range.
+std::string fitRangeText(const std::optional<FitRange>& range);
+// Why a line could not be fitted over `rangeText`: its points' values of
+// 1/C^n beyond the doubles (`underflows`, `overflows` of them, left out of
+// the line), too few points, no slope. Empty when it was fitted.
+std::string fitFailure(const LineFit& line, const CapacitanceLaw& law, const std::string& rangeText,
+                       std::size_t underflows, std::size_t overflows);
+
+// The fit's sums, kept as the points come (LineSums), so that a fit over any
+// number of points takes no more memory than over two.
 class FitSums {
 public:
     explicit FitSums(std::optional<FitRange> range = std::nullopt);
     void add(const SweepPoint& point);
-    // The line through the points added; the permittivity and the area are
-    // those of `request`.
+    // The line through the points added, of 1/C^n by the law of the
+    // request's kind; the permittivity and the area are those of `request`.
     Fit fit(const Request& request) const;
 
 private:
-    struct Sum {
-        Ext value = 0, error = 0;
-        void add(Ext x);
-        Ext total() const { return value + error; }
-    };
     std::optional<FitRange> range_;
-    std::size_t n_ = 0;
     std::size_t underflows_ = 0, overflows_ = 0;
-    Ext x0_ = 0, y0_ = 0;
-    Sum x_, y_, xx_, xy_, yy_;
+    LineSums sums_;
 };
 
 Fit fitSweep(const Sweep& sweep, const std::optional<FitRange>& range);
@@ -189,6 +203,7 @@ struct FitField {
 std::vector<FitField> fitFields(const Fit& fit);
 
 // "fit of 1/C^2 against Va, 11 points with Va <= 0"
+std::string fitHeading(const CapacitanceLaw& law, std::size_t points, const std::string& rangeText);
 std::string fitHeading(const Fit& fit);
 
 } // namespace kav::calc

@@ -56,7 +56,9 @@ std::string inputLines(const Request& request, std::size_t width, bool withVolta
         if (!kind.reads(input, request.type) || (!withVoltage && input.role == InputRole::AppliedVoltage))
             continue;
         out += padded("  " + inputLabel(input), width) + terminalSafe(request.texts[i]);
-        out += *input.unit ? std::string(" ") + input.unit + "\n" : "\n";
+        // A word ("auto", a material) has no unit.
+        const bool word = input.takesWords && request.texts[i].find_first_of("0123456789") == std::string::npos;
+        out += *input.unit && !word ? std::string(" ") + input.unit + "\n" : "\n";
     }
     return out;
 }
@@ -161,7 +163,7 @@ std::string runTable(const Request& request, const Result& r, const OutputOption
 
     out += annexTable(annexesOf(kind, r), width);
 
-    if (options.pixels) {
+    if (options.pixels && !kind.pixels.empty()) {
         out += "  pixels:";
         for (std::size_t i = 0; i < kind.pixels.size(); ++i)
             out += (i == 0 ? " " : ", ") + std::string(kind.pixels[i].name) + " " + std::to_string(r.pixels[i]);

@@ -17,8 +17,14 @@ inline constexpr const char* kImageModuleName = "kavrelon-calc-images.so";
 
 struct PlotPoint {
     double va;          // V
-    double capacitance; // pF
-    double invC2;       // F⁻²
+    double capacitance; // in capacitanceUnit
+    double inverse;     // 1/C^n, F^-n
+};
+
+// The apparent doping profile: N at the depletion width W.
+struct ProfilePoint {
+    double width;   // nm
+    double density; // cm^-3
 };
 
 // How a picture is drawn, from the command line.
@@ -33,13 +39,23 @@ struct ImageOptions {
 };
 
 struct PlotData {
+    std::string command = "sweep";   // the subcommand that made it
     std::string title;               // "pn junction", "Schottky junction, n-type"
     std::vector<std::string> inputs; // "junction area 0.1 mm²", ..., the voltages swept, the fit range
-    std::vector<PlotPoint> points;   // the computed voltages
+    std::vector<PlotPoint> points;   // the computed (or measured) voltages
+    // What the plots call things, as they show them (UTF-8).
+    std::string pointsName = "computed";
+    std::string capacitanceUnit = "pF";
+    std::string inverseText = "1/C\u00B2";     // 1/C^n, n the power of the law
+    std::string inverseUnit = "F\u207B\u00B2"; // F^-n
+    std::string dopingSymbol = "N";            // what the slope gives
+    std::string dopingUnit = "cm\u207B\u00B3";
     bool fitted = false;
     double lineFrom = 0, lineTo = 0; // the fitted line runs over these voltages
-    double slope = 0, intercept = 0; // 1/C² = intercept + slope × Va
-    double vbi = 0, density = 0, r2 = 0;
+    double slope = 0, intercept = 0; // 1/C^n = intercept + slope × Va
+    double vbi = 0, doping = 0, r2 = 0;
+    // Not empty: a third chart of N against W below the two.
+    std::vector<ProfilePoint> profile;
     ImageOptions options;
 };
 

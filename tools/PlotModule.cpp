@@ -1,5 +1,6 @@
-// The image module's plots: C–V above, 1/C²–V with the fitted line below,
-// under a heading with the kind and the inputs, onto an image or into SVG,
+// The image module's plots: C–V above, 1/C^n–V with the fitted line below
+// (and the apparent doping profile under them where there is one), under a
+// heading with the kind and the inputs, onto an image or into SVG,
 // offscreen. Qt Charts lays out the frames, axes, grids and legends; the
 // points and the fitted line are painted over them here, one marker per
 // place a point lands (a sweep of a hundred thousand points would otherwise
@@ -187,8 +188,8 @@ struct Chart {
     std::vector<QPointF> line;
 };
 
-Chart chart(const QString& title, const QString& xTitle, const QString& yTitle, std::vector<QPointF> points,
-            std::vector<QPointF> line, const QString& lineName, bool yFromZero)
+Chart chart(const QString& title, const QString& xTitle, const QString& yTitle, const QString& pointsName,
+            std::vector<QPointF> points, std::vector<QPointF> line, const QString& lineName, bool yFromZero)
 {
     auto* c = new QChart;
     c->setTitle(title);
@@ -207,7 +208,7 @@ Chart chart(const QString& title, const QString& xTitle, const QString& yTitle, 
         ys.add(p.y());
     }
     auto* computed = new QScatterSeries;
-    computed->setName(QStringLiteral("computed"));
+    computed->setName(pointsName);
     computed->setMarkerSize(kMarkerSize);
     computed->setColor(kPointColor);
     computed->setBorderColor(kPointColor);
@@ -316,45 +317,57 @@ Heading heading(const PlotData& data, qreal width)
     return h;
 }
 
-// Renders the heading and both charts with `painter` on a surface of the
+// Renders the heading and the charts with `painter` on a surface of the
 // plot's size.
 void paint(QPainter& painter, const PlotData& data)
 {
     const qreal width = data.options.width, height = data.options.height;
-    std::vector<QPointF> cv, mott, line;
+    std::vector<QPointF> cv, inverse, line, profile;
     for (const PlotPoint& p : data.points) {
         cv.emplace_back(p.va, p.capacitance);
-        mott.emplace_back(p.va, p.invC2);
+        inverse.emplace_back(p.va, p.inverse);
     }
+    for (const ProfilePoint& p : data.profile)
+        profile.emplace_back(p.width, p.density);
+    const QString inverseText = QString::fromStdString(data.inverseText);
+    const QString pointsName = QString::fromStdString(data.pointsName);
     QString lineName;
     if (data.fitted) {
         for (double x : {data.lineFrom, data.lineTo})
             line.emplace_back(x, data.intercept + data.slope * x);
         // Four digits in the legend; the tool's output has them all.
-        lineName = QStringLiteral("fit: intercept %1 V, N = %2 cm\u207B\u00B3, R\u00B2 = %3")
-                       .arg(numberText(data.vbi, 4), numberText(data.density, 4), numberText(data.r2, 6));
+        lineName
+            = QStringLiteral("fit: intercept %1 V, %2 = %3 %4, R\u00B2 = %5")
+                  .arg(numberText(data.vbi, 4), QString::fromStdString(data.dopingSymbol), numberText(data.doping, 4),
+                       QString::fromStdString(data.dopingUnit), numberText(data.r2, 6));
     }
     const QString kind = QString::fromStdString(data.title);
     const Heading head = heading(data, width);
-    const qreal chartHeight = (height - head.height) / 2;
+    const qreal chartHeight = (height - head.height) / (profile.empty() ? 2 : 3);
 
     QGraphicsScene scene(0, 0, width, height);
     scene.setBackgroundBrush(Qt::white);
-    const Chart top = chart(kind + QStringLiteral(": C\u2013V"), QStringLiteral("Va (V)"), QStringLiteral("C (pF)"),
-                            std::move(cv), {}, {}, false);
-    const Chart bottom
-        = chart(kind + QStringLiteral(": 1/C\u00B2\u2013V"), QStringLiteral("Va (V)"),
-                QStringLiteral("1/C\u00B2 (F\u207B\u00B2)"), std::move(mott), std::move(line), lineName, true);
-    scene.addItem(top.chart);
-    scene.addItem(bottom.chart);
-    top.chart->setGeometry(QRectF(0, head.height, width, chartHeight));
-    bottom.chart->setGeometry(QRectF(0, head.height + chartHeight, width, chartHeight));
+    std::vector<Chart> charts;
+    charts.push_back(chart(kind + QStringLiteral(": C\u2013V"), QStringLiteral("Va (V)"),
+                           QStringLiteral("C (%1)").arg(QString::fromStdString(data.capacitanceUnit)), pointsName,
+                           std::move(cv), {}, {}, false));
+    charts.push_back(chart(kind + QStringLiteral(": %1\u2013V").arg(inverseText), QStringLiteral("Va (V)"),
+                           QStringLiteral("%1 (%2)").arg(inverseText, QString::fromStdString(data.inverseUnit)),
+                           pointsName, std::move(inverse), std::move(line), lineName, true));
+    if (!profile.empty())
+        charts.push_back(chart(kind + QStringLiteral(": apparent doping profile"), QStringLiteral("W (nm)"),
+                               QStringLiteral("N (cm\u207B\u00B3)"),
+                               QStringLiteral("from the local slope of 1/C\u00B2"), std::move(profile), {}, {}, true));
+    for (std::size_t i = 0; i < charts.size(); ++i) {
+        scene.addItem(charts[i].chart);
+        charts[i].chart->setGeometry(QRectF(0, head.height + static_cast<qreal>(i) * chartHeight, width, chartHeight));
+    }
 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     scene.render(&painter, QRectF(0, 0, width, height), QRectF(0, 0, width, height));
-    paintData(painter, top);
-    paintData(painter, bottom);
+    for (const Chart& c : charts)
+        paintData(painter, c);
     painter.setPen(Qt::black);
     for (std::size_t i = 0; i < head.lines.size(); ++i) {
         painter.setFont(i == 0 ? head.title : head.body);
@@ -380,7 +393,7 @@ extern "C" bool kavrelon_calc_write_plot(const kav::calc::PlotData* data, const 
         svg.setSize(size);
         svg.setViewBox(QRectF(0, 0, data->options.width, data->options.height));
         svg.setResolution(96);
-        svg.setTitle(QStringLiteral("kavrelon-calc sweep"));
+        svg.setTitle(QStringLiteral("kavrelon-calc %1").arg(QString::fromStdString(data->command)));
         QPainter painter(&svg);
         paint(painter, *data);
     } else {

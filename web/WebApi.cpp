@@ -74,6 +74,10 @@ const char* inputRoleName(InputRole role)
         return "donor_density";
     case InputRole::AcceptorDensity:
         return "acceptor_density";
+    case InputRole::Material:
+        return "material";
+    case InputRole::Temperature:
+        return "temperature";
     }
     return "plain";
 }

@@ -141,7 +141,7 @@ inline Json sweepObject(const Sweep& sweep, const std::optional<Fit>& fit)
         points.push_back(Json{{"va", decimalText(p.va)},
                               {"status", statusName(p.result.status)},
                               {"results", resultsJson(kind, p.result)},
-                              {kInvC2Column, numberJson(p.invC2)},
+                              {kind.law().inverseKey, numberJson(p.inverse)},
                               {"messages", messagesJson(p.result)}});
     }
     j["points"] = std::move(points);

@@ -141,7 +141,7 @@ TEST(calc_command_line, mistakes_are_usage_errors)
         {{"pm"}, "unknown subcommand 'pm'; did you mean 'pn'?"},
         {{"swep", "pn"}, "unknown subcommand 'swep'; did you mean 'sweep'?"},
         {{"--hepl"}, "unknown subcommand '--hepl'; did you mean '--help'?"},
-        {{"-v"}, "unknown subcommand '-v'"},
+        {{"-v"}, "unknown subcommand '-v'; did you mean 'cv'?"},
         {{"--json"}, "unknown subcommand '--json'"},
         {{"pn", "--type", "n"}, "unknown option '--type' for pn"},
         {{"pn", "--Va", "1"}, "unknown option '--Va' for pn; did you mean '--va'?"},
@@ -194,8 +194,8 @@ TEST(calc_command_line, mistakes_are_usage_errors)
          "--fit-out takes a file name (standard output carries the rows)"},
         {{"pn", "--fit"}, "unknown option '--fit' for pn"},
         {{"pn", "--plot", "a.png"}, "unknown option '--plot' for pn"},
-        {{"sweep"}, "sweep needs a kind: pn or schottky"},
-        {{"sweep", "batch"}, "unknown kind 'batch' for sweep (pn or schottky)"},
+        {{"sweep"}, "sweep needs a kind: pn, schottky or graded"},
+        {{"sweep", "batch"}, "unknown kind 'batch' for sweep (pn, schottky or graded)"},
         {{"sweep", "pn"}, "sweep needs --va FROM:TO:STEP"},
         {{"sweep", "pn", "--va", "-5"}, "--va takes FROM:TO:STEP, not '-5'"},
         {{"sweep", "pn", "--va", "0:1:0"}, "STEP must not be zero"},
@@ -222,7 +222,7 @@ TEST(calc_command_line, mistakes_are_usage_errors)
         {{"sweep", "pn", "--va", "-1:0:1", "--plot", ".png"},
          "--plot takes a file name ending in .svg or .png, or -, not '.png'"},
         {{"sweep", "schottky", "--type", "x", "--va", "-1:0:1"}, "--type takes n or p, not 'x'"},
-        {{"sweep", "shotky"}, "unknown kind 'shotky' for sweep (pn or schottky); did you mean 'schottky'?"},
+        {{"sweep", "shotky"}, "unknown kind 'shotky' for sweep (pn, schottky or graded); did you mean 'schottky'?"},
         {{"pn", "--version"}, "unknown option '--version' for pn"},
     };
     for (const Case& c : cases) {

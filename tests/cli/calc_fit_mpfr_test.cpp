@@ -84,7 +84,7 @@ TEST(calc_fit, running_sums_match_two_exact_passes_over_the_points)
         for (const SweepPoint& p : s.points) {
             if (p.va.digits <= 0 && p.result.status == Status::Ok) {
                 x.emplace_back(std::strtod(p.vaText.c_str(), nullptr));
-                y.emplace_back(p.invC2);
+                y.emplace_back(p.inverse);
             }
         }
         Big xm, ym;

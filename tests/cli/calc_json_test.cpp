@@ -309,7 +309,7 @@ TEST(calc_batch, the_id_comes_back_first)
     for (const Case& c : cases)
         EXPECT_EQ(answerLine(c.line), std::string(c.expected) + run.substr(1)) << c.line;
     EXPECT_EQ(answerLine(R"({"id": "x", "kind": "diode"})"),
-              R"j({"id":"x","status":"invalid_request","error":"unknown kind \"diode\" (pn or schottky)"})j");
+              R"j({"id":"x","status":"invalid_request","error":"unknown kind \"diode\" (pn, schottky or graded)"})j");
     // No id where it cannot be read: the line is no JSON, or the id is wrong.
     EXPECT_EQ(
         answerLine(R"({"id": "x", "kind": "pn")"),
@@ -329,15 +329,15 @@ TEST(calc_batch, invalid_requests_say_what_is_wrong)
         {" \t\r", "empty line"},
         {R"(["pn"])", "a request must be a JSON object, got array"},
         {R"({"inputs": {}})", "\"kind\" is missing"},
-        {R"({"kind": "PN"})", "unknown kind \"PN\" (pn or schottky)"},
-        {R"({"kind": 1})", "unknown kind 1 (pn or schottky)"},
-        {R"({"kind": true})", "unknown kind true (pn or schottky)"},
-        {R"({"kind": 18446744073709551615})", "unknown kind 18446744073709551615 (pn or schottky)"},
-        {R"({"kind": -9223372036854775808})", "unknown kind -9223372036854775808 (pn or schottky)"},
-        {R"({"kind": -12345678901234567890})", "unknown kind -12345678901234567890 (pn or schottky)"},
-        {R"({"kind": 1e5})", "unknown kind 1e5 (pn or schottky)"},
-        {R"({"kind": -0.0})", "unknown kind -0.0 (pn or schottky)"},
-        {R"({"kind": 1.5e-300})", "unknown kind 1.5e-300 (pn or schottky)"},
+        {R"({"kind": "PN"})", "unknown kind \"PN\" (pn, schottky or graded)"},
+        {R"({"kind": 1})", "unknown kind 1 (pn, schottky or graded)"},
+        {R"({"kind": true})", "unknown kind true (pn, schottky or graded)"},
+        {R"({"kind": 18446744073709551615})", "unknown kind 18446744073709551615 (pn, schottky or graded)"},
+        {R"({"kind": -9223372036854775808})", "unknown kind -9223372036854775808 (pn, schottky or graded)"},
+        {R"({"kind": -12345678901234567890})", "unknown kind -12345678901234567890 (pn, schottky or graded)"},
+        {R"({"kind": 1e5})", "unknown kind 1e5 (pn, schottky or graded)"},
+        {R"({"kind": -0.0})", "unknown kind -0.0 (pn, schottky or graded)"},
+        {R"({"kind": 1.5e-300})", "unknown kind 1.5e-300 (pn, schottky or graded)"},
         {R"({"kind": "pn", "type": "n"})", "unknown member \"type\" for pn"},
         {R"({"kind": "pn", "input": {"va": "1"}})", "unknown member \"input\" for pn"},
         {R"({"kind": "schottky", "type": "N"})", "unknown type \"N\" (n or p)"},
@@ -359,7 +359,7 @@ TEST(calc_batch, invalid_requests_say_what_is_wrong)
         {R"({"kind": "pn", "id": 1234567890123456})",
          "\"id\" must be a string or a whole number of at most 15 digits, got 1234567890123456"},
         {R"({"kind": "pn", "inputs": {"x\u202ey": "1"}})", "unknown input \"x\\u202ey\" for pn"},
-        {R"({"kind": [["pn"]]})", "unknown kind array (pn or schottky)"},
+        {R"({"kind": [["pn"]]})", "unknown kind array (pn, schottky or graded)"},
         {R"({"kind": "pn", "kind": "pn"})", "member \"kind\" given more than once"},
         {R"({"kind": "pn", "inputs": {"va": "1", "va": "2"}})", "member \"va\" given more than once"},
         {R"({"kind": "pn", "inputs": {"v\u0061": "1", "va": "2"}})", "member \"va\" given more than once"},
@@ -388,7 +388,7 @@ TEST(calc_batch, hostile_lines_get_one_bounded_answer)
     }
     EXPECT_EQ(nlohmann::json::parse(answerLine(deep)).at("error"), "nested deeper than 8 levels");
     EXPECT_EQ(nlohmann::json::parse(answerLine(longKind)).at("error"),
-              "unknown kind \"" + std::string(64, 'x') + "...\" (pn or schottky)");
+              "unknown kind \"" + std::string(64, 'x') + "...\" (pn, schottky or graded)");
     // A cut never splits a character.
     std::string kana, cut = "xx";
     for (int i = 0; i < 30; ++i)
@@ -396,7 +396,7 @@ TEST(calc_batch, hostile_lines_get_one_bounded_answer)
     for (int i = 0; i < 20; ++i)
         cut += "あ";
     EXPECT_EQ(nlohmann::json::parse(answerLine(R"({"kind": "xx)" + kana + R"("})")).at("error"),
-              "unknown kind \"" + cut + "...\" (pn or schottky)");
+              "unknown kind \"" + cut + "...\" (pn, schottky or graded)");
 }
 
 TEST(calc_batch, lines_that_are_not_one_json_value_are_invalid)

@@ -165,7 +165,7 @@ TEST(calc_csv, sweep_rows_are_data_and_the_fit_is_apart)
     ASSERT_EQ(fitRows.size(), 1u);
     EXPECT_EQ(fitRows[0].at("range"), "Va <= 0");
     EXPECT_EQ(fitRows[0].at("points"), "2");
-    EXPECT_EQ(fitRows[0].at("density_cm3"), textFromNumber(fit.density));
+    EXPECT_EQ(fitRows[0].at("density_cm3"), textFromNumber(fit.doping));
     EXPECT_EQ(fitRows[0].at("r2"), "1");
     EXPECT_EQ(fitRows[0].at("error"), "");
     const auto failed = records(fitCsv(fitSweep(s, parseFitRange("1:2")), {}));
@@ -241,7 +241,7 @@ TEST(calc_json, sweep_object_holds_inputs_points_and_fit)
     ASSERT_EQ(j.at("points").size(), 3u);
     EXPECT_EQ(j.at("points")[0].at("va"), "-1");
     EXPECT_EQ(j.at("points")[0].at("status"), "ok");
-    EXPECT_TRUE(j.at("points")[0].at(kInvC2Column).is_number());
+    EXPECT_TRUE(j.at("points")[0].at("inv_c2_per_F2").is_number());
     EXPECT_EQ(j.at("points")[2].dump(),
               R"({"va":"1","status":"rejected","results":{},"inv_c2_per_F2":null,)"
               R"("messages":[{"kind":"cannot_compute","text":"プログラム上計算できません"}]})");
@@ -305,7 +305,7 @@ TEST(calc_table, sweep_shows_the_inputs_the_rows_and_the_fit)
                   + textFromNumber(fitSweep(s, std::nullopt).vbi)
                   + " V\n"
                     "  density from the slope          "
-                  + textFromNumber(fitSweep(s, std::nullopt).density)
+                  + textFromNumber(fitSweep(s, std::nullopt).doping)
                   + " cm-3\n"
                     "  R^2                             1\n"
                     "  slope                           "

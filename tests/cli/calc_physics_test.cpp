@@ -125,8 +125,9 @@ TEST(calc_vbi, usage_errors)
         std::string error;
     };
     const Case cases[] = {
-        {{"vbi"}, "vbi needs a kind: pn or schottky"},
-        {{"vbi", "graded"}, "unknown kind 'graded' for vbi (pn or schottky)"},
+        {{"vbi"}, "vbi needs a kind: pn, schottky or graded"},
+        {{"vbi", "graded"},
+         "the diffusion potential from the doping needs a donor or an acceptor density; graded has none"},
         {{"vbi", "pn", "--material", "diamond"}, "--material takes si, ge, gaas or custom, not 'diamond'"},
         {{"vbi", "pn", "--ni-model", "sze-ng2007"},
          "--ni-model takes altermatt2003, sproul-green1991, sze1981 or neamen (for Si) or nᵢ at 300 K in cm-3, not "
@@ -302,4 +303,19 @@ TEST(calc_profile, range_and_points_as_given)
     EXPECT_EQ(d.curves[0].red, 0);
     EXPECT_EQ(d.x.size(), d.curves[0].rho.size());
     EXPECT_DOUBLE_EQ(d.curves[0].emax, depletion::maxField(t.layers[0]) / 100);
+}
+
+// The plot's maximum field and charge are the shape's own: a graded layer's
+// field peaks at 3V/2W, not at the abrupt layers' 2V/W.
+TEST(calc_profile, plot_takes_the_graded_shapes_field_and_charge)
+{
+    const ProfileTable t = profileOf({"profile", "graded", "--gradient", "1e20", "--vbi", "0.7", "--va", "-3"});
+    const ProfilePlotData d = profilePlotData(t);
+    ASSERT_EQ(d.curves.size(), 2u);
+    for (std::size_t s = 0; s < 2; ++s) {
+        const depletion::Layer& l = t.layers[s];
+        EXPECT_EQ(d.curves[s].emax, depletion::quantity(l, "emax")) << s;
+        EXPECT_EQ(d.curves[s].charge, depletion::quantity(l, "charge")) << s;
+        EXPECT_NEAR(d.curves[s].emax * 100 * l.width / l.v, 1.5, 1e-12) << s;
+    }
 }

@@ -1,5 +1,6 @@
 #include "tools/CalcImages.h"
 
+#include "graded/GradedKind.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 #include "tests/cli/RequestOf.h"
@@ -228,7 +229,7 @@ TEST(calc_plot, tick_labels_are_written_with_powers_of_ten)
         // The labels of the 1/C² axis: evenly spaced, from 0 past the largest.
         double largest = 0;
         for (const PlotPoint& p : c.points)
-            largest = std::max(largest, p.invC2);
+            largest = std::max(largest, p.inverse);
         std::vector<double> ticks;
         for (const QString& t : texts)
             if (const std::optional<double> v = tickValue(t); v && *v >= largest / 100)
@@ -320,6 +321,61 @@ TEST(calc_plot, data_holds_the_computed_points_and_the_line)
     EXPECT_EQ(q.title, "Schottky junction, p-type");
     EXPECT_EQ(q.points.size(), 1u);
     EXPECT_FALSE(q.fitted);
+
+    // A graded junction's plots name its 1/C³ line and the gradient.
+    const Sweep g = runSweep(requestOf(gradedKind(), nullptr, {{"gradient", "3e21"}}), parseVoltageRange("-2:0:0.5"));
+    const PlotData h = plotData(g, fitSweep(g, std::nullopt));
+    EXPECT_EQ(h.inverseText, "1/C\u00B3");
+    EXPECT_EQ(h.inverseUnit, "F\u207B\u00B3");
+    EXPECT_EQ(h.dopingSymbol, "a");
+    EXPECT_EQ(h.dopingUnit, "cm\u207B\u2074");
+    EXPECT_NEAR(h.doping, 3e21, 3e21 * 1e-12);
+    EXPECT_EQ(h.points[0].inverse, g.points[0].inverse);
+}
+
+// Measured data: the points in all three charts, the fitted line in the
+// middle one, the apparent doping profile below.
+TEST(calc_plot, cv_plots_show_the_data_the_line_and_the_profile)
+{
+    std::string text = "Va (V),C (pF)\n";
+    const Sweep s = runSweep(requestOf(schottkyKind(), "n", {{"nd", "3e16"}}), parseVoltageRange("-4:0:0.5"));
+    for (const SweepPoint& p : s.points)
+        text += decimalText(p.va) + "," + *p.result.results[2] + "\n";
+    CvSettings settings;
+    settings.areaText = "0.1";
+    settings.epsrText = "11.8";
+    const CvData data = readCvData(text);
+    const CvReport report{"lab/diode.csv", data, analyseCv(data, settings)};
+    const PlotData d = plotData(report);
+    EXPECT_EQ(d.title, "diode.csv, abrupt junction");
+    EXPECT_EQ(d.profile.size(), 9u);
+
+    const std::string path = tempPath("measured.svg");
+    std::string error;
+    ASSERT_TRUE(writePlot(d, path, error, kModule)) << error;
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int circles = 0;
+    QStringList texts;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        circles += xml.name() == QLatin1String("circle");
+        if (xml.name() == QLatin1String("text"))
+            texts << xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(circles, 3 * 9 + 3); // each point in each chart, and a legend dot in each
+    for (const char* expected : {"diode.csv, abrupt junction: C\u2013V", "diode.csv, abrupt junction: 1/C\u00B2\u2013V",
+                                 "diode.csv, abrupt junction: apparent doping profile", "W (nm)", "N (cm\u207B\u00B3)",
+                                 "measured", "from the local slope of 1/C\u00B2"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected;
+    bool legend = false;
+    for (const QString& t : texts)
+        legend = legend || t.startsWith(QString::fromUtf8("fit: intercept 0.6 V, N = 3\u00D710\u00B9\u2076 cm"));
+    EXPECT_TRUE(legend) << texts.join(QLatin1Char('|')).toStdString();
+    std::remove(path.c_str());
 }
 
 TEST(calc_plot, a_file_that_cannot_be_written_is_an_error)

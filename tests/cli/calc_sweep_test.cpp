@@ -1,6 +1,7 @@
 #include "tools/CalcSweep.h"
 
 #include "common/Physics.h"
+#include "graded/GradedKind.h"
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
 #include "tests/cli/RequestOf.h"
@@ -183,7 +184,7 @@ TEST(calc_sweep, a_refused_point_is_a_row_and_the_sweep_goes_on)
         EXPECT_EQ(s.points[i].result.status, expected[i]) << i;
     EXPECT_EQ(decimalText(s.points[2].va), "0.6");
     EXPECT_EQ(s.points[4].result.results[4], "28.9141201777669"); // the window's text for Va = 0.5
-    EXPECT_TRUE(std::isnan(s.points[0].invC2));
+    EXPECT_TRUE(std::isnan(s.points[0].inverse));
     EXPECT_EQ(s.worst(), Status::Rejected);
 
     // Each point is the window's Run for that text: Va = -5 as in the
@@ -213,6 +214,45 @@ TEST(calc_sweep, columns_come_from_the_result_roles)
     };
     EXPECT_EQ(keys(pnKind()), "wbias_nm xp_bias_nm xn_bias_nm capacitance_pF");
     EXPECT_EQ(keys(schottkyKind()), "wbias_nm capacitance_pF");
+    EXPECT_EQ(keys(gradedKind()), "wbias_nm capacitance_pF");
+}
+
+// A graded junction's sweep fits the line of 1/C^3, which gives the
+// gradient and the diffusion potential the Runs used, typed or solved.
+TEST(calc_fit, a_graded_sweep_gives_the_gradient_and_the_diffusion_potential)
+{
+    struct Case {
+        const char* what;
+        Request request;
+        const char* range;
+        double gradient;
+    };
+    const Case cases[] = {
+        {"typed Vbi", requestOf(gradedKind(), nullptr, {{"gradient", "1e20"}, {"vbi", "0.7"}}), "-5:0:0.25", 1e20},
+        {"solved Vbi, Si", requestOf(gradedKind(), nullptr, {{"gradient", "4.5e22"}, {"area", "0.02"}}), "-10:0.2:0.1",
+         4.5e22},
+        {"solved Vbi, GaAs at 350 K",
+         requestOf(gradedKind(), nullptr,
+                   {{"gradient", "2e24"}, {"material", "gaas"}, {"epsr", "12.9"}, {"temperature", "350"}}),
+         "-3:0:0.05", 2e24},
+    };
+    for (const Case& c : cases) {
+        const Sweep s = runSweep(c.request, parseVoltageRange(c.range));
+        const Fit f = fitSweep(s, std::nullopt);
+        ASSERT_EQ(f.error, "") << c.what;
+        EXPECT_EQ(f.law, &gradedLaw()) << c.what;
+        const double vbi = s.points[0].result.value(gradedKind(), ResultRole::Plain); // vbi_V, the first result
+        EXPECT_LT(relative(f.vbi, vbi), 1e-12) << c.what << ": " << f.vbi << " against " << vbi;
+        EXPECT_LT(relative(f.doping, c.gradient), 1e-12) << c.what << ": " << f.doping;
+        EXPECT_GT(f.r2, 1 - 1e-12) << c.what;
+        EXPECT_EQ(fitHeading(f).rfind("fit of 1/C^3 against Va, ", 0), 0u) << c.what;
+        const std::vector<FitField> fields = fitFields(f);
+        EXPECT_STREQ(fields[1].key, "gradient_cm4") << c.what;
+        EXPECT_STREQ(fields[3].key, "slope_per_F3_per_V") << c.what;
+        // 1/C^3 of each point from its capacitance text.
+        const double c0 = s.points[0].result.value(gradedKind(), ResultRole::BiasCapacitance) * 1e-12;
+        EXPECT_LT(relative(s.points[0].inverse, 1 / (c0 * c0 * c0)), 1e-15) << c.what;
+    }
 }
 
 // The Mott-Schottky line recovers the diffusion potential and the density
@@ -250,8 +290,8 @@ TEST(calc_fit, recovers_the_diffusion_potential_and_the_density)
         ASSERT_EQ(f.error, "") << c.what;
         EXPECT_EQ(f.rangeText, "Va <= 0") << c.what;
         EXPECT_LT(relative(f.vbi, c.vbi), 1e-12) << c.what << ": " << f.vbi;
-        EXPECT_LT(relative(f.density, c.density), 1e-12) << c.what << ": " << f.density;
-        EXPECT_LT(relative(f.density, c.typedDensity), c.typedTolerance) << c.what << ": " << f.density;
+        EXPECT_LT(relative(f.doping, c.density), 1e-12) << c.what << ": " << f.doping;
+        EXPECT_LT(relative(f.doping, c.typedDensity), c.typedTolerance) << c.what << ": " << f.doping;
         EXPECT_GT(f.r2, 1 - 1e-12) << c.what;
         EXPECT_LT(f.slope, 0) << c.what;
     }
@@ -311,33 +351,33 @@ TEST(calc_fit, says_when_1_over_c2_leaves_the_double_range)
 {
     struct Case {
         std::map<std::string, std::string> inputs;
-        InvC2Range range;
+        InverseRange range;
         const char* error;
     };
     const Case cases[] = {
         {{{"area", "1e300"}},
-         InvC2Range::Underflow,
+         InverseRange::Underflow,
          "1/C^2 underflows to 0 or below the normal doubles at 3 of 3 computed points with Va <= 0 (the capacitance "
          "is too large for a double): no fit"},
         {{{"area", "1e170"}}, // subnormal
-         InvC2Range::Underflow,
+         InverseRange::Underflow,
          "1/C^2 underflows to 0 or below the normal doubles at 3 of 3 computed points with Va <= 0 (the capacitance "
          "is too large for a double): no fit"},
         {{{"area", "1e-160"}},
-         InvC2Range::Overflow,
+         InverseRange::Overflow,
          "1/C^2 overflows at 3 of 3 computed points with Va <= 0 (the capacitance is too small for a double): no fit"},
     };
     for (const Case& c : cases) {
         const Sweep s = runSweep(requestOf(pnKind(), nullptr, c.inputs), parseVoltageRange("-1:0:0.5"));
         for (const SweepPoint& p : s.points) {
             ASSERT_EQ(p.result.status, Status::Ok) << c.inputs.begin()->second;
-            EXPECT_EQ(p.invC2Range, c.range) << c.inputs.begin()->second << " " << p.vaText;
+            EXPECT_EQ(p.inverseRange, c.range) << c.inputs.begin()->second << " " << p.vaText;
         }
         EXPECT_EQ(fitSweep(s, std::nullopt).error, c.error);
     }
     // Within the range nothing changes.
     const Sweep normal = runSweep(requestOf(pnKind(), nullptr, {{"area", "1e100"}}), parseVoltageRange("-1:0:0.5"));
-    EXPECT_EQ(normal.points[0].invC2Range, InvC2Range::Normal);
+    EXPECT_EQ(normal.points[0].inverseRange, InverseRange::Normal);
     EXPECT_EQ(fitSweep(normal, std::nullopt).error, "");
 }
 

@@ -226,7 +226,7 @@ TEST(WebApi, TheDiffusionPotentialFromTheDopingAndTheProfiles)
         {R"({"kind":"pn"})", R"({"temperature":300})", "invalid_request", nullptr},
         {R"({"kind":"pn"})", "not json", "invalid_request", nullptr},
         {R"({"kind":"pn"})", R"({"barrier":"0.8"})", "invalid_request", nullptr}, // a pn junction has none
-        {R"({"kind":"schottky"})", "{}", "invalid_request", nullptr}, // no barrier
+        {R"({"kind":"schottky"})", "{}", "invalid_request", nullptr},             // no barrier
         {R"({"kind":"pn"})", R"({"temperature":"5000"})", "error", nullptr},
     };
     for (const Case& c : cases) {
@@ -251,7 +251,7 @@ TEST(WebApi, TheDiffusionPotentialFromTheDopingAndTheProfiles)
 TEST(WebApi, KindsDescribeEveryInputWithItsDefault)
 {
     const json kinds = json::parse(kav::web::kindsJson());
-    ASSERT_EQ(kinds.size(), 2u);
+    ASSERT_EQ(kinds.size(), 3u);
     EXPECT_EQ(kinds.at(0).at("name"), "pn");
     EXPECT_EQ(kinds.at(0).at("inputs").at(5).at("name"), "va");
     EXPECT_EQ(kinds.at(0).at("inputs").at(5).at("role"), "applied_voltage");
@@ -259,6 +259,10 @@ TEST(WebApi, KindsDescribeEveryInputWithItsDefault)
     EXPECT_EQ(kinds.at(1).at("inputs").at(5).at("type"), "p");
     EXPECT_EQ(kinds.at(1).at("inputs").at(5).at("default"), "1e16");
     EXPECT_EQ(kinds.at(1).at("results").at(2).at("key"), "capacitance_pF");
+    // The graded junction, which the page has no view of, is a kind like them.
+    EXPECT_EQ(kinds.at(2).at("name"), "graded");
+    EXPECT_EQ(kinds.at(2).at("inputs").at(3).at("default"), "auto");
+    EXPECT_EQ(kinds.at(2).at("inputs").at(6).at("role"), "material");
 }
 
 } // namespace

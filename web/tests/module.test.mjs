@@ -68,6 +68,7 @@ const hostile = [
 const samples = [
   { name: "mixed batch", requests: lines("batch_mixed_requests.jsonl"), expected: "batch_mixed_expected.jsonl", bytes: true },
   { name: "the arithmetic's every path", requests: lines("arithmetic_batch_requests.jsonl"), expected: "arithmetic_batch_expected.jsonl", bytes: true },
+  { name: "the graded junction", requests: lines("graded_requests.jsonl"), expected: "graded_expected.jsonl", bytes: true },
   { name: "first batch", requests: lines("batch_requests.jsonl"), expected: "batch_expected.jsonl", bytes: false },
   { name: "hostile lines", requests: hostile, expected: "hostile_expected.jsonl", bytes: false },
 ];
