@@ -784,9 +784,12 @@ std::string sweepHelp()
            + wrapped("Columns: va_V, the width under the applied voltage (and of each side where the kind has "
                      "two), the capacitance in pF, 1/C^2 in F^-2 (1/C^3 in F^-3 for a graded junction), status, "
                      "message, then the inputs that stay fixed "
-                     "(the type, area_mm2, epsr, vbi_V, nd_per_cm3, na_per_cm3), the same in every row. Output: "
-                     "csv (default), json or table. The csv rows are data alone: the fit goes to standard error "
-                     "or to --fit-out's file.")
+                     "(the type, area_mm2, epsr, vbi_V, nd_per_cm3, na_per_cm3), the same in every row, then the "
+                     "depletion layer's quantities under that voltage (emax_bias_V_per_cm, charge_bias_C_per_cm2, "
+                     "capacitance_area_bias_F_per_cm2 and, for pn and graded, drop_p_bias_V, drop_n_bias_V; empty "
+                     "for a refused voltage). Output: csv (default), json (each point with its \"depletion\" "
+                     "member, as a Run's) or table (those columns before the message). The csv rows are data alone: "
+                     "the fit goes to standard error or to --fit-out's file.")
            + "\n"
            + wrapped("For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to the lighter doping "
                      "only when the other side is much more heavily doped. For a graded junction the line is of "
