@@ -80,8 +80,16 @@ void run(std::span<const std::string> texts, const KindType* type, RunHost& host
 }
 
 constexpr DiodeKind kKind{
-    "graded", "linearly graded junction", {},        kInputs, kResults, {},
-    run,      &depletion::gradedJunction, gradedLaw, false,   notes,
+    .name = "graded",
+    .title = "linearly graded junction",
+    .inputs = kInputs,
+    .results = kResults,
+    .run = run,
+    .shape = &depletion::gradedJunction,
+    .law = gradedLaw,
+    .drawsDiagram = false,
+    .zeroVolts = ZeroVolts::Forward, // a pn junction's, in its profiles
+    .notes = notes,
 };
 
 } // namespace

@@ -135,11 +135,9 @@ std::optional<kav::ProfilePlotData> plotOf(const ProfileRun& run)
             if (!finite(*values))
                 return std::nullopt;
         c.name = stateName(s, &run).toStdString();
-        // The diagram's colours: black at equilibrium, red forward, blue reverse.
-        const bool bias = s > 0;
-        c.red = bias && run.forward ? 255 : 0;
-        c.green = 0;
-        c.blue = bias && !run.forward ? 255 : 0;
+        // The diagram's colours: black at equilibrium, the Run's colour of
+        // its applied voltage under it.
+        c.color = s > 0 ? run.biasColor : kav::colors::Black;
         d.curves.push_back(std::move(c));
     }
     return d;

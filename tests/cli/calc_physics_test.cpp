@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -109,8 +110,8 @@ TEST(calc_vbi, report_names_its_sources)
     EXPECT_EQ(valueOf(c, "ni_model"), "given");
     EXPECT_EQ(valueOf(c, "ni300_cm3"), "11000000000");
 
-    const CommandLine custom = parse(
-        {"vbi", "pn", "--material", "custom", "--eg0", "1.42", "--nc300", "4.7e17", "--nv300", "7e18", "--ni-model", "2e6"});
+    const CommandLine custom = parse({"vbi", "pn", "--material", "custom", "--eg0", "1.42", "--nc300", "4.7e17",
+                                      "--nv300", "7e18", "--ni-model", "2e6"});
     ASSERT_EQ(custom.action, CommandLine::Action::Command) << custom.error;
     const Annex d = builtInAnnex(computeBuiltIn(custom.request, custom.builtIn), "m", "", "");
     EXPECT_EQ(valueOf(d, "material"), "custom");
@@ -299,10 +300,50 @@ TEST(calc_profile, range_and_points_as_given)
     EXPECT_EQ(d.title, "Schottky junction, p-type");
     ASSERT_EQ(d.curves.size(), 2u);
     EXPECT_EQ(d.curves[1].name, "Va = 0.5 V");
-    EXPECT_EQ(d.curves[1].red, 255); // forward: red, as the window draws it
-    EXPECT_EQ(d.curves[0].red, 0);
+    EXPECT_EQ(d.curves[1].color, colors::Red); // forward: red, as the window draws it
+    EXPECT_EQ(d.curves[0].color, colors::Black);
     EXPECT_EQ(d.x.size(), d.curves[0].rho.size());
     EXPECT_DOUBLE_EQ(d.curves[0].emax, depletion::maxField(t.layers[0]) / 100);
+}
+
+// The applied voltage's curves take the colour its band diagram draws it in:
+// red forward, blue reverse, and 0 V as the kind's window has it (the pn
+// window red, the Schottky window blue); the equilibrium black.
+TEST(calc_profile, curves_take_the_colours_of_the_band_diagram)
+{
+    struct Case {
+        std::vector<std::string> args;
+        Color bias;
+    };
+    const Case cases[] = {
+        {{"profile", "pn", "--va", "0"}, colors::Red},
+        {{"profile", "pn", "--va", "-0"}, colors::Red},
+        {{"profile", "pn", "--va", "0.3"}, colors::Red},
+        {{"profile", "pn", "--va", "-1"}, colors::Blue},
+        {{"profile", "schottky", "--va", "0"}, colors::Blue},
+        {{"profile", "schottky", "--type", "p", "--va", "0"}, colors::Blue},
+        {{"profile", "schottky", "--va", "1e-30"}, colors::Red},
+        {{"profile", "schottky", "--va", "-2"}, colors::Blue},
+        {{"profile", "graded", "--va", "0"}, colors::Red},
+        {{"profile", "graded", "--va", "-3"}, colors::Blue},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parse(c.args);
+        ASSERT_EQ(cl.action, CommandLine::Action::Command) << cl.error;
+        const Result r = run(cl.request);
+        const ProfilePlotData d
+            = profilePlotData(profileTable(cl.request, r, builtInConditions(cl.builtIn), depletion::ProfileOptions{}));
+        ASSERT_EQ(d.curves.size(), 2u) << c.args[1] << " " << c.args.back();
+        EXPECT_EQ(d.curves[0].color, colors::Black) << c.args[1] << " " << c.args.back();
+        EXPECT_EQ(d.curves[1].color, c.bias) << c.args[1] << " " << c.args.back();
+        if (!cl.request.kind->drawsDiagram)
+            continue;
+        // The diagram's own pens: its applied voltage in the same colour.
+        const std::vector<Color> drawn = colorsDrawn(r.strokes);
+        const Color other = c.bias == colors::Red ? colors::Blue : colors::Red;
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.bias), drawn.end()) << c.args[1] << " " << c.args.back();
+        EXPECT_EQ(std::find(drawn.begin(), drawn.end(), other), drawn.end()) << c.args[1] << " " << c.args.back();
+    }
 }
 
 // The plot's maximum field and charge are the shape's own: a graded layer's

@@ -196,6 +196,8 @@ private slots:
     void a_run_that_fails_after_its_first_results_leaves_none();
     void panels_show_the_field_where_the_results_put_it_data();
     void panels_show_the_field_where_the_results_put_it();
+    void zero_volts_take_the_diagrams_colour_data();
+    void zero_volts_take_the_diagrams_colour();
     void save_writes_the_panels_data();
     void save_writes_the_panels();
     void copy_lists_each_layers_quantities_data();
@@ -464,6 +466,64 @@ void ProfileWindowTest::panels_show_the_field_where_the_results_put_it()
     QCOMPARE(eq->extremeY > zeroEq, below);
 }
 
+void ProfileWindowTest::zero_volts_take_the_diagrams_colour_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("pn: red") << "pn"
+                             << "" << true;
+    QTest::newRow("Schottky n: blue") << "schottky"
+                                      << "RadioButton3" << false;
+    QTest::newRow("Schottky p: blue") << "schottky"
+                                      << "RadioButton4" << false;
+}
+
+// At 0 V the applied voltage's curves are in the colour the window's band
+// diagram draws 0 V in: red in the pn window, blue in the Schottky window.
+void ProfileWindowTest::zero_volts_take_the_diagrams_colour()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, type);
+    QFETCH(bool, red);
+    QVERIFY(folder.isValid());
+    auto form = menus::openWindow(window);
+    QVERIFY(form);
+    if (!type.isEmpty())
+        QTest::mouseClick(form->findChild<QRadioButton*>(type), Qt::LeftButton, {}, QPoint(6, 8));
+    ProfileWindow* profile = openProfile(*form);
+    QVERIFY(profile);
+    setInput(*form, window == "pn" ? "Edit6" : "Edit5", "0");
+    menus::run(*form);
+    QVERIFY(dialogs.boxes.empty());
+    bool (*bias)(QColor) = red ? isRed : isBlue;
+    bool (*other)(QColor) = red ? isBlue : isRed;
+
+    const QImage panels = profile->panelsImage();
+    for (int i = 0; i < 4; ++i) {
+        const Panel panel(panels, i);
+        QVERIFY2(panel.count(bias) > 100, qPrintable(QString::number(i)));
+        QCOMPARE(panel.count(other), 0);
+    }
+    // The diagram itself, as its "図を保存..." writes it.
+    const QString png = folder.filePath("zero-volts.png");
+    dialogs.saveFileAnswers = {png};
+    form->findChild<QAction*>("SavePicture1")->trigger();
+    dialogs.boxes.clear();
+    QImage diagram;
+    QVERIFY(diagram.load(png, "PNG"));
+    diagram = diagram.convertToFormat(QImage::Format_RGB32);
+    int biasPixels = 0, otherPixels = 0;
+    for (int y = 0; y < diagram.height(); ++y)
+        for (int x = 0; x < diagram.width(); ++x) {
+            const QColor c = diagram.pixelColor(x, y);
+            biasPixels += bias(c);
+            otherPixels += other(c);
+        }
+    QVERIFY2(biasPixels > 100, qPrintable(QString::number(biasPixels)));
+    QCOMPARE(otherPixels, 0);
+}
+
 void ProfileWindowTest::save_writes_the_panels_data()
 {
     QTest::addColumn<QString>("window");
@@ -536,9 +596,14 @@ void ProfileWindowTest::save_writes_the_panels()
             QVERIFY2(texts.contains(kind + title), qPrintable(texts));
         const auto emax = summaryNumbers(summary(profile), 0);
         QVERIFY(emax);
+        // Written as the axes write numbers, m×10ⁿ: the windows' defaults
+        // give 13557.95 and 42895.44 V/cm.
+        const bool pn = window == "pn";
+        QVERIFY(qAbs(emax->first - (pn ? 13557.95 : 42895.44)) < 0.01);
         // A text comes in runs of one font each, their blanks trimmed.
-        const QString legend
-            = QStringLiteral("熱平衡状態 (|E|max %1 V/cm)").arg(QString::number(emax->first, 'g', 4)).remove(' ');
+        const QString legend = QStringLiteral("熱平衡状態 (|E|max %1 V/cm)")
+                                   .arg(pn ? QStringLiteral("1.356×10⁴") : QStringLiteral("4.29×10⁴"))
+                                   .remove(' ');
         QVERIFY2(QString(texts).remove(' ').contains(legend), qPrintable(texts));
         const QImage drawn = renderedSvg(path, QSize(800, 1200));
         for (int i = 0; i < 4; ++i)
