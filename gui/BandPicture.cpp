@@ -1,12 +1,11 @@
 #include "gui/BandPicture.h"
 
 #include "gui/PngBytes.h"
+#include "gui/SvgBytes.h"
 #include "gui/VectorCanvas.h"
 
-#include <QBuffer>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QtMath>
 
 #include <algorithm>
@@ -263,22 +262,11 @@ QByteArray BandPicture::png(qreal scale) const
 
 QByteArray BandPicture::svg(const QString& title, const QString& description) const
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(area_.size());
-    svg.setViewBox(area_);
-    svg.setResolution(96);
-    svg.setTitle(title);
-    svg.setDescription(description);
-    QPainter painter(&svg);
-    const SurfaceLook look = pictureLook();
-    VectorCanvas vector(painter, look, QRegion(area_));
-    kav::replayStrokes(strokes_, vector);
-    vector.finish();
-    paintCaption(painter);
-    painter.end();
-    return bytes;
+    return svgBytes(area_.size(), area_, title, description, [this](QPainter& painter) {
+        const SurfaceLook look = pictureLook();
+        VectorCanvas vector(painter, look, QRegion(area_));
+        kav::replayStrokes(strokes_, vector);
+        vector.finish();
+        paintCaption(painter);
+    });
 }

@@ -5,11 +5,11 @@
 #include "gui/Dialogs.h"
 #include "gui/PictureFile.h"
 #include "gui/ProfilePanelsLoader.h"
+#include "gui/SvgBytes.h"
 #include "gui/WindowLook.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLayout>
@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
-#include <QSvgGenerator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -183,21 +182,11 @@ public:
     // The panels as an SVG document of their size, titled `title`.
     QByteArray svg(const QString& title) const
     {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(kPanelsSize);
-        generator.setViewBox(QRect(QPoint(0, 0), kPanelsSize));
-        generator.setResolution(96);
-        generator.setTitle(title);
-        QPainter painter(&generator);
-        painter.fillRect(QRect(QPoint(0, 0), kPanelsSize), Qt::white);
-        if (data_)
-            paint(painter);
-        painter.end();
-        return bytes;
+        return svgBytes(kPanelsSize, QRect(QPoint(0, 0), kPanelsSize), title, QString(), [this](QPainter& painter) {
+            painter.fillRect(QRect(QPoint(0, 0), kPanelsSize), Qt::white);
+            if (data_)
+                paint(painter);
+        });
     }
 
 protected:

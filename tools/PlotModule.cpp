@@ -9,14 +9,9 @@
 #include "tools/ImageModule.h"
 #include "tools/ImageModuleSupport.h"
 
-#include "gui/PngBytes.h"
-
-#include <QBuffer>
 #include <QFontMetrics>
 #include <QGraphicsScene>
-#include <QImage>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -38,7 +33,6 @@ namespace {
 const QColor kPointColor(0, 0, 255);
 const QColor kFitColor(255, 0, 0);
 constexpr qreal kMarkerSize = 7;
-constexpr qint64 kMaxPixels = qint64(1) << 26;
 constexpr int kPadding = 8; // around the heading
 
 // One chart: its frame, axes, grid and legend. The points and the line are
@@ -244,43 +238,8 @@ void paint(QPainter& painter, const PlotData& data)
 extern "C" bool kavrelon_calc_write_plot(const kav::calc::PlotData* data, const char* path, std::string* error)
 {
     using namespace kav::calc;
-    const auto application = applicationForImages();
-    const QSize size(qCeil(data->options.width), qCeil(data->options.height));
-    QByteArray bytes;
-    if (isSvgPath(path)) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRectF(0, 0, data->options.width, data->options.height));
-        svg.setResolution(96);
-        svg.setTitle(QStringLiteral("kavrelon-calc %1").arg(QString::fromStdString(data->command)));
-        QPainter painter(&svg);
-        paint(painter, *data);
-    } else {
-        const double scale = data->options.scale;
-        const qint64 w = qCeil(data->options.width * scale), h = qCeil(data->options.height * scale);
-        if (w * h > kMaxPixels) {
-            *error = "the plot would be " + std::to_string(w) + " x " + std::to_string(h)
-                     + " pixels, more than an image may have";
-            return false;
-        }
-        QImage image(int(w), int(h), QImage::Format_RGB32);
-        image.setDevicePixelRatio(scale);
-        const int dotsPerMetre = qRound(96 * scale / 0.0254);
-        image.setDotsPerMeterX(dotsPerMetre);
-        image.setDotsPerMeterY(dotsPerMetre);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            paint(painter, *data);
-        }
-        bytes = pngBytes(image);
-        if (bytes.isEmpty()) {
-            *error = "cannot encode the PNG image";
-            return false;
-        }
-    }
-    return writeFile(path, bytes, *error);
+    return writeImageFile(
+        path, QSizeF(data->options.width, data->options.height), data->options.scale,
+        QStringLiteral("kavrelon-calc %1").arg(QString::fromStdString(data->command)),
+        [data](QPainter& painter) { paint(painter, *data); }, *error);
 }

@@ -209,6 +209,7 @@ private slots:
 
 private:
     ProfileWindow* openProfile(AnalysisWindow& form);
+    ProfileWindow* profileOfRun(AnalysisWindow& form, const QString& window, const QString& type, const QString& va);
     QString summary(ProfileWindow* window) { return window->findChild<QLabel*>("ProfileSummary")->text(); }
     void setInput(AnalysisWindow& form, const char* edit, const QString& text)
     {
@@ -240,6 +241,22 @@ void ProfileWindowTest::init()
 void ProfileWindowTest::cleanup()
 {
     menus::closeMenus();
+}
+
+// The semiconductor type `type` chosen (none: as the window opens), the
+// profile window opened, and a Run of `form` at the applied voltage `va`
+// that showed no box: the profile window, or nullptr.
+ProfileWindow* ProfileWindowTest::profileOfRun(AnalysisWindow& form, const QString& window, const QString& type,
+                                               const QString& va)
+{
+    if (!type.isEmpty())
+        QTest::mouseClick(form.findChild<QRadioButton*>(type), Qt::LeftButton, {}, QPoint(6, 8));
+    ProfileWindow* profile = openProfile(form);
+    if (!profile)
+        return nullptr;
+    setInput(form, window == "pn" ? "Edit6" : "Edit5", va);
+    menus::run(form);
+    return dialogs.boxes.empty() ? profile : nullptr;
 }
 
 // The profile window through the diagram area's context menu, as the user
@@ -423,13 +440,8 @@ void ProfileWindowTest::panels_show_the_field_where_the_results_put_it()
     QFETCH(QString, va);
     auto form = menus::openWindow(window);
     QVERIFY(form);
-    if (!type.isEmpty())
-        QTest::mouseClick(form->findChild<QRadioButton*>(type), Qt::LeftButton, {}, QPoint(6, 8));
-    ProfileWindow* profile = openProfile(*form);
+    ProfileWindow* profile = profileOfRun(*form, window, type, va);
     QVERIFY(profile);
-    setInput(*form, window == "pn" ? "Edit6" : "Edit5", va);
-    menus::run(*form);
-    QVERIFY(dialogs.boxes.empty());
     const bool forward = valueOf(va) > 0;
     bool (*bias)(QColor) = forward ? isRed : isBlue;
     bool (*other)(QColor) = forward ? isBlue : isRed;
@@ -489,13 +501,8 @@ void ProfileWindowTest::zero_volts_take_the_diagrams_colour()
     QVERIFY(folder.isValid());
     auto form = menus::openWindow(window);
     QVERIFY(form);
-    if (!type.isEmpty())
-        QTest::mouseClick(form->findChild<QRadioButton*>(type), Qt::LeftButton, {}, QPoint(6, 8));
-    ProfileWindow* profile = openProfile(*form);
+    ProfileWindow* profile = profileOfRun(*form, window, type, "0");
     QVERIFY(profile);
-    setInput(*form, window == "pn" ? "Edit6" : "Edit5", "0");
-    menus::run(*form);
-    QVERIFY(dialogs.boxes.empty());
     bool (*bias)(QColor) = red ? isRed : isBlue;
     bool (*other)(QColor) = red ? isBlue : isRed;
 
