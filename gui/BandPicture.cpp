@@ -1,5 +1,6 @@
 #include "gui/BandPicture.h"
 
+#include "gui/ControlPictures.h"
 #include "gui/PngBytes.h"
 #include "gui/SvgBytes.h"
 #include "gui/VectorCanvas.h"
@@ -170,7 +171,10 @@ void BandPicture::layOutCaption(const PictureCaption& caption)
     for (const QStringList& pieces : caption.lines) {
         QString line;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
-            const QString piece = pieces[i] + (i + 1 < pieces.size() ? caption.separator : QString());
+            // Typed texts among the pieces: a control character in one
+            // shown by its picture, so that nothing typed breaks the lines.
+            const QString piece
+                = withControlPictures(pieces[i]) + (i + 1 < pieces.size() ? caption.separator : QString());
             if (!line.isEmpty() && metrics.horizontalAdvance(line + piece.trimmed()) > width) {
                 captionTexts_.push_back({QPoint(left, top), line.trimmed()});
                 widest = std::max(widest, metrics.horizontalAdvance(line.trimmed()));
@@ -188,7 +192,8 @@ void BandPicture::layOutCaption(const PictureCaption& caption)
     int x = 0;
     bool row = false;
     for (const PictureCaption::Key& key : caption.key) {
-        const int entry = kSwatchLength + kSwatchGap + metrics.horizontalAdvance(key.meaning);
+        const QString meaning = withControlPictures(key.meaning);
+        const int entry = kSwatchLength + kSwatchGap + metrics.horizontalAdvance(meaning);
         if (row && x + kKeyGap + entry > width) {
             top += step;
             x = 0;
@@ -197,7 +202,7 @@ void BandPicture::layOutCaption(const PictureCaption& caption)
         }
         const qreal middle = top + metrics.height() / 2.0;
         swatches_.push_back({QLineF(left + x, middle, left + x + kSwatchLength, middle), key.color, key.style});
-        captionTexts_.push_back({QPoint(left + x + kSwatchLength + kSwatchGap, top), key.meaning});
+        captionTexts_.push_back({QPoint(left + x + kSwatchLength + kSwatchGap, top), meaning});
         x += entry;
         widest = std::max(widest, x);
         row = true;
