@@ -17,7 +17,7 @@ constexpr KindInput kInputs[] = {
     {"epsr", graded::kEpsREdit, "11.8", "", "relative permittivity", InputRole::RelativePermittivity, nullptr},
     {"gradient", graded::kGradientEdit, "1e20", "cm-4", "doping gradient a", InputRole::Plain, nullptr},
     {"vbi", graded::kVbiEdit, graded::kSolveVbi, "V", "diffusion potential, or auto: solved self-consistently",
-     InputRole::Plain, nullptr, true},
+     InputRole::DiffusionPotential, nullptr, true},
     {"va", graded::kVaEdit, "0", "V", "applied voltage, positive = forward", InputRole::AppliedVoltage, nullptr},
     {"temperature", graded::kTemperatureEdit, "300", "K", "temperature, for --vbi auto", InputRole::Temperature,
      nullptr},

@@ -126,9 +126,31 @@ TEST(calc_vbi, usage_errors)
         std::string error;
     };
     const Case cases[] = {
-        {{"vbi"}, "vbi needs a kind: pn, schottky or graded"},
+        {{"vbi"}, "vbi needs a kind: pn or schottky"},
+        {{"vbi", "diode"}, "unknown kind 'diode' for vbi (pn or schottky)"},
+        // What is wrong, and what the kind takes instead.
         {{"vbi", "graded"},
-         "the diffusion potential from the doping needs a donor or an acceptor density; graded has none"},
+         "vbi is for the diffusion potential from the doping and the temperature (pn or schottky), not for graded; "
+         "graded takes --vbi T (diffusion potential, or auto: solved self-consistently): see kavrelon-calc graded "
+         "--help"},
+        {{"graded", "--barrier", "0.7"},
+         "option '--barrier' is for the barrier of a metal contact, with --vbi-from-doping (schottky), not for "
+         "graded; graded takes --vbi T (diffusion potential, or auto: solved self-consistently): see kavrelon-calc "
+         "graded --help"},
+        {{"graded", "--vbi-from-doping"},
+         "option '--vbi-from-doping' is for the diffusion potential from the doping and the temperature (pn or "
+         "schottky), not for graded; graded takes --vbi T (diffusion potential, or auto: solved self-consistently): "
+         "see kavrelon-calc graded --help"},
+        {{"profile", "graded", "--eg0", "1.1"},
+         "option '--eg0' is for the diffusion potential from the doping and the temperature (pn or schottky), not "
+         "for graded; graded takes --vbi T (diffusion potential, or auto: solved self-consistently): see "
+         "kavrelon-calc graded --help"},
+        {{"graded", "--png", "band.png"},
+         "option '--png' is for a kind that draws a band diagram (pn or schottky), not for graded"},
+        {{"graded", "--pixels"},
+         "option '--pixels' is for a kind whose band diagram has pixel fields (pn or schottky), not for graded"},
+        {{"graded", "--no-drawing", "--json"},
+         "option '--no-drawing' is for a kind that draws a band diagram (pn or schottky), not for graded"},
         {{"vbi", "pn", "--material", "diamond"}, "--material takes si, ge, gaas or custom, not 'diamond'"},
         {{"vbi", "pn", "--ni-model", "sze-ng2007"},
          "--ni-model takes altermatt2003, sproul-green1991, sze1981 or neamen (for Si) or nᵢ at 300 K in cm-3, not "
@@ -141,7 +163,12 @@ TEST(calc_vbi, usage_errors)
          "with the material's electron affinity or --affinity EV)"},
         {{"vbi", "schottky", "--barrier", "0.8", "--work-function", "5"},
          "give --barrier or --work-function, not both"},
-        {{"vbi", "pn", "--barrier", "0.8"}, "--barrier and --work-function are for a Schottky junction"},
+        {{"vbi", "pn", "--barrier", "0.8"},
+         "option '--barrier' is for the barrier of a metal contact, with --vbi-from-doping (schottky), not for pn; "
+         "the --vbi-from-doping of a pn junction takes its densities alone"},
+        {{"pn", "--work-function", "5", "--vbi-from-doping"},
+         "option '--work-function' is for the barrier of a metal contact, with --vbi-from-doping (schottky), not for "
+         "pn; the --vbi-from-doping of a pn junction takes its densities alone"},
         {{"vbi", "pn", "--area", "1"}, "vbi reads the densities only, not --area"},
         {{"vbi", "pn", "--vbi", "0.7"}, "vbi reads the densities only, not --vbi"},
         {{"vbi", "schottky", "--type", "n", "--na", "1e16", "--barrier", "1"},
