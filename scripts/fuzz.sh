@@ -23,9 +23,9 @@ shift $(($# > 2 ? 2 : $#))
 build=${KAVRELON_FUZZ_BUILD:-build-fuzz}
 
 case "$target" in
-  all) targets=(number_text batch_line cv_file) ;;
-  number_text | batch_line | cv_file) targets=("$target") ;;
-  *) echo "usage: fuzz.sh [number_text|batch_line|cv_file|all] [SECONDS] [libFuzzer options...]" >&2; exit 2 ;;
+  all) targets=(number_text batch_line cv_file sweep_range) ;;
+  number_text | batch_line | cv_file | sweep_range) targets=("$target") ;;
+  *) echo "usage: fuzz.sh [number_text|batch_line|cv_file|sweep_range|all] [SECONDS] [libFuzzer options...]" >&2; exit 2 ;;
 esac
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "fuzz.sh: SECONDS must be a whole number" >&2; exit 2; }
 
