@@ -1,5 +1,7 @@
 #include "common/DiodeKind.h"
 
+#include "common/Extended.h"
+
 namespace kav {
 
 const KindInput* DiodeKind::findInput(std::string_view inputName) const
@@ -29,6 +31,12 @@ const KindType* DiodeKind::findType(std::string_view typeName) const
 bool DiodeKind::reads(const KindInput& input, const KindType* chosen) const
 {
     return input.type == nullptr || (chosen != nullptr && std::string_view(input.type) == chosen->name);
+}
+
+Color DiodeKind::biasColor(double va) const
+{
+    const bool forward = zeroVolts == ZeroVolts::Forward ? greaterEqual(va, 0) : less(0, va);
+    return forward ? colors::Red : colors::Blue;
 }
 
 InputHost::InputHost(RunHost& host, std::span<const KindInput> inputs, std::span<const std::string> texts,

@@ -4,6 +4,7 @@
 // its pixel fields and its Run. The command-line tool, its tests and the
 // benchmarks read these tables instead of knowing each kind.
 
+#include "common/Canvas.h"
 #include "common/CapacitanceLaw.h"
 #include "common/Depletion.h"
 #include "common/RunHost.h"
@@ -31,6 +32,11 @@ enum class InputRole {
     Temperature // in K, likewise
 };
 enum class ResultRole { Plain, BiasWidth, BiasSideWidth, BiasCapacitance };
+
+// Which way a kind draws an applied voltage of exactly 0 V: as a forward one
+// (red, as the pn window does) or as a reverse one (blue, as the Schottky
+// window does). Any other voltage goes by its sign.
+enum class ZeroVolts { Forward, Reverse };
 
 // One choice of the semiconductor type and the radio button that makes it.
 struct KindType {
@@ -85,12 +91,12 @@ struct RunOutcome {
 };
 
 struct DiodeKind {
-    const char* name;                // "pn", "schottky"
-    const char* title;               // "pn junction"
-    std::span<const KindType> types; // empty: the kind has no type choice
+    const char* name;                     // "pn", "schottky"
+    const char* title;                    // "pn junction"
+    std::span<const KindType> types = {}; // empty: the kind has no type choice
     std::span<const KindInput> inputs;
     std::span<const KindResult> results;
-    std::span<const PixelField> pixels;
+    std::span<const PixelField> pixels = {};
 
     // One Run on a fresh calculation record. `texts` holds the text of every
     // input, in the order of `inputs`; `type` is one of `types` (nullptr when
@@ -106,6 +112,8 @@ struct DiodeKind {
     const CapacitanceLaw& (*law)() = abruptLaw;
     // Whether its Run draws a band diagram (the kinds with a window do).
     bool drawsDiagram = true;
+    // The colour of 0 V in its drawings of the applied voltage.
+    ZeroVolts zeroVolts = ZeroVolts::Forward;
     // What the help says of it beyond its inputs, one paragraph; nullptr for
     // nothing more.
     std::string (*notes)() = nullptr;
@@ -114,6 +122,11 @@ struct DiodeKind {
     const KindInput* findInput(InputRole role) const;                 // the first with the role; nullptr if none
     const KindType* findType(std::string_view typeName) const;        // nullptr if unknown
     bool reads(const KindInput& input, const KindType* chosen) const; // the chosen type's Run reads it
+    // The colour of the applied voltage `va` in the kind's drawings: red
+    // for a forward voltage, blue for a reverse one, 0 V as zeroVolts says.
+    // An ordered comparison, as the Runs make it: a NaN is an invalid
+    // operation (EInvalidOp).
+    Color biasColor(double va) const;
 };
 
 // A RunHost whose input boxes hold given texts and whose radio buttons are

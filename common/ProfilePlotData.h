@@ -5,6 +5,7 @@
 // plain types: the tool hands them to its image module, the windows to
 // their profile window, and both paint them with the same code.
 
+#include "common/Canvas.h"
 #include "common/Depletion.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace kav {
 // One layer's curves.
 struct ProfileCurve {
     std::string name;               // "equilibrium", "Va = 0.5 V"
-    std::uint8_t red, green, blue;  // its colour
+    Color color;                    // its band diagram's: black at equilibrium, red or blue under a voltage
     std::vector<double> rho, field; // C/cm³, V/cm; one per x
     std::vector<double> potential;  // V
     std::vector<double> ec, ev;     // eV

@@ -17,7 +17,7 @@ constexpr KindInput kInputs[] = {
     {"epsr", graded::kEpsREdit, "11.8", "", "relative permittivity", InputRole::RelativePermittivity, nullptr},
     {"gradient", graded::kGradientEdit, "1e20", "cm-4", "doping gradient a", InputRole::Plain, nullptr},
     {"vbi", graded::kVbiEdit, graded::kSolveVbi, "V", "diffusion potential, or auto: solved self-consistently",
-     InputRole::Plain, nullptr, true},
+     InputRole::DiffusionPotential, nullptr, true},
     {"va", graded::kVaEdit, "0", "V", "applied voltage, positive = forward", InputRole::AppliedVoltage, nullptr},
     {"temperature", graded::kTemperatureEdit, "300", "K", "temperature, for --vbi auto", InputRole::Temperature,
      nullptr},
@@ -80,8 +80,16 @@ void run(std::span<const std::string> texts, const KindType* type, RunHost& host
 }
 
 constexpr DiodeKind kKind{
-    "graded", "linearly graded junction", {},        kInputs, kResults, {},
-    run,      &depletion::gradedJunction, gradedLaw, false,   notes,
+    .name = "graded",
+    .title = "linearly graded junction",
+    .inputs = kInputs,
+    .results = kResults,
+    .run = run,
+    .shape = &depletion::gradedJunction,
+    .law = gradedLaw,
+    .drawsDiagram = false,
+    .zeroVolts = ZeroVolts::Forward, // a pn junction's, in its profiles
+    .notes = notes,
 };
 
 } // namespace

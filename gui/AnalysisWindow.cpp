@@ -5,6 +5,7 @@
 #include "common/Stroke.h"
 #include "gui/BandPicture.h"
 #include "gui/Command.h"
+#include "gui/ControlPictures.h"
 #include "gui/Dialogs.h"
 #include "gui/PictureFile.h"
 #include "gui/QtCanvas.h"
@@ -353,25 +354,6 @@ QString valueText(const QWidget* value, const std::function<bool(const QRadioBut
     return QString();
 }
 
-// A cell of the copied lines as it may stand between tabs: a control
-// character in it (a tab or line break pasted into a field among them)
-// would split the lines and columns, so each is shown by its picture
-// instead (U+2400 + its code, U+2421 for DEL; U+FFFD for the C1 controls,
-// which have none).
-QString cell(QString text)
-{
-    for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u < 0x20)
-            c = QChar(static_cast<char16_t>(0x2400 + u));
-        else if (u == 0x7f)
-            c = QChar(static_cast<char16_t>(0x2421));
-        else if (u >= 0x80 && u <= 0x9f)
-            c = QChar(static_cast<char16_t>(0xfffd));
-    }
-    return text;
-}
-
 } // namespace
 
 QString withDecimalSeparator(const QString& text)
@@ -398,8 +380,10 @@ QString AnalysisWindow::resultsText() const
 {
     QString text;
     for (const FieldText& field : fieldTexts())
-        text += cell(field.label) + QLatin1Char('\t') + cell(field.value) + QLatin1Char('\t') + cell(field.unit)
-                + QLatin1Char('\n');
+        // A control character pasted into a field would split the lines
+        // and columns: shown by its picture.
+        text += withControlPictures(field.label) + QLatin1Char('\t') + withControlPictures(field.value)
+                + QLatin1Char('\t') + withControlPictures(field.unit) + QLatin1Char('\n');
     return text;
 }
 

@@ -1,12 +1,12 @@
 #include "gui/BandPicture.h"
 
+#include "gui/ControlPictures.h"
 #include "gui/PngBytes.h"
+#include "gui/SvgBytes.h"
 #include "gui/VectorCanvas.h"
 
-#include <QBuffer>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QtMath>
 
 #include <algorithm>
@@ -171,7 +171,10 @@ void BandPicture::layOutCaption(const PictureCaption& caption)
     for (const QStringList& pieces : caption.lines) {
         QString line;
         for (qsizetype i = 0; i < pieces.size(); ++i) {
-            const QString piece = pieces[i] + (i + 1 < pieces.size() ? caption.separator : QString());
+            // Typed texts among the pieces: a control character in one
+            // shown by its picture, so that nothing typed breaks the lines.
+            const QString piece
+                = withControlPictures(pieces[i]) + (i + 1 < pieces.size() ? caption.separator : QString());
             if (!line.isEmpty() && metrics.horizontalAdvance(line + piece.trimmed()) > width) {
                 captionTexts_.push_back({QPoint(left, top), line.trimmed()});
                 widest = std::max(widest, metrics.horizontalAdvance(line.trimmed()));
@@ -189,7 +192,8 @@ void BandPicture::layOutCaption(const PictureCaption& caption)
     int x = 0;
     bool row = false;
     for (const PictureCaption::Key& key : caption.key) {
-        const int entry = kSwatchLength + kSwatchGap + metrics.horizontalAdvance(key.meaning);
+        const QString meaning = withControlPictures(key.meaning);
+        const int entry = kSwatchLength + kSwatchGap + metrics.horizontalAdvance(meaning);
         if (row && x + kKeyGap + entry > width) {
             top += step;
             x = 0;
@@ -198,7 +202,7 @@ void BandPicture::layOutCaption(const PictureCaption& caption)
         }
         const qreal middle = top + metrics.height() / 2.0;
         swatches_.push_back({QLineF(left + x, middle, left + x + kSwatchLength, middle), key.color, key.style});
-        captionTexts_.push_back({QPoint(left + x + kSwatchLength + kSwatchGap, top), key.meaning});
+        captionTexts_.push_back({QPoint(left + x + kSwatchLength + kSwatchGap, top), meaning});
         x += entry;
         widest = std::max(widest, x);
         row = true;
@@ -263,22 +267,11 @@ QByteArray BandPicture::png(qreal scale) const
 
 QByteArray BandPicture::svg(const QString& title, const QString& description) const
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(area_.size());
-    svg.setViewBox(area_);
-    svg.setResolution(96);
-    svg.setTitle(title);
-    svg.setDescription(description);
-    QPainter painter(&svg);
-    const SurfaceLook look = pictureLook();
-    VectorCanvas vector(painter, look, QRegion(area_));
-    kav::replayStrokes(strokes_, vector);
-    vector.finish();
-    paintCaption(painter);
-    painter.end();
-    return bytes;
+    return svgBytes(area_.size(), area_, title, description, [this](QPainter& painter) {
+        const SurfaceLook look = pictureLook();
+        VectorCanvas vector(painter, look, QRegion(area_));
+        kav::replayStrokes(strokes_, vector);
+        vector.finish();
+        paintCaption(painter);
+    });
 }

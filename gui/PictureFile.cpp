@@ -3,9 +3,9 @@
 #include "common/Exceptions.h"
 #include "common/WholeFile.h"
 #include "gui/PngBytes.h"
+#include "gui/SvgBytes.h"
 #include "gui/Translations.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
-#include <QSvgGenerator>
 
 #include <cstring>
 #include <string_view>
@@ -31,19 +30,8 @@ namespace {
 QByteArray svgOf(const QImage& image, const QString& title)
 {
     const QSize size = image.deviceIndependentSize().toSize();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setResolution(96);
-    svg.setTitle(title);
-    QPainter painter(&svg);
-    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image);
-    painter.end();
-    return bytes;
+    return svgBytes(size, QRect(QPoint(0, 0), size), title, QString(),
+                    [&](QPainter& painter) { painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), image); });
 }
 
 } // namespace

@@ -6,13 +6,17 @@
 #include <QPainter>
 #include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
-#include <QtCharts/QValueAxis>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QLegend>
 
 #include <vector>
 
 namespace {
 
 constexpr int kPanels = 4;
+// Steps between ticks: a panel is short, and a label taller than its step
+// would be cut.
+constexpr int kPanelSteps = 5;
 
 // A curve of one quantity of a profile: which values, in what pen.
 struct Trace {
@@ -31,26 +35,30 @@ QChart* panel(const QString& title, const QString& xTitle, const QString& yTitle
     ValueRange xs, ys;
     for (double v : x)
         xs.add(v);
+    for (const Trace& t : traces)
+        for (double v : *t.values)
+            ys.add(v);
+    const ChartAxis xAxis = chartAxis(xTitle, xs, 0);
+    const ChartAxis yAxis = chartAxis(yTitle, ys, 0.1, kPanelSteps);
     std::vector<QLineSeries*> series;
     for (const Trace& t : traces) {
         auto* s = new QLineSeries;
         s->setName(t.name);
         s->setPen(t.pen);
+        // In the axes' steps between ticks.
         for (std::size_t i = 0; i < x.size() && i < t.values->size(); ++i)
-            s->append(x[i], (*t.values)[i]);
-        for (double v : *t.values)
-            ys.add(v);
+            s->append(xAxis.at(x[i]), yAxis.at((*t.values)[i]));
         c->addSeries(s);
         series.push_back(s);
     }
-    QValueAxis* xAxis = valueAxis(xTitle, xs, "%.4g", 0);
-    QValueAxis* yAxis = valueAxis(yTitle, ys, "%.4g", 0.1);
-    c->addAxis(xAxis, Qt::AlignBottom);
-    c->addAxis(yAxis, Qt::AlignLeft);
+    c->addAxis(xAxis.axis, Qt::AlignBottom);
+    c->addAxis(yAxis.axis, Qt::AlignLeft);
     for (QLineSeries* s : series) {
-        s->attachAxis(xAxis);
-        s->attachAxis(yAxis);
+        s->attachAxis(xAxis.axis);
+        s->attachAxis(yAxis.axis);
     }
+    // The legend shows each curve as it is drawn: a line, solid or dashed.
+    c->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     c->legend()->setAlignment(Qt::AlignBottom);
     return c;
 }
@@ -62,14 +70,15 @@ void paintProfilePanels(QPainter& painter, const kav::ProfilePlotData& data, con
 {
     std::vector<Trace> traces[kPanels];
     for (const kav::ProfileCurve& curve : data.curves) {
-        const QColor colour(curve.red, curve.green, curve.blue);
+        const QColor colour(curve.color.r, curve.color.g, curve.color.b);
         const QString name = QString::fromStdString(curve.name);
         const QPen pen(colour, 1.5);
         QPen dashed = pen;
         dashed.setStyle(Qt::DashLine);
-        // Four digits in the legends; the outputs in figures have them all.
-        traces[0].push_back({texts.chargeLegend.arg(name, QString::number(curve.charge, 'g', 4)), &curve.rho, pen});
-        traces[1].push_back({texts.fieldLegend.arg(name, QString::number(curve.emax, 'g', 4)), &curve.field, pen});
+        // Four digits in the legends, written as the axes write numbers;
+        // the outputs in figures have them all.
+        traces[0].push_back({texts.chargeLegend.arg(name, chartNumber(curve.charge, 4)), &curve.rho, pen});
+        traces[1].push_back({texts.fieldLegend.arg(name, chartNumber(curve.emax, 4)), &curve.field, pen});
         traces[2].push_back({texts.potentialLegend.arg(name), &curve.potential, pen});
         traces[3].push_back({texts.ecLegend.arg(name), &curve.ec, pen});
         traces[3].push_back({texts.evLegend.arg(name), &curve.ev, dashed});

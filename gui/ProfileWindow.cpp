@@ -5,11 +5,11 @@
 #include "gui/Dialogs.h"
 #include "gui/PictureFile.h"
 #include "gui/ProfilePanelsLoader.h"
+#include "gui/SvgBytes.h"
 #include "gui/WindowLook.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLayout>
@@ -17,7 +17,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
-#include <QSvgGenerator>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -135,11 +134,9 @@ std::optional<kav::ProfilePlotData> plotOf(const ProfileRun& run)
             if (!finite(*values))
                 return std::nullopt;
         c.name = stateName(s, &run).toStdString();
-        // The diagram's colours: black at equilibrium, red forward, blue reverse.
-        const bool bias = s > 0;
-        c.red = bias && run.forward ? 255 : 0;
-        c.green = 0;
-        c.blue = bias && !run.forward ? 255 : 0;
+        // The diagram's colours: black at equilibrium, the Run's colour of
+        // its applied voltage under it.
+        c.color = s > 0 ? run.biasColor : kav::colors::Black;
         d.curves.push_back(std::move(c));
     }
     return d;
@@ -185,21 +182,11 @@ public:
     // The panels as an SVG document of their size, titled `title`.
     QByteArray svg(const QString& title) const
     {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(kPanelsSize);
-        generator.setViewBox(QRect(QPoint(0, 0), kPanelsSize));
-        generator.setResolution(96);
-        generator.setTitle(title);
-        QPainter painter(&generator);
-        painter.fillRect(QRect(QPoint(0, 0), kPanelsSize), Qt::white);
-        if (data_)
-            paint(painter);
-        painter.end();
-        return bytes;
+        return svgBytes(kPanelsSize, QRect(QPoint(0, 0), kPanelsSize), title, QString(), [this](QPainter& painter) {
+            painter.fillRect(QRect(QPoint(0, 0), kPanelsSize), Qt::white);
+            if (data_)
+                paint(painter);
+        });
     }
 
 protected:

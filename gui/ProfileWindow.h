@@ -19,7 +19,7 @@ class ProfilePanelsView;
 struct ProfileRun {
     std::vector<kav::depletion::Layer> layers; // at equilibrium, then under the applied voltage
     double va = 0;                             // V
-    bool forward = false;                      // the applied-voltage curves red (forward) or blue
+    kav::Color biasColor = kav::colors::Blue;  // the applied voltage's, as the band diagram draws it
     QString kind;                              // "ｐｎ接合ダイオード"
     // Whose band gap the band edges take: the material and temperature of
     // the window's last "設定" of the diffusion potential (Si, 300 K before).

@@ -45,7 +45,16 @@ void run(std::span<const std::string> texts, const KindType* type, RunHost& host
     runOnRecord<PnCalculation>(RunPn, kInputs, kPixels, texts, type, host, outcome, layersOf);
 }
 
-constexpr DiodeKind kKind{"pn", "pn junction", {}, kInputs, kResults, kPixels, run, &depletion::pnJunction};
+constexpr DiodeKind kKind{
+    .name = "pn",
+    .title = "pn junction",
+    .inputs = kInputs,
+    .results = kResults,
+    .pixels = kPixels,
+    .run = run,
+    .shape = &depletion::pnJunction,
+    .zeroVolts = ZeroVolts::Forward, // the window draws 0 V in red
+};
 
 } // namespace
 

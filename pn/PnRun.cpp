@@ -1,5 +1,7 @@
 #include "pn/PnRun.h"
 
+#include "pn/PnKind.h"
+
 #include "common/Extended.h"
 #include "common/Physics.h"
 #include "common/RunHost.h"
@@ -85,7 +87,7 @@ void RunPn(PnCalculation& c, RunHost& window)
     });
 
     // 20-23: the biased picture, its n-side edge and junction.
-    canvas.setPenColor(greaterEqual(c.Va, 0) ? colors::Red : colors::Blue);
+    canvas.setPenColor(pnKind().biasColor(c.Va));
     c.BendPx = c.BiasBendPx;
     c.WidthPx = c.BiasWidthPx;
     DrawPnBand(canvas, c);

@@ -49,8 +49,7 @@ void TForm1::Button1Click()
                           ProfileRun run;
                           kav::pnLayers(calculation_, run.layers);
                           run.va = calculation_.Va;
-                          // The diagram's red: a forward voltage or zero.
-                          run.forward = calculation_.Va >= 0;
+                          run.biasColor = kav::pnKind().biasColor(calculation_.Va);
                           run.kind = QStringLiteral("ｐｎ接合ダイオード");
                           return run;
                       });

@@ -45,7 +45,15 @@ void run(std::span<const std::string> texts, const KindType* type, RunHost& host
 }
 
 constexpr DiodeKind kKind{
-    "schottky", "Schottky junction", kTypes, kInputs, kResults, kPixels, run, &depletion::schottkyJunction,
+    .name = "schottky",
+    .title = "Schottky junction",
+    .types = kTypes,
+    .inputs = kInputs,
+    .results = kResults,
+    .pixels = kPixels,
+    .run = run,
+    .shape = &depletion::schottkyJunction,
+    .zeroVolts = ZeroVolts::Reverse, // the window draws 0 V in blue
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "schottky/SchottkyRun.h"
 
+#include "schottky/SchottkyKind.h"
+
 #include "common/Extended.h"
 #include "common/Physics.h"
 #include "common/RunHost.h"
@@ -38,12 +40,6 @@ void biasStage(SchottkyCalculation& c, StagedHost& host, double N)
     c.BendPx = truncPx((Ext(c.Vbi) - c.Va) * 50);
 }
 
-// Red only for a forward voltage; zero draws blue.
-Color biasColor(const SchottkyCalculation& c)
-{
-    return less(0, c.Va) ? colors::Red : colors::Blue;
-}
-
 // One semiconductor type's branch. The p-type branch draws its reference
 // frame between the density read and the equilibrium stage, the n-type
 // branch after the equilibrium stage.
@@ -74,7 +70,7 @@ void runBranch(SchottkyCalculation& c, StagedHost& host, Canvas& canvas, const B
     b.band(canvas, c);
     DrawSchottkyEdgeLine(canvas, c);
     host.stage(c, [&] { biasStage(c, host, c.*b.density); });
-    canvas.setPenColor(biasColor(c));
+    canvas.setPenColor(schottkyKind().biasColor(c.Va));
     b.band(canvas, c);
     DrawSchottkyEdgeLine(canvas, c);
 }

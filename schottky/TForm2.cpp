@@ -49,8 +49,7 @@ void TForm2::Button1Click()
                           ProfileRun run;
                           kav::schottkyLayers(calculation_, nType, run.layers);
                           run.va = calculation_.Va;
-                          // The diagram's red: a forward voltage only.
-                          run.forward = calculation_.Va > 0;
+                          run.biasColor = kav::schottkyKind().biasColor(calculation_.Va);
                           run.kind = QStringLiteral("ショットキー接合ダイオード (%1)")
                                          .arg((nType ? ui.RadioButton3 : ui.RadioButton4)->text());
                           return run;

@@ -163,7 +163,7 @@ double printed(double v)
     return number(textFromNumber(v));
 }
 
-TEST(Depletion, QuantitiesOfTextbookExercises)
+TEST(depletion, quantities_of_textbook_exercises)
 {
     for (const Exercise& e : kExercises) {
         SCOPED_TRACE(e.name);
@@ -224,7 +224,7 @@ TEST(Depletion, QuantitiesOfTextbookExercises)
 // The profiles: the grid holds every boundary, the closed forms agree with
 // MPFR, E is -dφ/dx and dE/dx = ρ/ε, and the edges take the values they
 // must.
-TEST(Depletion, ProfilesOfTextbookExercises)
+TEST(depletion, profiles_of_textbook_exercises)
 {
     for (const Exercise& e : kExercises) {
         SCOPED_TRACE(e.name);
@@ -290,7 +290,7 @@ TEST(Depletion, ProfilesOfTextbookExercises)
 
 // E = -dφ/dx and dE/dx = ρ/ε by differences on a fine grid inside the
 // layer: the signs and factors of the closed forms, checked another way.
-TEST(Depletion, FieldIsMinusTheSlopeOfThePotential)
+TEST(depletion, field_is_minus_the_slope_of_the_potential)
 {
     for (const Exercise& e : kExercises) {
         SCOPED_TRACE(e.name);
@@ -313,7 +313,7 @@ TEST(Depletion, FieldIsMinusTheSlopeOfThePotential)
     }
 }
 
-TEST(Depletion, EdgesOfAPnProfile)
+TEST(depletion, edges_of_a_pn_profile)
 {
     const Ran r = runExercise(kExercises[2]);
     const depletion::Layer& l = r.layers[1];
@@ -353,7 +353,7 @@ TEST(Depletion, EdgesOfAPnProfile)
     EXPECT_DOUBLE_EQ(from, std::min(r.layers[0].shape->boundaries(r.layers[0])[0], b[0]) - widest / 4);
 }
 
-TEST(Depletion, SchottkyProfileStartsAtTheMetal)
+TEST(depletion, schottky_profile_starts_at_the_metal)
 {
     const Ran r = runExercise(kExercises[6]); // n-type
     depletion::ProfileOptions options;
@@ -374,7 +374,7 @@ TEST(Depletion, SchottkyProfileStartsAtTheMetal)
     EXPECT_GT(lp.shape->at(lp, 0, depletion::Side::Right).field, 0);
 }
 
-TEST(Depletion, NoLayersWithoutAComputedRun)
+TEST(depletion, no_layers_without_a_computed_run)
 {
     const DiodeKind& kind = pnKind();
     std::vector<std::string> texts;

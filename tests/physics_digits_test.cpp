@@ -41,7 +41,7 @@ double fromBits(std::mt19937_64& rng, std::uint64_t mask)
 // Every bit of many results folded into one number. Recorded once; on a
 // processor or compiler whose double arithmetic differed, or with fused
 // multiply-adds, it would change.
-TEST(PortableMath, SameBitsEverywhere)
+TEST(portable_math, same_bits_everywhere)
 {
     std::mt19937_64 rng(2024);
     std::uint64_t digest = 1469598103934665603u;
@@ -58,7 +58,7 @@ TEST(PortableMath, SameBitsEverywhere)
     EXPECT_EQ(bitsOf(portableExp(1)), 0x4005BF0A8B14576Au); // e + 1 ulp
 }
 
-TEST(PhysicsDigits, BuiltInPotentialsAsPrinted)
+TEST(physics_digits, built_in_potentials_as_printed)
 {
     struct Case {
         const char* material;

@@ -48,7 +48,7 @@ double fromBits(std::mt19937_64& rng, std::uint64_t mask)
     return std::bit_cast<double>(rng() & mask);
 }
 
-TEST(PortableMath, LogAgainstMpfr)
+TEST(portable_math, log_against_mpfr)
 {
     const double table[] = {1e-310,
                             5e-324,
@@ -90,7 +90,7 @@ TEST(PortableMath, LogAgainstMpfr)
     EXPECT_LE(worst, 1.0);
 }
 
-TEST(PortableMath, ExpAgainstMpfr)
+TEST(portable_math, exp_against_mpfr)
 {
     const double table[]
         = {-745, -708.5, -700, -100, -30.0047, -1,  -0.5, -1e-10, -5e-324, 0, 1e-300, 1e-10, 0.34657359027997264,
@@ -109,7 +109,7 @@ TEST(PortableMath, ExpAgainstMpfr)
     EXPECT_LE(worst, 1.5);
 }
 
-TEST(PortableMath, ExactValuesAndEdges)
+TEST(portable_math, exact_values_and_edges)
 {
     EXPECT_EQ(portableLog(1.0), 0.0);
     EXPECT_EQ(portableExp(0.0), 1.0);

@@ -30,7 +30,7 @@ Conditions conditionsFor(const char* material, double T, const char* model)
     return Conditions{m, T, findNiModel(m, model)->ni300};
 }
 
-TEST(Semiconductor, MaterialsHoldTheLiteratureValues)
+TEST(semiconductor, materials_hold_the_literature_values)
 {
     for (const Params* p : {&kSi, &kGe, &kGaAs}) {
         const Material* m = findMaterial(p->name);
@@ -67,7 +67,7 @@ TEST(Semiconductor, MaterialsHoldTheLiteratureValues)
 
 // kT/q, Eg, Nc, Nv and nᵢ over the temperature range; nᵢ(300) is the
 // chosen value exactly.
-TEST(Semiconductor, BandValuesAgainstMpfr)
+TEST(semiconductor, band_values_against_mpfr)
 {
     struct Case {
         const char* material;
@@ -101,7 +101,7 @@ TEST(Semiconductor, BandValuesAgainstMpfr)
 
 // Vbi of abrupt pn junctions against the reference, and against the answer
 // worked with kT/q = 0.0259 V where there is one (it differs in the third digit).
-TEST(Semiconductor, PnBuiltInPotential)
+TEST(semiconductor, pn_built_in_potential)
 {
     struct Case {
         const char* material;
@@ -139,7 +139,7 @@ TEST(Semiconductor, PnBuiltInPotential)
     }
 }
 
-TEST(Semiconductor, SchottkyBuiltInPotential)
+TEST(semiconductor, schottky_built_in_potential)
 {
     struct Case {
         const char* material;
@@ -181,7 +181,7 @@ TEST(Semiconductor, SchottkyBuiltInPotential)
     EXPECT_EQ(bn.affinity, 4.05);
 }
 
-TEST(Semiconductor, DegeneracyWarnings)
+TEST(semiconductor, degeneracy_warnings)
 {
     struct Case {
         const char* material;
@@ -218,7 +218,7 @@ TEST(Semiconductor, DegeneracyWarnings)
     EXPECT_EQ(s.warnings[0].side, DopingType::N);
 }
 
-TEST(Semiconductor, CustomMaterial)
+TEST(semiconductor, custom_material)
 {
     // Silicon's values typed by hand, with the older Nc and Nv: the same as
     // the table where they agree, and the formulas where they do not.
@@ -235,7 +235,7 @@ TEST(Semiconductor, CustomMaterial)
     EXPECT_THROW(defaultNiModel(flat), SemiconductorError);
 }
 
-TEST(Semiconductor, Errors)
+TEST(semiconductor, errors)
 {
     const Material& si = *findMaterial("si");
     const Conditions ok = conditions(si, 300);

@@ -30,11 +30,6 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kNoMemoryAnswer
     = "{\"status\":\"invalid_request\",\"error\":\"out of memory while answering the line\"}\n";
 
-bool writeOut(int fd, std::string_view bytes)
-{
-    return writeAll(fd, bytes) == 0;
-}
-
 ssize_t readSome(int fd, char* buffer, std::size_t size)
 {
     for (;;) {
@@ -97,7 +92,7 @@ public:
     // Writes the answers made so far.
     bool flush()
     {
-        if (!writeOut(out_, answers_.view()))
+        if (writeAll(out_, answers_.view()) != 0)
             return false;
         answers_.clear();
         if (answers_.capacity() > kKeptBytes)
@@ -191,7 +186,7 @@ private:
             answers_.truncate(before);
             // Not even a short answer could be made: the answers so far,
             // then this line's from storage of its own.
-            if (!flush() || !writeOut(out_, kNoMemoryAnswer))
+            if (!flush() || writeAll(out_, kNoMemoryAnswer) != 0)
                 return false;
         }
         return answers_.size() < kWriteAt || flush();

@@ -8,20 +8,34 @@
 
 namespace kav::calc {
 
+namespace {
+
+// "emax_bias_V_per_cm": the quantity, the state, the unit.
+std::string depletionKey(const depletion::Quantity& q, const LayerState& state)
+{
+    return std::string(q.key) + state.infix + "_" + q.unitKey;
+}
+
+bool computed(const Result& result)
+{
+    return result.layers.size() == std::size(kLayerStates);
+}
+
+} // namespace
+
 std::optional<Annex> depletionAnnex(const DiodeKind& kind, const Result& result)
 {
     if (kind.shape == nullptr)
         return std::nullopt;
     Annex annex;
     annex.member = "depletion";
-    const bool computed = result.layers.size() == std::size(kLayerStates);
     for (std::size_t s = 0; s < std::size(kLayerStates); ++s) {
         for (const depletion::Quantity& q : kind.shape->quantities) {
             AnnexValue v;
-            v.key = std::string(q.key) + kLayerStates[s].infix + "_" + q.unitKey;
+            v.key = depletionKey(q, kLayerStates[s]);
             v.label = std::string(q.label) + ", " + kLayerStates[s].label;
             v.unit = q.unit;
-            if (computed)
+            if (computed(result))
                 v.text = textFromNumber(q.value(result.layers[s]));
             annex.values.push_back(std::move(v));
         }
@@ -54,7 +68,7 @@ void writeDepletionJson(JsonWriter& w, const DiodeKind& kind, const Result& resu
     if (kind.shape == nullptr)
         return;
     w << ",\"depletion\":{";
-    if (result.layers.size() == std::size(kLayerStates)) {
+    if (computed(result)) {
         bool first = true;
         NumberTextBuffer buffer;
         for (std::size_t s = 0; s < std::size(kLayerStates); ++s) {
@@ -67,6 +81,23 @@ void writeDepletionJson(JsonWriter& w, const DiodeKind& kind, const Result& resu
         }
     }
     w << '}';
+}
+
+void appendSweepDepletionKeys(const DiodeKind& kind, std::vector<std::string>& header)
+{
+    if (kind.shape != nullptr)
+        for (const depletion::Quantity& q : kind.shape->quantities)
+            header.push_back(depletionKey(q, kLayerStates[kBiasState]));
+}
+
+void appendSweepDepletion(const DiodeKind& kind, const Result& result, std::vector<std::string>& row)
+{
+    if (kind.shape == nullptr)
+        return;
+    NumberTextBuffer buffer;
+    for (const depletion::Quantity& q : kind.shape->quantities)
+        row.emplace_back(computed(result) ? textFromNumber(q.value(result.layers[kBiasState]), buffer)
+                                          : std::string_view());
 }
 
 std::string annexTable(const std::vector<Annex>& annexes, std::size_t resultsWidth)

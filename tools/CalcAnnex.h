@@ -7,6 +7,7 @@
 
 #include "common/DiodeKind.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,9 @@ struct LayerState {
     const char* label;
 };
 inline constexpr LayerState kLayerStates[] = {{"0", "equilibrium"}, {"_bias", "applied voltage"}};
+// The state a sweep's CSV and table rows show, as their other columns: the
+// applied voltage (the equilibrium is the same at every voltage).
+inline constexpr std::size_t kBiasState = 1;
 
 struct AnnexValue {
     std::string key;                 // JSON member, CSV column after the annex's prefix
@@ -51,11 +55,17 @@ std::optional<Annex> depletionAnnex(const DiodeKind& kind, const Result& result)
 std::vector<Annex> annexesOf(const DiodeKind& kind, const Result& result);
 
 // The depletion annex straight into JSON, as writeAnnexJson would write it,
-// without building it first (a batch writes one per Run), and the bytes it
-// takes at most.
+// without building it first (a batch writes one per Run, a sweep one per
+// point), and the bytes it takes at most.
 class JsonWriter;
 std::size_t depletionJsonRoom(const DiodeKind& kind);
 void writeDepletionJson(JsonWriter& w, const DiodeKind& kind, const Result& result);
+
+// The columns a sweep's rows add for the kind's junction quantities under
+// the applied voltage ("emax_bias_V_per_cm", ...; none for a kind without a
+// junction shape), and a point's texts for them, empty where not computed.
+void appendSweepDepletionKeys(const DiodeKind& kind, std::vector<std::string>& header);
+void appendSweepDepletion(const DiodeKind& kind, const Result& result, std::vector<std::string>& row);
 
 // The annexes as the formats write them:
 // table lines "  label   text unit", the texts of an untitled annex from

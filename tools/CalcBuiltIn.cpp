@@ -120,7 +120,29 @@ Densities densitiesOf(const DiodeKind& kind, const KindType* type)
     return d;
 }
 
+// Whether a type of `kind` (or the kind, without types) reads `count`
+// densities.
+bool someTypeReads(const DiodeKind& kind, bool (*count)(int densities))
+{
+    if (kind.types.empty())
+        return count(densitiesOf(kind, nullptr).count());
+    for (const KindType& type : kind.types)
+        if (count(densitiesOf(kind, &type).count()))
+            return true;
+    return false;
+}
+
 } // namespace
+
+bool takesDoping(const DiodeKind& kind)
+{
+    return someTypeReads(kind, [](int n) { return n > 0; });
+}
+
+bool takesBarrier(const DiodeKind& kind)
+{
+    return someTypeReads(kind, [](int n) { return n == 1; });
+}
 
 std::optional<double> optionNumber(const std::string& text)
 {

@@ -48,6 +48,12 @@ std::optional<double> optionNumber(const std::string& text);
 // known names, numbers where numbers go, a barrier for a Schottky junction
 // and only there, the values a custom material needs. An empty text when
 // all is well, else a usage error's text.
+// Whether the diffusion potential of `kind` can come from its doping: a type
+// of it reads a density; and from a metal contact's barrier: a type of it
+// reads one density alone, the other side being the metal.
+bool takesDoping(const DiodeKind& kind);
+bool takesBarrier(const DiodeKind& kind);
+
 std::string builtInUsageError(const DiodeKind& kind, const KindType* type, const BuiltInOptions& options);
 
 // The conditions (material, temperature, nᵢ at 300 K) the options name; nᵢ

@@ -19,7 +19,38 @@
 
 namespace kav::calc {
 
+std::string scopeKinds(const OptionScope& scope, std::string_view word)
+{
+    std::vector<std::string_view> names;
+    for (const DiodeKind* kind : diodeKinds())
+        if (scope.applies(*kind))
+            names.emplace_back(kind->name);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += std::string(i == 0                 ? ""
+                            : i + 1 < names.size() ? ", "
+                                                   : " " + std::string(word) + " ")
+                + names[i].data();
+    return text;
+}
+
+std::string outOfScope(const std::string& what, const OptionScope& scope, const DiodeKind& kind)
+{
+    std::string error = what + " is " + scope.what + " (" + scopeKinds(scope) + "), not for " + kind.name;
+    if (scope.instead)
+        if (const std::string instead = scope.instead(kind); !instead.empty())
+            error += "; " + instead;
+    return error;
+}
+
 namespace {
+
+// The kinds whose Runs draw a band diagram, and whose band diagram has
+// pixel fields: those of the picture options and of --pixels.
+constexpr OptionScope kDiagramScope{[](const DiodeKind& kind) { return kind.drawsDiagram; },
+                                    "for a kind that draws a band diagram"};
+constexpr OptionScope kPixelsScope{[](const DiodeKind& kind) { return !kind.pixels.empty(); },
+                                   "for a kind whose band diagram has pixel fields"};
 
 bool endsWith(std::string text, std::string_view suffix)
 {
@@ -158,19 +189,26 @@ constexpr Option kJson{"json", false, "--json", "the same as --format json",
                            seen.json = true;
                            return "";
                        }};
-constexpr Option kNoDrawing{"no-drawing", false, "--no-drawing", "JSON without the drawing operations",
+constexpr Option kNoDrawing{"no-drawing",
+                            false,
+                            "--no-drawing",
+                            "JSON without the drawing operations",
                             [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
                                 cl.output.drawing = false;
                                 seen.noDrawing = true;
                                 return "";
-                            }};
-constexpr Option kPixels{"pixels", false, "--pixels",
+                            },
+                            &kDiagramScope};
+constexpr Option kPixels{"pixels",
+                         false,
+                         "--pixels",
                          "the table with the pixel fields of the band diagram (JSON always has them)",
                          [](CommandLine& cl, OptionsSeen& seen, const std::string&) -> std::string {
                              cl.output.pixels = true;
                              seen.pixels = true;
                              return "";
-                         }};
+                         },
+                         &kPixelsScope};
 constexpr Option kBom{"bom", false, "--bom",
                       "CSV that starts with a UTF-8 byte-order mark, which spreadsheet programs on Japanese systems "
                       "need to read it as UTF-8 rather than Shift_JIS",
@@ -179,12 +217,18 @@ constexpr Option kBom{"bom", false, "--bom",
                           seen.bom = true;
                           return "";
                       }};
-constexpr Option kPng{"png", true, "--png FILE",
+constexpr Option kPng{"png",
+                      true,
+                      "--png FILE",
                       "also the band diagram as a PNG picture; - for standard output, in place of the results",
-                      &addPicture<PictureFormat::Png>};
-constexpr Option kSvg{"svg", true, "--svg FILE",
+                      &addPicture<PictureFormat::Png>,
+                      &kDiagramScope};
+constexpr Option kSvg{"svg",
+                      true,
+                      "--svg FILE",
                       "also the band diagram as an SVG drawing; - for standard output, in place of the results",
-                      &addPicture<PictureFormat::Svg>};
+                      &addPicture<PictureFormat::Svg>,
+                      &kDiagramScope};
 // --fit-out FILE: the fit into a file.
 std::string setFitFile(CommandLine& cl, OptionsSeen&, const std::string& value)
 {
@@ -251,24 +295,33 @@ constexpr Option kMaxPoints{
         return "";
     }};
 
-constexpr Option kCaption{"caption", false, "--caption",
+constexpr Option kCaption{"caption",
+                          false,
+                          "--caption",
                           "the kind, the inputs with their units and a key of the colours below the drawing",
                           [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
                               cl.image.caption = true;
                               return "";
-                          }};
-constexpr Option kPictureScale{"scale", true, "--scale F",
+                          },
+                          &kDiagramScope};
+constexpr Option kPictureScale{"scale",
+                               true,
+                               "--scale F",
                                "a PNG of F pixels a pixel of the drawing (0.1 to 16, default 1), marked 96 x F dots "
                                "per inch so that it prints at the window's size",
-                               &setScale<false>};
-constexpr Option kPictureDpi{"dpi", true, "--dpi N", "the same as --scale N/96", &setScale<true>};
-constexpr Option kAsWindow{"as-window", false, "--as-window",
+                               &setScale<false>,
+                               &kDiagramScope};
+constexpr Option kPictureDpi{"dpi", true, "--dpi N", "the same as --scale N/96", &setScale<true>, &kDiagramScope};
+constexpr Option kAsWindow{"as-window",
+                           false,
+                           "--as-window",
                            "the window's own image instead: the client area's size, clipped by the controls of a "
                            "freshly opened window with the legend shown; a refused Run gives the blank surface",
                            [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
                                cl.image.asWindow = true;
                                return "";
-                           }};
+                           },
+                           &kDiagramScope};
 constexpr Option kPlotSize{"plot-size", true, "--plot-size WxH",
                            "the plots' size: pixels of 1/96 inch, or with mm, cm or in (default 800x900; 16x18cm)",
                            &setPlotSize};
@@ -438,7 +491,8 @@ std::vector<std::string> optionNames(const Command& command, const DiodeKind* ki
             names.emplace_back("--type");
     }
     for (const Option* o : command.options)
-        names.push_back("--" + std::string(o->name));
+        if (o->appliesTo(kind))
+            names.push_back("--" + std::string(o->name));
     names.emplace_back("--help");
     return names;
 }
@@ -495,6 +549,8 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
         if (!input && !isType && !option)
             return usageErrorLine("unknown option '--" + excerpt(name) + "' for " + subcommand
                                   + didYouMean("--" + name, optionNames(command, &kind)));
+        if (option && !option->appliesTo(&kind))
+            return usageErrorLine(outOfScope("option '--" + name + "'", *option->scope, kind));
         if (!given.insert(name).second)
             return usageErrorLine("option '--" + name + "' given more than once");
 
@@ -550,8 +606,6 @@ CommandLine parseOptions(CommandLine cl, std::span<const std::string> args, cons
         return usageErrorLine("--pixels applies to table output only (JSON always has the pixel fields)");
     if (seen.bom && cl.format != Format::Csv)
         return usageErrorLine("--bom applies to CSV output only");
-    if (!cl.pictures.empty() && !kind.drawsDiagram)
-        return usageErrorLine("the " + std::string(kind.title) + " has no band diagram: --png and --svg do not apply");
     if (std::string error = imageOptionsError(cl, seen, voltageRange); !error.empty())
         return usageErrorLine(error);
     std::size_t toStandardOutput = cl.plotFile == "-" ? 1 : 0;
@@ -669,14 +723,17 @@ CommandLine parseKindCommand(const Command& command, std::span<const std::string
                              std::string (*check)(const CommandLine&, std::span<const std::string>))
 {
     const std::string name = command.name;
+    const std::string kinds = command.kinds ? scopeKinds(*command.kinds) : kindNames();
     if (args.size() < 2)
-        return usageErrorLine(name + " needs a kind: " + kindNames());
+        return usageErrorLine(name + " needs a kind: " + kinds);
     if (isHelp(args[1]))
         return help();
     const DiodeKind* kind = findKind(args[1]);
     if (!kind)
-        return usageErrorLine("unknown kind '" + excerpt(args[1]) + "' for " + name + " (" + kindNames() + ")"
+        return usageErrorLine("unknown kind '" + excerpt(args[1]) + "' for " + name + " (" + kinds + ")"
                               + didYouMean(args[1], kindList()));
+    if (command.kinds && !command.kinds->applies(*kind))
+        return usageErrorLine(outOfScope(name, *command.kinds, *kind));
     CommandLine cl;
     cl.request = Request(*kind);
     cl.format = format;
@@ -784,9 +841,12 @@ std::string sweepHelp()
            + wrapped("Columns: va_V, the width under the applied voltage (and of each side where the kind has "
                      "two), the capacitance in pF, 1/C^2 in F^-2 (1/C^3 in F^-3 for a graded junction), status, "
                      "message, then the inputs that stay fixed "
-                     "(the type, area_mm2, epsr, vbi_V, nd_per_cm3, na_per_cm3), the same in every row. Output: "
-                     "csv (default), json or table. The csv rows are data alone: the fit goes to standard error "
-                     "or to --fit-out's file.")
+                     "(the type, area_mm2, epsr, vbi_V, nd_per_cm3, na_per_cm3), the same in every row, then the "
+                     "depletion layer's quantities under that voltage (emax_bias_V_per_cm, charge_bias_C_per_cm2, "
+                     "capacitance_area_bias_F_per_cm2 and, for pn and graded, drop_p_bias_V, drop_n_bias_V; empty "
+                     "for a refused voltage). Output: csv (default), json (each point with its \"depletion\" "
+                     "member, as a Run's) or table (those columns before the message). The csv rows are data alone: "
+                     "the fit goes to standard error or to --fit-out's file.")
            + "\n"
            + wrapped("For a pn junction the density from the slope is Na*Nd/(Na+Nd), close to the lighter doping "
                      "only when the other side is much more heavily doped. For a graded junction the line is of "
@@ -861,7 +921,7 @@ const Command kCommands[] = {
      "cv exits 4 if a line of its data is bad, 5 if the fit could not be made, 1 if the data cannot be read.", false},
     {"vbi", "KIND [--type n|p] [--na T] [--nd T]",
      "prints the diffusion potential from the doping and the temperature with ni, Eg and kT/q (vbi)", kVbiOptions,
-     parseVbi, vbiHelp, vbiCommand, kVbiExits, nullptr, false},
+     parseVbi, vbiHelp, vbiCommand, kVbiExits, nullptr, false, &kDopingScope},
     {"profile", "KIND [inputs]",
      "writes the charge, field, potential and band edges across the depletion layers (profile)", kProfileOptions,
      parseProfile, profileHelp, profileCommand, kRunExits, nullptr, true},

@@ -27,6 +27,27 @@ struct OptionsSeen {
     std::string va; // a sweep's --va, read once every option is known
 };
 
+// The diode kinds an option (or a subcommand) is for, where it is not for
+// every kind: a kind's usage, help and options leave it out for the others,
+// and giving it for one of them is a usage error that says why.
+struct OptionScope {
+    bool (*applies)(const DiodeKind& kind);
+    // What it is for, as the error says it: "for a kind that draws a band
+    // diagram".
+    const char* what;
+    // What a kind outside the scope takes instead, for the error to say
+    // after "; "; nullptr: nothing.
+    std::string (*instead)(const DiodeKind& kind) = nullptr;
+};
+
+// The kinds of a scope, "pn or schottky" ("pn and schottky" with `word`
+// "and").
+std::string scopeKinds(const OptionScope& scope, std::string_view word = "or");
+// `what` ("option '--png'", "vbi") is for the scope's kinds, not for `kind`:
+// "option '--png' is for a kind that draws a band diagram (pn or schottky),
+// not for graded".
+std::string outOfScope(const std::string& what, const OptionScope& scope, const DiodeKind& kind);
+
 // An option of a subcommand other than a kind's inputs and its --type.
 struct Option {
     const char* name; // after "--"
@@ -39,6 +60,11 @@ struct Option {
     // Stores what the option says into the command line: an error text, or
     // empty.
     std::string (*apply)(CommandLine& cl, OptionsSeen& seen, const std::string& value);
+    // The kinds it is for; nullptr: every kind.
+    const OptionScope* scope = nullptr;
+
+    // Whether it is for `kind` (nullptr: no kind named, every option is).
+    bool appliesTo(const DiodeKind* kind) const { return kind == nullptr || scope == nullptr || scope->applies(*kind); }
 };
 
 // A subcommand.
@@ -64,6 +90,8 @@ struct Command {
     const char* exitNote = nullptr;
     // It reads a kind's inputs: its help lists them.
     bool readsInputs = false;
+    // The kinds it takes, where it takes a kind; nullptr: every kind.
+    const OptionScope* kinds = nullptr;
 };
 
 // Every subcommand, in the order of the help.

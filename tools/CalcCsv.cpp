@@ -56,9 +56,11 @@ public:
 
     void begin(const Request& request, const VoltageRange&, TextBuffer& out) override
     {
-        columns_ = sweepColumns(*request.kind);
-        std::vector<std::string> header = sweepHeader(*request.kind), fields;
+        kind_ = request.kind;
+        columns_ = sweepColumns(*kind_);
+        std::vector<std::string> header = sweepHeader(*kind_), fields;
         fixedInputs(request, header, fields);
+        appendSweepDepletionKeys(*kind_, header);
         out.append(start(options_) + csvRow(header));
         fixed_ = "," + csvLine(fields);
     }
@@ -67,6 +69,12 @@ public:
     {
         out.append(csvLine(sweepRow(point, columns_)));
         out.append(fixed_);
+        depletion_.clear();
+        appendSweepDepletion(*kind_, point.result, depletion_);
+        if (!depletion_.empty()) {
+            out.append(',');
+            out.append(csvLine(depletion_));
+        }
         out.append('\n');
     }
 
@@ -75,8 +83,10 @@ public:
 
 private:
     OutputOptions options_;
+    const DiodeKind* kind_ = nullptr;
     std::vector<std::size_t> columns_;
     std::string fixed_;
+    std::vector<std::string> depletion_;
 };
 
 } // namespace
@@ -169,6 +179,7 @@ std::string sweepCsvHeader(const DiodeKind& kind)
 {
     std::vector<std::string> header = sweepHeader(kind), fields;
     fixedInputs(Request(kind), header, fields);
+    appendSweepDepletionKeys(kind, header);
     return csvRow(header);
 }
 

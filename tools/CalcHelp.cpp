@@ -10,16 +10,23 @@ namespace kav::calc {
 
 namespace {
 
-// The options of a subcommand, each with what it does.
-std::string optionList(std::span<const Option* const> options)
+// The options of a subcommand for `kind`, each with what it does; without a
+// kind every option, one for some kinds only saying which.
+std::string optionList(std::span<const Option* const> options, const DiodeKind* kind)
 {
     std::size_t column = 0;
     for (const Option* o : options)
         column = std::max(column, std::string_view(o->shown).size() + 4);
     column = std::min<std::size_t>(column, 22);
     std::string out;
-    for (const Option* o : options)
-        out += listed(o->shown, o->help, column);
+    for (const Option* o : options) {
+        if (!o->appliesTo(kind))
+            continue;
+        std::string help = o->help;
+        if (kind == nullptr && o->scope != nullptr)
+            help += " (" + scopeKinds(*o->scope, "and") + " only)";
+        out += listed(o->shown, help, column);
+    }
     return out;
 }
 
@@ -102,7 +109,8 @@ std::string commandUsage(const std::string& lead, const Command& c, const DiodeK
     for (const std::string& w : synopsisWords(c.synopsis))
         words.push_back(w);
     for (const Option* o : c.options)
-        words.push_back("[" + std::string(o->shown) + "]");
+        if (o->appliesTo(kind))
+            words.push_back("[" + std::string(o->shown) + "]");
     return usageLines(lead, typedName(c, kind), words);
 }
 
@@ -185,7 +193,7 @@ std::string usageText()
         }
         text += "\n";
         if (!c.options.empty())
-            text += "Options of " + names + ":\n" + optionList(c.options) + "\n";
+            text += "Options of " + names + ":\n" + optionList(c.options, nullptr) + "\n";
         text += c.help();
     }
     std::string notes;
@@ -209,7 +217,7 @@ std::string commandHelp(const Command& c, const DiodeKind* kind)
     if (c.readsInputs)
         text += "\n" + inputsText(kind);
     if (!c.options.empty())
-        text += "\nOptions:\n" + optionList(c.options);
+        text += "\nOptions:\n" + optionList(c.options, kind);
     text += "\n" + c.help();
     return text + "\n" + exitStatusText(c.exits, c.exitNote) + "\n" + reportText();
 }

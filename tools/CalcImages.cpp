@@ -259,9 +259,11 @@ PictureData pictureData(const Request& request, const Result& result, const Imag
     if (!options.caption)
         return data;
     data.caption = {{kindTitle(request)}, inputPieces(request)};
+    // In the tool's language with the window's text, as the table says it;
+    // the picture shows a typed control character by its picture.
     if (result.status != Status::Ok && !result.messages.empty())
-        data.caption.push_back(
-            {(result.status == Status::Rejected ? "not computed: " : "the Run ended: ") + result.messages.back().text});
+        data.caption.push_back({(result.status == Status::Rejected ? "not computed: " : "the Run ended: ")
+                                + explanation(result.messages.back())});
     data.key = colourKey(request, result);
     return data;
 }

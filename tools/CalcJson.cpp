@@ -230,13 +230,14 @@ void appendSweepJsonHead(TextBuffer& out, const Request& request, const VoltageR
 void appendSweepJsonPoint(TextBuffer& out, const DiodeKind& kind, const SweepPoint& p, bool first)
 {
     JsonWriter w(out.reserve(kFrameRoom + JsonWriter::stringRoom(p.vaText) + resultsRoom(kind, p.result)
-                             + messagesRoom(p.result) + JsonWriter::kNumberRoom));
+                             + depletionJsonRoom(kind) + messagesRoom(p.result) + JsonWriter::kNumberRoom));
     if (!first)
         w << ',';
     w << "{\"va\":";
     w.string(p.vaText) << ",\"status\":";
     w.string(statusName(p.result.status)) << ",\"results\":";
     writeResults(w, kind, p.result);
+    writeDepletionJson(w, kind, p.result);
     w << ',';
     w.key(kind.law().inverseKey).number(p.inverse) << ",\"messages\":";
     writeMessages(w, p.result);

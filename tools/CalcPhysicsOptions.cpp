@@ -49,9 +49,33 @@ std::string fromDopingError(const CommandLine& cl, std::span<const std::string> 
     return builtInUsageError(*cl.request.kind, cl.request.type, cl.builtIn);
 }
 
+// What a kind outside these scopes takes for its diffusion potential: its
+// own input, with what the input says of itself.
+std::string vbiInstead(const DiodeKind& kind)
+{
+    const KindInput* vbi = kind.findInput(InputRole::DiffusionPotential);
+    if (vbi == nullptr)
+        return "";
+    return std::string(kind.name) + " takes --" + vbi->name + " T (" + vbi->meaning + "): see kavrelon-calc "
+           + kind.name + " --help";
+}
+
+std::string barrierInstead(const DiodeKind& kind)
+{
+    return takesDoping(kind) ? std::string("the --vbi-from-doping of a ") + kind.title + " takes its densities alone"
+                             : vbiInstead(kind);
+}
+
 } // namespace
 
-const Option kVbiFromDopingOption{"vbi-from-doping", false, "--vbi-from-doping",
+const OptionScope kDopingScope{takesDoping, "for the diffusion potential from the doping and the temperature",
+                               vbiInstead};
+const OptionScope kBarrierScope{takesBarrier, "for the barrier of a metal contact, with --vbi-from-doping",
+                                barrierInstead};
+
+const Option kVbiFromDopingOption{"vbi-from-doping",
+                                  false,
+                                  "--vbi-from-doping",
                                   "the diffusion potential from the doping and\n"
                                   "the temperature (see vbi below) instead of --vbi:\n"
                                   "its 15-digit text is what the Run reads, and the\n"
@@ -59,32 +83,62 @@ const Option kVbiFromDopingOption{"vbi-from-doping", false, "--vbi-from-doping",
                                   [](CommandLine& cl, OptionsSeen&, const std::string&) -> std::string {
                                       cl.builtIn.fromDoping = true;
                                       return "";
-                                  }};
-const Option kMaterialOption{"material", true, "--material M", "si (default), ge, gaas or custom",
-                             storeBuiltIn<&BuiltInOptions::material>};
-const Option kTemperatureOption{"temperature", true, "--temperature T", "in K, 50 to 1000 (default 300)",
-                                storeBuiltIn<&BuiltInOptions::temperature>};
-const Option kNiModelOption{"ni-model", true, "--ni-model X",
+                                  },
+                                  &kDopingScope};
+const Option kMaterialOption{
+    "material",   true, "--material M", "si (default), ge, gaas or custom", storeBuiltIn<&BuiltInOptions::material>,
+    &kDopingScope};
+const Option kTemperatureOption{"temperature",
+                                true,
+                                "--temperature T",
+                                "in K, 50 to 1000 (default 300)",
+                                storeBuiltIn<&BuiltInOptions::temperature>,
+                                &kDopingScope};
+const Option kNiModelOption{"ni-model",
+                            true,
+                            "--ni-model X",
                             "ni at 300 K: a source's name (below) or a number\nin cm-3 (default the first source)",
-                            storeBuiltIn<&BuiltInOptions::niModel>};
-const Option kBarrierOption{"barrier", true, "--barrier V", "Schottky barrier height, V",
-                            storeBuiltIn<&BuiltInOptions::barrier>};
+                            storeBuiltIn<&BuiltInOptions::niModel>,
+                            &kDopingScope};
+const Option kBarrierOption{
+    "barrier",     true, "--barrier V", "Schottky barrier height, V", storeBuiltIn<&BuiltInOptions::barrier>,
+    &kBarrierScope};
 const Option kWorkFunctionOption{
-    "work-function", true, "--work-function E",
+    "work-function",
+    true,
+    "--work-function E",
     "the metal's work function, eV: the barrier by\nSchottky-Mott from it and the affinity",
-    storeBuiltIn<&BuiltInOptions::workFunction>};
-const Option kAffinityOption{"affinity", true, "--affinity E", "electron affinity, eV (default the material's)",
-                             storeBuiltIn<&BuiltInOptions::affinity>};
-const Option kEg0Option{"eg0", true, "--eg0 E", "band gap at 0 K, eV (custom; or instead of the table's)",
-                        storeBuiltIn<&BuiltInOptions::eg0>};
-const Option kAlphaOption{"alpha", true, "--alpha A", "Varshni alpha, eV/K (custom default 0)",
-                          storeBuiltIn<&BuiltInOptions::alpha>};
-const Option kBetaOption{"beta", true, "--beta B", "Varshni beta, K (custom default 0)",
-                         storeBuiltIn<&BuiltInOptions::beta>};
-const Option kNcOption{"nc300", true, "--nc300 N", "Nc at 300 K, cm-3 (custom; or instead of the table's)",
-                       storeBuiltIn<&BuiltInOptions::nc>};
-const Option kNvOption{"nv300", true, "--nv300 N", "Nv at 300 K, cm-3 (custom; or instead of the table's)",
-                       storeBuiltIn<&BuiltInOptions::nv>};
+    storeBuiltIn<&BuiltInOptions::workFunction>,
+    &kBarrierScope};
+const Option kAffinityOption{"affinity",
+                             true,
+                             "--affinity E",
+                             "electron affinity, eV (default the material's)",
+                             storeBuiltIn<&BuiltInOptions::affinity>,
+                             &kBarrierScope};
+const Option kEg0Option{"eg0",
+                        true,
+                        "--eg0 E",
+                        "band gap at 0 K, eV (custom; or instead of the table's)",
+                        storeBuiltIn<&BuiltInOptions::eg0>,
+                        &kDopingScope};
+const Option kAlphaOption{
+    "alpha",      true, "--alpha A", "Varshni alpha, eV/K (custom default 0)", storeBuiltIn<&BuiltInOptions::alpha>,
+    &kDopingScope};
+const Option kBetaOption{
+    "beta", true, "--beta B", "Varshni beta, K (custom default 0)", storeBuiltIn<&BuiltInOptions::beta>, &kDopingScope};
+const Option kNcOption{"nc300",
+                       true,
+                       "--nc300 N",
+                       "Nc at 300 K, cm-3 (custom; or instead of the table's)",
+                       storeBuiltIn<&BuiltInOptions::nc>,
+                       &kDopingScope};
+const Option kNvOption{"nv300",
+                       true,
+                       "--nv300 N",
+                       "Nv at 300 K, cm-3 (custom; or instead of the table's)",
+                       storeBuiltIn<&BuiltInOptions::nv>,
+                       &kDopingScope};
 const Option kPointsOption{"points", true, "--points N", "evenly spaced grid points, 2 to 100000 (default 201)",
                            storeProfile<&ProfileRequest::points>};
 const Option kRangeOption{"range", true, "--range A:B",

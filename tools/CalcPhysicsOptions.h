@@ -12,6 +12,10 @@
 
 namespace kav::calc {
 
+// The kinds whose diffusion potential can come from the doping (pn,
+// schottky), and from a metal contact's barrier (schottky).
+extern const OptionScope kDopingScope, kBarrierScope;
+
 extern const Option kVbiFromDopingOption; // --vbi-from-doping
 // The semiconductor: --material, --temperature, --ni-model, --barrier,
 // --work-function, --affinity, --eg0, --alpha, --beta, --nc300, --nv300.

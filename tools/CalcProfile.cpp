@@ -218,12 +218,11 @@ ProfilePlotData profilePlotData(const ProfileTable& t)
     d.x = nanometres(t.profile.x);
     for (std::size_t s = 0; s < t.layers.size(); ++s) {
         ProfileCurve c = profileCurve(t.layers[s], t.profile.layers[s]);
-        // The windows' colours: black at equilibrium, red forward, blue reverse.
+        // The band diagram's colours: black at equilibrium, the kind's red
+        // (forward) or blue (reverse) under the applied voltage.
         const bool bias = s > 0;
         c.name = bias ? "Va = " + number(t.va) + " V" : "equilibrium";
-        c.red = bias && t.va >= 0 ? 255 : 0;
-        c.green = 0;
-        c.blue = bias && t.va < 0 ? 255 : 0;
+        c.color = bias ? t.kind->biasColor(t.va) : colors::Black;
         d.curves.push_back(std::move(c));
     }
     return d;
@@ -313,7 +312,9 @@ Columns: x_nm, then rho0_C_per_cm3, field0_V_per_cm, potential0_V, ec0_eV,
 ev0_eV at equilibrium and the same with "_bias" under the applied voltage;
 CSV (default) ends with "# key,value" lines (reference, band gap, each
 layer's V, W, |E|max, charge and edges), JSON holds them as members with
-"columns" and "rows". --plot draws the four panels stacked.
+"columns" and "rows". --plot draws the four panels stacked: equilibrium in
+black, the applied voltage in red (forward) or blue (reverse), 0 V as the
+kind's band diagram draws it (pn red, Schottky blue).
 Without --vbi-from-doping the Run reads --vbi, and --material and
 --temperature give the band gap alone.
 A graded junction's band edges take its own --material and --temperature.

@@ -240,6 +240,11 @@ Result run(const Request& request, bool strokes)
 
 std::string explained(const RunMessage& message)
 {
+    return terminalSafe(explanation(message));
+}
+
+std::string explanation(const RunMessage& message)
+{
     // What each key means, for a reader of the tool's language; the texts
     // of the boxes and errors stay as the windows show them.
     struct Gloss {
@@ -256,8 +261,8 @@ std::string explained(const RunMessage& message)
     };
     for (const Gloss& g : kGlosses)
         if (message.key == g.key)
-            return std::string(g.english) + " (" + terminalSafe(message.text) + ")";
-    return terminalSafe(message.text);
+            return std::string(g.english) + " (" + message.text + ")";
+    return message.text;
 }
 
 std::vector<std::string> diagnosticLines(const Result& result)

@@ -136,6 +136,10 @@ Result run(const Request& request, bool strokes = true);
 // the table and standard error show. The text alone for a key without an
 // English reading.
 std::string explained(const RunMessage& message);
+// The same before it is made safe for a terminal: for a text that shows the
+// control characters of the typed texts in a way of its own (a picture's
+// caption shows them by their pictures).
+std::string explanation(const RunMessage& message);
 
 // One line per message, "key: explained text": what goes to standard error
 // besides the output.

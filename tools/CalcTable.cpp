@@ -78,16 +78,20 @@ public:
     void begin(const Request& request, const VoltageRange& range, TextBuffer& out) override
     {
         const DiodeKind& kind = *request.kind;
+        kind_ = &kind;
         columns_ = sweepColumns(kind);
         out.append(title(kind, request.type) + ": Va " + terminalSafe(range.text) + " (" + std::to_string(range.count)
                    + " points)\n");
         out.append(inputLines(request, inputLabelWidth(kind) + 4, false));
-        held_.push_back(sweepHeader(kind));
+        std::vector<std::string> header = sweepHeader(kind);
+        beforeMessage(header, [&](std::vector<std::string>& h) { appendSweepDepletionKeys(kind, h); });
+        held_.push_back(std::move(header));
     }
 
     void point(const SweepPoint& point, TextBuffer& out) override
     {
         std::vector<std::string> row = sweepRow(point, columns_);
+        beforeMessage(row, [&](std::vector<std::string>& r) { appendSweepDepletion(*kind_, point.result, r); });
         row.back().clear();
         for (const RunMessage& m : point.result.messages)
             row.back() += (row.back().empty() ? "" : "; ") + m.key + ": " + explained(m);
@@ -111,6 +115,16 @@ public:
     }
 
 private:
+    // The depletion quantities go before the message, which closes the line.
+    template <typename Append>
+    static void beforeMessage(std::vector<std::string>& row, Append append)
+    {
+        std::string message = std::move(row.back());
+        row.pop_back();
+        append(row);
+        row.push_back(std::move(message));
+    }
+
     // The widths from the rows held, and those rows.
     void release(TextBuffer& out)
     {
@@ -136,6 +150,7 @@ private:
         return text + "\n";
     }
 
+    const DiodeKind* kind_ = nullptr;
     std::vector<std::size_t> columns_;
     std::vector<std::vector<std::string>> held_;
     std::vector<std::size_t> widths_; // empty while rows are held

@@ -1,10 +1,11 @@
 #include "tools/ImageModuleSupport.h"
 
 #include "common/WholeFile.h"
+#include "gui/PngBytes.h"
+#include "gui/SvgBytes.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QSvgGenerator>
+#include <QtMath>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,13 @@
 #include <unistd.h>
 
 namespace kav::calc {
+
+namespace {
+
+// Beyond this a PNG would take gigabytes to paint.
+constexpr qint64 kMaxPixels = qint64(1) << 26;
+
+} // namespace
 
 std::unique_ptr<QApplication> applicationForImages()
 {
@@ -52,34 +60,37 @@ bool isSvgPath(const std::string& path)
     return ending == ".svg";
 }
 
-bool writeImageFile(const std::string& path, QSize size, const QString& title,
+bool writeImageFile(const std::string& path, QSizeF size, double scale, const QString& title,
                     const std::function<void(QPainter&)>& paint, std::string& error)
 {
     const auto application = applicationForImages();
     QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
     if (isSvgPath(path)) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(title);
-        QPainter painter(&svg);
-        paint(painter);
+        bytes = svgBytes(QSize(qCeil(size.width()), qCeil(size.height())), QRectF(QPointF(0, 0), size), title,
+                         QString(), paint);
     } else {
-        QImage image(size, QImage::Format_RGB32);
+        const qint64 w = qCeil(size.width() * scale), h = qCeil(size.height() * scale);
+        if (w * h > kMaxPixels) {
+            error = "the plot would be " + std::to_string(w) + " x " + std::to_string(h)
+                    + " pixels, more than an image may have";
+            return false;
+        }
+        QImage image(int(w), int(h), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        const int dotsPerMetre = qRound(96 * scale / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
         image.fill(Qt::white);
         {
             QPainter painter(&image);
             paint(painter);
         }
-        if (!image.save(&buffer, "PNG")) {
+        bytes = pngBytes(image);
+        if (bytes.isEmpty()) {
             error = "cannot encode the PNG image";
             return false;
         }
     }
-    buffer.close();
     return writeFile(path, bytes, error);
 }
 

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QByteArray>
 #include <QPainter>
-#include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -29,11 +29,13 @@ bool writeFile(const std::string& path, const QByteArray& bytes, std::string& er
 // Whether `path` ends in ".svg", any case.
 bool isSvgPath(const std::string& path);
 
-// Paints a `size` image with `paint` and writes it to `path`: SVG (titled
-// `title`) when the name ends in ".svg", else PNG on white. False with
-// `error` set when it cannot be encoded or written. Makes the application
-// object when there is none.
-bool writeImageFile(const std::string& path, QSize size, const QString& title,
+// Paints a picture of `size` pixels of 1/96 inch with `paint` and writes it
+// to `path`: SVG (titled `title`) when the name ends in ".svg", else PNG on
+// white, `scale` pixels to each of the picture's and at 96 × `scale` dots
+// per inch. False with `error` set when it would have too many pixels or
+// cannot be encoded or written. Makes the application object when there is
+// none.
+bool writeImageFile(const std::string& path, QSizeF size, double scale, const QString& title,
                     const std::function<void(QPainter&)>& paint, std::string& error);
 
 } // namespace kav::calc

@@ -10,6 +10,7 @@
 #include "gui/AnalysisWindow.h"
 #include "gui/BandPicture.h"
 #include "gui/PngBytes.h"
+#include "gui/SvgBytes.h"
 #include "gui/QtCanvas.h"
 #include "gui/VectorCanvas.h"
 #include "pn/TForm1.h"
@@ -17,9 +18,7 @@
 #include "tools/ImageModule.h"
 #include "tools/ImageModuleSupport.h"
 
-#include <QBuffer>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QtMath>
 
 #include <memory>
@@ -55,22 +54,11 @@ QByteArray pngOf(const QImage& image, std::string& error)
 QByteArray windowSvg(const AnalysisWindow& window, const SurfaceLook& look, const QRegion& drawable,
                      const std::vector<Stroke>& strokes)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(look.size);
-    svg.setViewBox(look.area());
-    svg.setResolution(96);
-    svg.setTitle(window.windowTitle());
-    svg.setDescription(kDescription);
-    QPainter painter(&svg);
-    VectorCanvas vector(painter, look, drawable);
-    replayStrokes(strokes, vector);
-    vector.finish();
-    painter.end();
-    return bytes;
+    return svgBytes(look.size, look.area(), window.windowTitle(), kDescription, [&](QPainter& painter) {
+        VectorCanvas vector(painter, look, drawable);
+        replayStrokes(strokes, vector);
+        vector.finish();
+    });
 }
 
 PictureCaption captionOf(const PictureData& data)

@@ -9,14 +9,9 @@
 #include "tools/ImageModule.h"
 #include "tools/ImageModuleSupport.h"
 
-#include "gui/PngBytes.h"
-
-#include <QBuffer>
 #include <QFontMetrics>
 #include <QGraphicsScene>
-#include <QImage>
 #include <QPainter>
-#include <QSvgGenerator>
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
@@ -38,146 +33,7 @@ namespace {
 const QColor kPointColor(0, 0, 255);
 const QColor kFitColor(255, 0, 0);
 constexpr qreal kMarkerSize = 7;
-constexpr qint64 kMaxPixels = qint64(1) << 26;
 constexpr int kPadding = 8; // around the heading
-
-struct Range {
-    double lo = std::numeric_limits<double>::infinity();
-    double hi = -std::numeric_limits<double>::infinity();
-    void add(double v)
-    {
-        if (!std::isfinite(v))
-            return;
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-    bool empty() const { return !(lo <= hi); }
-};
-
-QString superscript(int n)
-{
-    static const char16_t kDigits[] = u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
-    QString digits = QString::number(std::abs(n));
-    for (QChar& c : digits)
-        c = QChar(kDigits[c.unicode() - '0']);
-    return (n < 0 ? QStringLiteral("\u207B") : QString()) + digits;
-}
-
-// A typeset minus instead of the hyphen.
-QString withMinus(QString text)
-{
-    return text.replace(QLatin1Char('-'), QChar(0x2212));
-}
-
-// `value` with `digits` significant digits, written m×10ⁿ when it is below
-// 10⁻³ or from 10⁵ on: "9.99×10¹⁴", "0.6".
-QString numberText(double value, int digits)
-{
-    if (value == 0 || !std::isfinite(value))
-        return withMinus(QString::number(value, 'g', digits));
-    int exponent = int(std::floor(std::log10(std::fabs(value))));
-    if (exponent >= -3 && exponent < 5)
-        return withMinus(QString::number(value, 'g', digits));
-    QString mantissa = QString::number(value / std::pow(10.0, exponent), 'g', digits);
-    if (mantissa == QLatin1String("10") || mantissa == QLatin1String("-10")) { // rounded up to the next power
-        ++exponent;
-        mantissa = mantissa.startsWith(QLatin1Char('-')) ? QStringLiteral("-1") : QStringLiteral("1");
-    }
-    return withMinus(mantissa) + QStringLiteral("\u00D710") + superscript(exponent);
-}
-
-// Ticks at whole multiples of a step of 1, 2 or 5 × 10ⁿ, the smallest that
-// makes at most eight steps, from at or below `lo` to at or above `hi`.
-struct Ticks {
-    double step = 1;
-    long long first = 0, last = 1; // the ticks are k × step for first <= k <= last
-
-    double at(long long k) const { return double(k) * step; }
-};
-
-Ticks niceTicks(double lo, double hi)
-{
-    const double raw = (hi - lo) / 8;
-    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
-    Ticks t;
-    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
-        t.step = m * magnitude;
-        if (t.step >= raw * (1 - 1e-12))
-            break;
-    }
-    t.first = (long long)std::floor(lo / t.step + 1e-9);
-    t.last = (long long)std::ceil(hi / t.step - 1e-9);
-    if (t.last <= t.first)
-        t.last = t.first + 1;
-    return t;
-}
-
-// The labels of `t`: plain decimals, as many as the step needs, when the
-// ticks lie below 10⁵ (and the step is at least 10⁻³); otherwise each tick
-// as m×10ⁿ with 1 <= |m| < 10 and no more digits than the step needs
-// ("0", "5×10²¹", "1×10²²", "1.5×10²²").
-QStringList tickLabels(const Ticks& t)
-{
-    const double largest = std::max(std::fabs(t.at(t.first)), std::fabs(t.at(t.last)));
-    const int stepExponent = int(std::floor(std::log10(t.step) + 1e-9));
-    const bool plain = largest < 1e5 && stepExponent >= -3;
-    QStringList labels;
-    for (long long k = t.first; k <= t.last; ++k) {
-        const double v = t.at(k);
-        if (k == 0) {
-            labels << QStringLiteral("0");
-        } else if (plain) {
-            labels << withMinus(QString::number(v, 'f', std::max(0, -stepExponent)));
-        } else {
-            int exponent = int(std::floor(std::log10(std::fabs(v)) + 1e-9));
-            QString mantissa = QString::number(v / std::pow(10.0, exponent), 'f', std::max(0, exponent - stepExponent));
-            if (mantissa.contains(QLatin1Char('.'))) {
-                while (mantissa.endsWith(QLatin1Char('0')))
-                    mantissa.chop(1);
-                if (mantissa.endsWith(QLatin1Char('.')))
-                    mantissa.chop(1);
-            }
-            labels << withMinus(mantissa) + QStringLiteral("\u00D710") + superscript(exponent);
-        }
-    }
-    return labels;
-}
-
-// An axis over `range`, widened by `margin` of its span on both sides so
-// that no point sits on the frame, with ticks at nice values labelled as
-// tickLabels writes them. The chart counts along it in steps between ticks
-// (a value v is at v / step): Qt Charts takes a span below 10⁻¹² for none,
-// and a sweep of 10⁻³⁷ V steps or a capacitance of 10⁻⁸ pF must still plot.
-struct Axis {
-    QCategoryAxis* axis;
-    double step;
-
-    double at(double value) const { return value / step; }
-};
-
-Axis axis(const QString& title, Range range, double margin)
-{
-    auto* a = new QCategoryAxis;
-    a->setTitleText(title);
-    if (range.empty())
-        range = Range{0, 1};
-    if (range.lo == range.hi) {
-        const double pad = range.lo == 0 ? 1 : std::fabs(range.lo) * 0.1;
-        range.lo -= pad;
-        range.hi += pad;
-    }
-    const double pad = (range.hi - range.lo) * margin;
-    Ticks t = niceTicks(range.lo - pad, range.hi + pad);
-    if (!(t.step > 0) || !std::isfinite(t.step) || !std::isfinite(range.hi - range.lo))
-        t = niceTicks(0, 1); // a span beyond the doubles: the frame alone
-    const QStringList labels = tickLabels(t);
-    a->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    a->setStartValue(double(t.first - 1));
-    for (long long k = t.first; k <= t.last; ++k)
-        a->append(labels[int(k - t.first)], double(k));
-    a->setRange(double(t.first), double(t.last));
-    return Axis{a, t.step};
-}
 
 // One chart: its frame, axes, grid and legend. The points and the line are
 // series without data, there for the legend; paintData draws them.
@@ -196,7 +52,7 @@ Chart chart(const QString& title, const QString& xTitle, const QString& yTitle, 
     c->setAnimationOptions(QChart::NoAnimation);
     c->setBackgroundRoundness(0);
 
-    Range xs, ys;
+    ValueRange xs, ys;
     if (yFromZero)
         ys.add(0);
     for (const QPointF& p : points) {
@@ -221,8 +77,8 @@ Chart chart(const QString& title, const QString& xTitle, const QString& yTitle, 
         c->addSeries(fitted);
     }
 
-    const Axis x = axis(xTitle, xs, 0.02);
-    const Axis y = axis(yTitle, ys, 0);
+    const ChartAxis x = chartAxis(xTitle, xs, 0.02);
+    const ChartAxis y = chartAxis(yTitle, ys, 0);
     c->addAxis(x.axis, Qt::AlignBottom);
     c->addAxis(y.axis, Qt::AlignLeft);
     computed->attachAxis(x.axis);
@@ -338,8 +194,8 @@ void paint(QPainter& painter, const PlotData& data)
         // Four digits in the legend; the tool's output has them all.
         lineName
             = QStringLiteral("fit: intercept %1 V, %2 = %3 %4, R\u00B2 = %5")
-                  .arg(numberText(data.vbi, 4), QString::fromStdString(data.dopingSymbol), numberText(data.doping, 4),
-                       QString::fromStdString(data.dopingUnit), numberText(data.r2, 6));
+                  .arg(chartNumber(data.vbi, 4), QString::fromStdString(data.dopingSymbol), chartNumber(data.doping, 4),
+                       QString::fromStdString(data.dopingUnit), chartNumber(data.r2, 6));
     }
     const QString kind = QString::fromStdString(data.title);
     const Heading head = heading(data, width);
@@ -382,43 +238,8 @@ void paint(QPainter& painter, const PlotData& data)
 extern "C" bool kavrelon_calc_write_plot(const kav::calc::PlotData* data, const char* path, std::string* error)
 {
     using namespace kav::calc;
-    const auto application = applicationForImages();
-    const QSize size(qCeil(data->options.width), qCeil(data->options.height));
-    QByteArray bytes;
-    if (isSvgPath(path)) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRectF(0, 0, data->options.width, data->options.height));
-        svg.setResolution(96);
-        svg.setTitle(QStringLiteral("kavrelon-calc %1").arg(QString::fromStdString(data->command)));
-        QPainter painter(&svg);
-        paint(painter, *data);
-    } else {
-        const double scale = data->options.scale;
-        const qint64 w = qCeil(data->options.width * scale), h = qCeil(data->options.height * scale);
-        if (w * h > kMaxPixels) {
-            *error = "the plot would be " + std::to_string(w) + " x " + std::to_string(h)
-                     + " pixels, more than an image may have";
-            return false;
-        }
-        QImage image(int(w), int(h), QImage::Format_RGB32);
-        image.setDevicePixelRatio(scale);
-        const int dotsPerMetre = qRound(96 * scale / 0.0254);
-        image.setDotsPerMeterX(dotsPerMetre);
-        image.setDotsPerMeterY(dotsPerMetre);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            paint(painter, *data);
-        }
-        bytes = pngBytes(image);
-        if (bytes.isEmpty()) {
-            *error = "cannot encode the PNG image";
-            return false;
-        }
-    }
-    return writeFile(path, bytes, *error);
+    return writeImageFile(
+        path, QSizeF(data->options.width, data->options.height), data->options.scale,
+        QStringLiteral("kavrelon-calc %1").arg(QString::fromStdString(data->command)),
+        [data](QPainter& painter) { paint(painter, *data); }, *error);
 }

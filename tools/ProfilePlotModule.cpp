@@ -42,7 +42,7 @@ extern "C" bool kavrelon_calc_write_profile_plot(const kav::ProfilePlotData* dat
 {
     using namespace kav::calc;
     return writeImageFile(
-        path, QSize(kWidth, kHeight), QStringLiteral("kavrelon-calc profile"),
+        path, QSizeF(kWidth, kHeight), 1, QStringLiteral("kavrelon-calc profile"),
         [data](QPainter& painter) { paintProfilePanels(painter, *data, englishTexts(*data), QSizeF(kWidth, kHeight)); },
         *error);
 }

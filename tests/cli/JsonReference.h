@@ -138,11 +138,14 @@ inline Json sweepObject(const Sweep& sweep, const std::optional<Fit>& fit)
     j["inputs"] = std::move(inputs);
     Json points = Json::array();
     for (const SweepPoint& p : sweep.points) {
-        points.push_back(Json{{"va", decimalText(p.va)},
-                              {"status", statusName(p.result.status)},
-                              {"results", resultsJson(kind, p.result)},
-                              {kind.law().inverseKey, numberJson(p.inverse)},
-                              {"messages", messagesJson(p.result)}});
+        Json point{{"va", decimalText(p.va)},
+                   {"status", statusName(p.result.status)},
+                   {"results", resultsJson(kind, p.result)}};
+        if (std::optional<Annex> depletion = depletionAnnex(kind, p.result))
+            addAnnexes(point, {*depletion});
+        point[kind.law().inverseKey] = numberJson(p.inverse);
+        point["messages"] = messagesJson(p.result);
+        points.push_back(std::move(point));
     }
     j["points"] = std::move(points);
     if (fit) {

@@ -523,6 +523,44 @@ TEST(calc_help, a_subcommand_help_is_its_own)
     EXPECT_TRUE(has(all, "(default " + std::to_string(kDefaultMaxSweepPoints) + ";")) << "--max-points";
 }
 
+// A kind's usage line and help list the options it takes and no other: the
+// ones a kind cannot use (a picture of a kind without a band diagram, a
+// metal's barrier for a pn junction) are left out of its usage, and given,
+// are a usage error that says whose they are.
+TEST(calc_help, each_kinds_usage_lists_what_it_takes)
+{
+    const Command& run = *findCommand("pn");
+    for (const DiodeKind* kind : diodeKinds()) {
+        const std::string help = commandHelp(run, kind);
+        const std::string usage = help.substr(0, help.find("\n\n"));
+        for (const Option* o : run.options) {
+            const std::string name = std::string("--") + o->name;
+            std::vector<std::string> args{kind->name, name};
+            if (o->takesValue)
+                args.push_back(name == "--png" ? "x.png" : name == "--svg" ? "x.svg" : "1");
+            const CommandLine cl = parse(args);
+            const bool refused
+                = cl.action == CommandLine::Action::UsageError && cl.error.starts_with("option '" + name + "' is for ");
+            // An input of the kind by the same name is the kind's own
+            // (graded's --temperature): listed among its inputs instead.
+            const bool input = kind->findInput(o->name) != nullptr;
+            const bool listed = !refused && !input;
+            EXPECT_EQ(has(usage, "[" + std::string(o->shown) + "]"), listed) << kind->name << " " << name;
+            EXPECT_EQ(has(help, "\n  " + std::string(o->shown) + " "), listed) << kind->name << " " << name;
+            EXPECT_EQ(refused, !input && !o->appliesTo(kind)) << kind->name << " " << name << ": " << cl.error;
+        }
+    }
+    // What each kind is left with, from its data.
+    const std::string graded = commandHelp(run, findKind("graded"));
+    EXPECT_TRUE(graded.starts_with("Usage: kavrelon-calc graded [inputs] [--format FORMAT] [--json] [--bom]\n"))
+        << graded;
+    const std::string pn = commandHelp(run, &pnKind());
+    EXPECT_TRUE(has(pn, "[--png FILE]") && has(pn, "[--vbi-from-doping]") && !has(pn, "[--barrier V]")) << pn;
+    EXPECT_TRUE(has(commandHelp(run, &schottkyKind()), "[--barrier V]"));
+    // The whole help says whose an option is.
+    EXPECT_TRUE(has(usageText(), "  --barrier V        Schottky barrier height, V (schottky only)\n")) << usageText();
+}
+
 TEST(calc_help, version_names_the_copyright_and_the_licence)
 {
     EXPECT_EQ(versionText(false), "kavrelon-calc " + std::string(kav::ProgramVersion) + "\n");

@@ -2,6 +2,7 @@
 
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
+#include "graded/GradedKind.h"
 #include "tests/cli/JsonReference.h"
 #include "tests/cli/RequestOf.h"
 #include "common/NumberText.h"
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -107,7 +110,9 @@ TEST(calc_csv, header_and_one_row_per_run)
               "capacitance_area_bias_F_per_cm2\n"
               "p,0.1,0.6,11.8,,1,1e16,rejected,,,,cannot_compute: プログラム上計算できません,,,,,,\n");
     EXPECT_EQ(sweepCsvHeader(pnKind()), "va_V,wbias_nm,xp_bias_nm,xn_bias_nm,capacitance_pF,inv_c2_per_F2,status,"
-                                        "message,area_mm2,epsr,vbi_V,nd_per_cm3,na_per_cm3\n");
+                                        "message,area_mm2,epsr,vbi_V,nd_per_cm3,na_per_cm3,emax_bias_V_per_cm,"
+                                        "charge_bias_C_per_cm2,capacitance_area_bias_F_per_cm2,drop_p_bias_V,"
+                                        "drop_n_bias_V\n");
 }
 
 // Whatever was typed comes back out of the CSV as it went in, but for the
@@ -150,12 +155,15 @@ TEST(calc_csv, sweep_rows_are_data_and_the_fit_is_apart)
     const Fit fit = fitSweep(s, std::nullopt);
     const std::string text = sweepCsv(s, fit);
     EXPECT_EQ(text, "va_V,wbias_nm,xp_bias_nm,xn_bias_nm,capacitance_pF,inv_c2_per_F2,status,message,area_mm2,epsr,"
-                    "vbi_V,nd_per_cm3,na_per_cm3\n"
+                    "vbi_V,nd_per_cm3,na_per_cm3,emax_bias_V_per_cm,charge_bias_C_per_cm2,"
+                    "capacitance_area_bias_F_per_cm2,drop_p_bias_V,drop_n_bias_V\n"
                     "-1,1445.34503360523,1.44390113247275,1443.90113247275,7.22853004444172,1.91381528622487E22,ok,,"
-                    "0.1,11.8,0.6,1e15,1e18\n"
+                    "0.1,11.8,0.6,1e15,1e18,22140.0421739992,2.31312961422135E-8,7.22853004444172E-9,"
+                    "0.0015984015984016,1.5984015984016\n"
                     "-0.2,1022.01327441655,1.02099228213442,1020.99228213442,10.2226852248709,9.56907643112427E21,ok,,"
-                    "0.1,11.8,0.6,1e15,1e18\n"
-                    "0.6,,,,,,rejected,cannot_compute: プログラム上計算できません,0.1,11.8,0.6,1e15,1e18\n");
+                    "0.1,11.8,0.6,1e15,1e18,15655.373956991,1.63562963597934E-8,1.02226852248709E-8,"
+                    "0.000799200799200799,0.799200799200799\n"
+                    "0.6,,,,,,rejected,cannot_compute: プログラム上計算できません,0.1,11.8,0.6,1e15,1e18,,,,,\n");
     const auto rows = records(text);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[2].at("status"), "rejected");
@@ -229,6 +237,92 @@ TEST(calc_json, run_object_holds_the_inputs)
     EXPECT_EQ(runJson(pn, e, {}), reference::dumpLine(reference::runObject(pn, e, true, true)) + "\n");
 }
 
+// Every computed point of a sweep gives its layer's field, charge,
+// capacitance per area and drops, in each format: the texts a single Run at
+// that voltage gives, which hold Emax W = k (Vbi - Va) (k = 2 abrupt, 3/2
+// graded), the drops adding up to Vbi - Va, and C = A times the capacitance
+// per area; a refused point leaves them empty.
+TEST(calc_sweep, each_row_holds_its_depletion_quantities_as_its_run_does)
+{
+    struct Case {
+        const DiodeKind& kind;
+        const char* type;
+        std::map<std::string, std::string> inputs;
+        const char* range;
+        double fieldTimesWidth; // Emax W / (Vbi - Va)
+        bool drops;
+    };
+    const Case cases[] = {
+        {pnKind(), nullptr, {{"na", "3e17"}, {"nd", "2e16"}, {"vbi", "0.8"}}, "-3:1:0.5", 2, true},
+        {schottkyKind(), "p", {{"na", "5e16"}, {"area", "0.25"}}, "-2:1:0.75", 2, false},
+        {schottkyKind(), "n", {}, "0.5:0.7:0.1", 2, false},
+        {gradedKind(), nullptr, {{"gradient", "4e22"}, {"vbi", "0.7"}}, "-4:1:1", 1.5, true},
+    };
+    const auto number = [](const std::string& text) { return std::stod(text); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind.name) + " " + c.range);
+        const Request request = requestOf(c.kind, c.type, c.inputs);
+        const Sweep s = runSweep(request, parseVoltageRange(c.range));
+        const auto rows = records(sweepCsv(s, std::nullopt));
+        const reference::Json json = reference::Json::parse(sweepJson(s, std::nullopt));
+        // The table's rows as their fields, split at the spaces.
+        std::vector<std::vector<std::string>> table;
+        {
+            std::istringstream lines(sweepTable(s, std::nullopt));
+            bool inRows = false;
+            for (std::string line; std::getline(lines, line);) {
+                if (inRows && line.starts_with("  ")) {
+                    std::istringstream words(line);
+                    table.emplace_back(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>());
+                }
+                inRows = inRows || line.starts_with("  va_V ");
+            }
+        }
+        ASSERT_EQ(rows.size(), s.points.size());
+        ASSERT_EQ(table.size(), s.points.size());
+        std::size_t computed = 0;
+        for (std::size_t i = 0; i < s.points.size(); ++i) {
+            const SweepPoint& p = s.points[i];
+            SCOPED_TRACE(p.vaText);
+            Request single = request;
+            single.set("va", p.vaText);
+            const Result r = run(single);
+            const auto runRow = records(runCsv(single, r, {})).at(0);
+            const reference::Json runJsonObject = reference::Json::parse(runJson(single, r, {.drawing = false}));
+            EXPECT_EQ(json.at("points")[i].at("depletion"), runJsonObject.at("depletion"));
+            ASSERT_NE(c.kind.shape, nullptr);
+            EXPECT_EQ(c.kind.shape->quantities.size(), c.drops ? 5u : 3u);
+            for (const depletion::Quantity& q : c.kind.shape->quantities) {
+                const std::string key = std::string(q.key) + "_bias_" + q.unitKey;
+                const std::string& text = runRow.at(key);
+                EXPECT_EQ(rows[i].at(key), text) << key;
+                if (!text.empty()) {
+                    EXPECT_NE(std::find(table[i].begin(), table[i].end(), text), table[i].end()) << key << " " << text;
+                }
+            }
+            if (p.result.status != Status::Ok) {
+                EXPECT_EQ(rows[i].at("emax_bias_V_per_cm"), "");
+                continue;
+            }
+            ++computed;
+            const double vbi = number(rows[i].at("vbi_V"));
+            const double drop = vbi - number(p.vaText);
+            const double emax = number(rows[i].at("emax_bias_V_per_cm"));
+            const double width = number(rows[i].at("wbias_nm")) * 1e-7; // cm
+            EXPECT_NEAR(emax * width / drop, c.fieldTimesWidth, 1e-12 * c.fieldTimesWidth);
+            const double area = number(rows[i].at("area_mm2")) / 100; // cm²
+            const double capacitance = number(rows[i].at("capacitance_pF")) * 1e-12;
+            EXPECT_NEAR(number(rows[i].at("capacitance_area_bias_F_per_cm2")) * area / capacitance, 1, 1e-12);
+            if (c.drops) {
+                EXPECT_NEAR((number(rows[i].at("drop_p_bias_V")) + number(rows[i].at("drop_n_bias_V"))) / drop, 1,
+                            1e-12);
+            }
+        }
+        EXPECT_GT(computed, 0u);
+        EXPECT_LT(computed, s.points.size()) << "a refused point too";
+    }
+}
+
 TEST(calc_json, sweep_object_holds_inputs_points_and_fit)
 {
     const Request p = requestOf(schottkyKind(), "p", {{"na", "2e17"}});
@@ -243,7 +337,7 @@ TEST(calc_json, sweep_object_holds_inputs_points_and_fit)
     EXPECT_EQ(j.at("points")[0].at("status"), "ok");
     EXPECT_TRUE(j.at("points")[0].at("inv_c2_per_F2").is_number());
     EXPECT_EQ(j.at("points")[2].dump(),
-              R"({"va":"1","status":"rejected","results":{},"inv_c2_per_F2":null,)"
+              R"({"va":"1","status":"rejected","results":{},"depletion":{},"inv_c2_per_F2":null,)"
               R"("messages":[{"kind":"cannot_compute","text":"プログラム上計算できません"}]})");
     const reference::Json& fit = j.at("fit");
     EXPECT_EQ(fit.at("range"), "Va <= 0");
@@ -293,13 +387,19 @@ TEST(calc_table, sweep_shows_the_inputs_the_rows_and_the_fit)
               "  diffusion potential    0.6 V\n"
               "  relative permittivity  11.8\n"
               "  acceptor density       1e16 cm-3\n"
-              "  va_V wbias_nm         capacitance_pF   inv_c2_per_F2       status   message\n"
-              "  -1   456.829873239093 22.8700455290321 1.91190338284202E21 ok\n"
-              "  -0.5 378.783320639922 27.5823127120525 1.31443357570389E21 ok\n"
-              "  0    279.750022174024 37.3466279602322 7.1696376856576E20  ok\n"
-              "  0.5  114.207468309773 91.4801821161283 1.19493961427626E20 ok\n"
-              "  1    -                -                -                   rejected cannot_compute: Va ≥ Vbi: "
-              "cannot compute (プログラム上計算できません)\n"
+              "  va_V wbias_nm         capacitance_pF   inv_c2_per_F2       status   emax_bias_V_per_cm "
+              "charge_bias_C_per_cm2 capacitance_area_bias_F_per_cm2 message\n"
+              "  -1   456.829873239093 22.8700455290321 1.91190338284202E21 ok       70047.9584951575   "
+              "7.31841456929026E-8   2.28700455290321E-8\n"
+              "  -0.5 378.783320639922 27.5823127120525 1.31443357570389E21 ok       58080.6989147063   "
+              "6.06810879665156E-8   2.75823127120525E-8\n"
+              "  0    279.750022174024 37.3466279602322 7.1696376856576E20  ok       42895.4389591975   "
+              "4.48159535522787E-8   3.73466279602322E-8\n"
+              "  0.5  114.207468309773 91.4801821161283 1.19493961427626E20 ok       17511.9896237894   "
+              "1.82960364232257E-8   9.14801821161283E-8\n"
+              "  1    -                -                -                   rejected -                  -       "
+              "              -                               cannot_compute: Va ≥ Vbi: cannot compute "
+              "(プログラム上計算できません)\n"
               "fit of 1/C^2 against Va, 3 points with Va <= 0:\n"
               "  intercept on the voltage axis   "
                   + textFromNumber(fitSweep(s, std::nullopt).vbi)
@@ -344,11 +444,12 @@ TEST(calc_table, a_long_sweep_is_aligned_as_it_goes)
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const std::vector<std::size_t> at = starts(rows[i]);
         const std::vector<std::size_t> before = starts(rows[i - 1]);
-        // Va, four results, 1/C^2 and status; the refused rows, from Va 0.6
-        // on, have their message after them.
-        ASSERT_GE(at.size(), 7u) << i << ": " << rows[i];
+        // Va, four results, 1/C^2, status and the five depletion
+        // quantities; the refused rows, from Va 0.6 on, have their message
+        // after them.
+        ASSERT_GE(at.size(), 12u) << i << ": " << rows[i];
         if (i <= 3600) {
-            ASSERT_EQ(at.size(), 7u) << i << ": " << rows[i];
+            ASSERT_EQ(at.size(), 12u) << i << ": " << rows[i];
         }
         if (i <= 1000) {
             EXPECT_EQ(std::vector<std::size_t>(at.begin(), at.begin() + 6),

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -109,8 +110,8 @@ TEST(calc_vbi, report_names_its_sources)
     EXPECT_EQ(valueOf(c, "ni_model"), "given");
     EXPECT_EQ(valueOf(c, "ni300_cm3"), "11000000000");
 
-    const CommandLine custom = parse(
-        {"vbi", "pn", "--material", "custom", "--eg0", "1.42", "--nc300", "4.7e17", "--nv300", "7e18", "--ni-model", "2e6"});
+    const CommandLine custom = parse({"vbi", "pn", "--material", "custom", "--eg0", "1.42", "--nc300", "4.7e17",
+                                      "--nv300", "7e18", "--ni-model", "2e6"});
     ASSERT_EQ(custom.action, CommandLine::Action::Command) << custom.error;
     const Annex d = builtInAnnex(computeBuiltIn(custom.request, custom.builtIn), "m", "", "");
     EXPECT_EQ(valueOf(d, "material"), "custom");
@@ -125,9 +126,31 @@ TEST(calc_vbi, usage_errors)
         std::string error;
     };
     const Case cases[] = {
-        {{"vbi"}, "vbi needs a kind: pn, schottky or graded"},
+        {{"vbi"}, "vbi needs a kind: pn or schottky"},
+        {{"vbi", "diode"}, "unknown kind 'diode' for vbi (pn or schottky)"},
+        // What is wrong, and what the kind takes instead.
         {{"vbi", "graded"},
-         "the diffusion potential from the doping needs a donor or an acceptor density; graded has none"},
+         "vbi is for the diffusion potential from the doping and the temperature (pn or schottky), not for graded; "
+         "graded takes --vbi T (diffusion potential, or auto: solved self-consistently): see kavrelon-calc graded "
+         "--help"},
+        {{"graded", "--barrier", "0.7"},
+         "option '--barrier' is for the barrier of a metal contact, with --vbi-from-doping (schottky), not for "
+         "graded; graded takes --vbi T (diffusion potential, or auto: solved self-consistently): see kavrelon-calc "
+         "graded --help"},
+        {{"graded", "--vbi-from-doping"},
+         "option '--vbi-from-doping' is for the diffusion potential from the doping and the temperature (pn or "
+         "schottky), not for graded; graded takes --vbi T (diffusion potential, or auto: solved self-consistently): "
+         "see kavrelon-calc graded --help"},
+        {{"profile", "graded", "--eg0", "1.1"},
+         "option '--eg0' is for the diffusion potential from the doping and the temperature (pn or schottky), not "
+         "for graded; graded takes --vbi T (diffusion potential, or auto: solved self-consistently): see "
+         "kavrelon-calc graded --help"},
+        {{"graded", "--png", "band.png"},
+         "option '--png' is for a kind that draws a band diagram (pn or schottky), not for graded"},
+        {{"graded", "--pixels"},
+         "option '--pixels' is for a kind whose band diagram has pixel fields (pn or schottky), not for graded"},
+        {{"graded", "--no-drawing", "--json"},
+         "option '--no-drawing' is for a kind that draws a band diagram (pn or schottky), not for graded"},
         {{"vbi", "pn", "--material", "diamond"}, "--material takes si, ge, gaas or custom, not 'diamond'"},
         {{"vbi", "pn", "--ni-model", "sze-ng2007"},
          "--ni-model takes altermatt2003, sproul-green1991, sze1981 or neamen (for Si) or nᵢ at 300 K in cm-3, not "
@@ -140,7 +163,12 @@ TEST(calc_vbi, usage_errors)
          "with the material's electron affinity or --affinity EV)"},
         {{"vbi", "schottky", "--barrier", "0.8", "--work-function", "5"},
          "give --barrier or --work-function, not both"},
-        {{"vbi", "pn", "--barrier", "0.8"}, "--barrier and --work-function are for a Schottky junction"},
+        {{"vbi", "pn", "--barrier", "0.8"},
+         "option '--barrier' is for the barrier of a metal contact, with --vbi-from-doping (schottky), not for pn; "
+         "the --vbi-from-doping of a pn junction takes its densities alone"},
+        {{"pn", "--work-function", "5", "--vbi-from-doping"},
+         "option '--work-function' is for the barrier of a metal contact, with --vbi-from-doping (schottky), not for "
+         "pn; the --vbi-from-doping of a pn junction takes its densities alone"},
         {{"vbi", "pn", "--area", "1"}, "vbi reads the densities only, not --area"},
         {{"vbi", "pn", "--vbi", "0.7"}, "vbi reads the densities only, not --vbi"},
         {{"vbi", "schottky", "--type", "n", "--na", "1e16", "--barrier", "1"},
@@ -299,10 +327,50 @@ TEST(calc_profile, range_and_points_as_given)
     EXPECT_EQ(d.title, "Schottky junction, p-type");
     ASSERT_EQ(d.curves.size(), 2u);
     EXPECT_EQ(d.curves[1].name, "Va = 0.5 V");
-    EXPECT_EQ(d.curves[1].red, 255); // forward: red, as the window draws it
-    EXPECT_EQ(d.curves[0].red, 0);
+    EXPECT_EQ(d.curves[1].color, colors::Red); // forward: red, as the window draws it
+    EXPECT_EQ(d.curves[0].color, colors::Black);
     EXPECT_EQ(d.x.size(), d.curves[0].rho.size());
     EXPECT_DOUBLE_EQ(d.curves[0].emax, depletion::maxField(t.layers[0]) / 100);
+}
+
+// The applied voltage's curves take the colour its band diagram draws it in:
+// red forward, blue reverse, and 0 V as the kind's window has it (the pn
+// window red, the Schottky window blue); the equilibrium black.
+TEST(calc_profile, curves_take_the_colours_of_the_band_diagram)
+{
+    struct Case {
+        std::vector<std::string> args;
+        Color bias;
+    };
+    const Case cases[] = {
+        {{"profile", "pn", "--va", "0"}, colors::Red},
+        {{"profile", "pn", "--va", "-0"}, colors::Red},
+        {{"profile", "pn", "--va", "0.3"}, colors::Red},
+        {{"profile", "pn", "--va", "-1"}, colors::Blue},
+        {{"profile", "schottky", "--va", "0"}, colors::Blue},
+        {{"profile", "schottky", "--type", "p", "--va", "0"}, colors::Blue},
+        {{"profile", "schottky", "--va", "1e-30"}, colors::Red},
+        {{"profile", "schottky", "--va", "-2"}, colors::Blue},
+        {{"profile", "graded", "--va", "0"}, colors::Red},
+        {{"profile", "graded", "--va", "-3"}, colors::Blue},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parse(c.args);
+        ASSERT_EQ(cl.action, CommandLine::Action::Command) << cl.error;
+        const Result r = run(cl.request);
+        const ProfilePlotData d
+            = profilePlotData(profileTable(cl.request, r, builtInConditions(cl.builtIn), depletion::ProfileOptions{}));
+        ASSERT_EQ(d.curves.size(), 2u) << c.args[1] << " " << c.args.back();
+        EXPECT_EQ(d.curves[0].color, colors::Black) << c.args[1] << " " << c.args.back();
+        EXPECT_EQ(d.curves[1].color, c.bias) << c.args[1] << " " << c.args.back();
+        if (!cl.request.kind->drawsDiagram)
+            continue;
+        // The diagram's own pens: its applied voltage in the same colour.
+        const std::vector<Color> drawn = colorsDrawn(r.strokes);
+        const Color other = c.bias == colors::Red ? colors::Blue : colors::Red;
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), c.bias), drawn.end()) << c.args[1] << " " << c.args.back();
+        EXPECT_EQ(std::find(drawn.begin(), drawn.end(), other), drawn.end()) << c.args[1] << " " << c.args.back();
+    }
 }
 
 // The plot's maximum field and charge are the shape's own: a graded layer's

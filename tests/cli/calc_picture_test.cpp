@@ -563,11 +563,18 @@ void CalcPictureTest::caption_names_the_inputs_and_the_colours_data()
                                                        "applied voltage, Va = 0.2 V (forward)"}
                                         << QStringList{"donor density", "(reverse)", "junction, thermal"}
                                         << QList<QColor>{Qt::black, Qt::red} << QList<QColor>{Qt::blue};
-    QTest::newRow("schottky refused") << Inputs{"schottky", "n", {"--va", "0.7"}}
-                                      << QStringList{"Schottky junction, n-type",
-                                                     "not computed: プログラム上計算できません"}
-                                      << QStringList{"thermal equilibrium"} << QList<QColor>{}
-                                      << QList<QColor>{Qt::black, Qt::red, Qt::blue};
+    QTest::newRow("schottky refused")
+        << Inputs{"schottky", "n", {"--va", "0.7"}}
+        << QStringList{"Schottky junction, n-type",
+                       "not computed: Va ≥ Vbi: cannot compute (プログラム上計算できません)"}
+        << QStringList{"thermal equilibrium"} << QList<QColor>{} << QList<QColor>{Qt::black, Qt::red, Qt::blue};
+    // A typed control character by its picture, in the inputs and in the
+    // error that ended the Run.
+    QTest::newRow("pn typed controls")
+        << Inputs{"pn", "", {"--nd", "1e15\tx\x1b"}}
+        << QStringList{"donor density 1e15\u2409x\u241b cm⁻³",
+                       "the Run ended: not a number ('1e15\u2409x\u241b' は浮動小数点数ではありません.)"}
+        << QStringList{"\t", "\x1b", "\\x09", "\\x1B"} << QList<QColor>{} << QList<QColor>{};
 }
 
 // The caption goes under the drawing, which stays as it is: the kind, the

@@ -7,11 +7,14 @@
 
 #include "pn/PnKind.h"
 #include "schottky/SchottkyKind.h"
+#include "tests/cli/PlotSvg.h"
 #include "tests/cli/RequestOf.h"
+#include "tests/gui/SavedPicture.h"
 
 #include <QColor>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -87,11 +90,63 @@ TEST(calc_profile_plot, svg_names_its_axes_units_and_values)
           "Schottky junction, n-type: band edges, relative to the semiconductor's bulk", "x (nm)",
           "\u03C1 (C/cm\u00B3)", "E (V/cm)", "\u03C6 (V)", "energy (eV)", "Ec, equilibrium", "Ev, Va = 0.3 V"})
         EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected;
-    // The legends carry |E|max and the charge, to four digits.
-    const QString emax
-        = QStringLiteral("equilibrium (|E|max %1 V/cm)").arg(QString::number(data.curves[0].emax, 'g', 4));
-    EXPECT_TRUE(texts.contains(emax)) << texts.join(QLatin1Char('|')).toStdString();
+    // The legends carry |E|max and the charge, to four digits, written as
+    // the axes write numbers.
+    EXPECT_NEAR(data.curves[0].emax, 42895.4, 0.1);
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("equilibrium (|E|max 4.29\u00D710\u2074 V/cm)")))
+        << texts.join(QLatin1Char('|')).toStdString();
     std::remove(path.c_str());
+}
+
+// The panels' axes and legends follow the rules of the sweep's plots: tick
+// labels at even steps, m×10ⁿ for large and small values, a true minus
+// sign, never e-notation; each curve's legend a line in its colour, not a
+// box.
+TEST(calc_profile_plot, axes_and_legends_are_written_as_the_plots_are)
+{
+    struct Case {
+        Request request;
+        const char* biasStroke;         // the applied voltage's colour in the SVG
+        std::vector<const char*> shown; // among the tick labels and legends
+    };
+    const Case cases[] = {
+        {requestOf(pnKind(), nullptr, {{"va", "-2"}}),
+         "#0000ff",
+         {"\u221240000", "\u22120.15", "2500", "Va = -2 V (|E|max 2.822\u00D710\u2074 V/cm)",
+          "Va = -2 V (Q/A 2.949\u00D710\u207B\u2078 C/cm\u00B2)"}},
+        {requestOf(schottkyKind(), "n", {{"va", "0"}}),
+         "#0000ff",
+         {"1.5\u00D710\u207B\u00B3", "\u22125\u00D710\u207B\u2074", "\u221260000", "\u22120.6"}},
+        {requestOf(pnKind(), nullptr, {{"va", "0"}}), "#ff0000", {"\u221215000"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = tempPath("rules.svg");
+        std::string error;
+        ASSERT_TRUE(writeProfilePlot(plotOf(c.request), path, error, kModule)) << error;
+        const QString file = QString::fromStdString(path);
+        QStringList texts = svgTexts(file);
+        for (QString& t : texts)
+            t = t.trimmed();
+        const QString all = texts.join(QLatin1Char('|'));
+        for (const char* expected : c.shown)
+            EXPECT_TRUE(texts.contains(QString::fromUtf8(expected))) << expected << " not in " << all.toStdString();
+        int ticks = 0;
+        for (const QString& t : texts) {
+            EXPECT_FALSE(t.contains(QRegularExpression("[0-9][eE][-+]?[0-9]"))) << t.toStdString();
+            EXPECT_FALSE(t.contains(QRegularExpression("^-[0-9]"))) << "a hyphen for a minus: " << t.toStdString();
+            ticks += tickValue(t).has_value();
+        }
+        EXPECT_GE(ticks, 4 * 2 * 4) << all.toStdString(); // four panels, two axes, a few ticks each
+        // One level line in the applied voltage's colour in each panel's
+        // legend (the band edges' two); the curves are polylines of many
+        // points.
+        int legendLines = 0;
+        for (const Polyline& line : polylines(file))
+            legendLines
+                += line.stroke == QLatin1String(c.biasStroke) && line.level && line.length >= 8 && line.length <= 60;
+        EXPECT_GE(legendLines, 5) << c.biasStroke;
+        std::remove(path.c_str());
+    }
 }
 
 TEST(calc_profile_plot, a_file_that_cannot_be_written_is_an_error)

@@ -118,7 +118,9 @@ TEST(calc_program, a_long_sweep_runs_in_little_memory)
     for (char c : o.out)
         rows += c == '\n';
     EXPECT_EQ(rows, 500002u); // the header and every voltage
-    EXPECT_TRUE(o.out.ends_with("\n0,279.750022174024,37.3466279602322,7.1696376856576E20,ok,,n,0.1,0.6,11.8,1e16,\n"))
+    EXPECT_TRUE(o.out.ends_with(
+        "\n0,279.750022174024,37.3466279602322,7.1696376856576E20,ok,,n,0.1,0.6,11.8,1e16,,42895.4389591975,"
+        "4.48159535522787E-8,3.73466279602322E-8\n"))
         << o.out.substr(o.out.size() - 200);
     EXPECT_NE(o.err.find("fit of 1/C^2 against Va, 500001 points with Va <= 0:\n"), std::string::npos) << o.err;
 #endif

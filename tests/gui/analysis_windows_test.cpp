@@ -137,6 +137,7 @@ private slots:
     void save_picture_holds_the_whole_drawing_data();
     void save_picture_holds_the_whole_drawing();
     void save_picture_with_a_caption();
+    void caption_shows_typed_control_characters_by_their_pictures();
     void save_picture_failures_are_reported_data();
     void save_picture_failures_are_reported();
     void error_box_keeps_the_programs_words_in_order_data();
@@ -724,6 +725,29 @@ void AnalysisWindowsTest::save_picture_with_a_caption()
     QVERIFY(countOf(key, kBlue) > 0);
     QVERIFY(countOf(key, kAqua) > 0);
     QCOMPARE(countOf(key, kRed), 0);
+}
+
+// A tab or an escape pasted into a field comes into the caption by its
+// picture, as into the copied lines: nothing typed breaks the caption's
+// lines or reaches a reader raw.
+void AnalysisWindowsTest::caption_shows_typed_control_characters_by_their_pictures()
+{
+    QVERIFY(folder.isValid());
+    auto form = openWindow("pn");
+    QVERIFY(form);
+    form->findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("0.1\t\x1b[2J"));
+    run(*form);
+    QCOMPARE(dialogs.boxes.size(), std::size_t(1)); // the text is not a number
+    dialogs.boxes.clear();
+    const QString svg = folder.filePath("controls.svg");
+    dialogs.saveFileAnswers = {svg};
+    dialogs.saveFilterAnswers = {3};
+    form->findChild<QAction*>("SavePicture1")->trigger();
+    QCOMPARE(dialogs.boxes.size(), std::size_t(1));
+    dialogs.boxes.clear();
+    const QString texts = svgTexts(svg).join(QString());
+    QVERIFY2(texts.contains(QStringLiteral("接合面積 0.1\u2409\u241b[2J ｍｍ2")), qPrintable(texts));
+    QVERIFY(!texts.contains(QLatin1Char('\t')) && !texts.contains(QChar(0x1b)));
 }
 
 void AnalysisWindowsTest::save_picture_failures_are_reported_data()

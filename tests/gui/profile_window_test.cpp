@@ -196,6 +196,8 @@ private slots:
     void a_run_that_fails_after_its_first_results_leaves_none();
     void panels_show_the_field_where_the_results_put_it_data();
     void panels_show_the_field_where_the_results_put_it();
+    void zero_volts_take_the_diagrams_colour_data();
+    void zero_volts_take_the_diagrams_colour();
     void save_writes_the_panels_data();
     void save_writes_the_panels();
     void copy_lists_each_layers_quantities_data();
@@ -207,6 +209,7 @@ private slots:
 
 private:
     ProfileWindow* openProfile(AnalysisWindow& form);
+    ProfileWindow* profileOfRun(AnalysisWindow& form, const QString& window, const QString& type, const QString& va);
     QString summary(ProfileWindow* window) { return window->findChild<QLabel*>("ProfileSummary")->text(); }
     void setInput(AnalysisWindow& form, const char* edit, const QString& text)
     {
@@ -238,6 +241,22 @@ void ProfileWindowTest::init()
 void ProfileWindowTest::cleanup()
 {
     menus::closeMenus();
+}
+
+// The semiconductor type `type` chosen (none: as the window opens), the
+// profile window opened, and a Run of `form` at the applied voltage `va`
+// that showed no box: the profile window, or nullptr.
+ProfileWindow* ProfileWindowTest::profileOfRun(AnalysisWindow& form, const QString& window, const QString& type,
+                                               const QString& va)
+{
+    if (!type.isEmpty())
+        QTest::mouseClick(form.findChild<QRadioButton*>(type), Qt::LeftButton, {}, QPoint(6, 8));
+    ProfileWindow* profile = openProfile(form);
+    if (!profile)
+        return nullptr;
+    setInput(form, window == "pn" ? "Edit6" : "Edit5", va);
+    menus::run(form);
+    return dialogs.boxes.empty() ? profile : nullptr;
 }
 
 // The profile window through the diagram area's context menu, as the user
@@ -421,13 +440,8 @@ void ProfileWindowTest::panels_show_the_field_where_the_results_put_it()
     QFETCH(QString, va);
     auto form = menus::openWindow(window);
     QVERIFY(form);
-    if (!type.isEmpty())
-        QTest::mouseClick(form->findChild<QRadioButton*>(type), Qt::LeftButton, {}, QPoint(6, 8));
-    ProfileWindow* profile = openProfile(*form);
+    ProfileWindow* profile = profileOfRun(*form, window, type, va);
     QVERIFY(profile);
-    setInput(*form, window == "pn" ? "Edit6" : "Edit5", va);
-    menus::run(*form);
-    QVERIFY(dialogs.boxes.empty());
     const bool forward = valueOf(va) > 0;
     bool (*bias)(QColor) = forward ? isRed : isBlue;
     bool (*other)(QColor) = forward ? isBlue : isRed;
@@ -462,6 +476,59 @@ void ProfileWindowTest::panels_show_the_field_where_the_results_put_it()
     // and on n-type, above it on p-type.
     const bool below = type != "RadioButton4";
     QCOMPARE(eq->extremeY > zeroEq, below);
+}
+
+void ProfileWindowTest::zero_volts_take_the_diagrams_colour_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("red");
+    QTest::newRow("pn: red") << "pn"
+                             << "" << true;
+    QTest::newRow("Schottky n: blue") << "schottky"
+                                      << "RadioButton3" << false;
+    QTest::newRow("Schottky p: blue") << "schottky"
+                                      << "RadioButton4" << false;
+}
+
+// At 0 V the applied voltage's curves are in the colour the window's band
+// diagram draws 0 V in: red in the pn window, blue in the Schottky window.
+void ProfileWindowTest::zero_volts_take_the_diagrams_colour()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, type);
+    QFETCH(bool, red);
+    QVERIFY(folder.isValid());
+    auto form = menus::openWindow(window);
+    QVERIFY(form);
+    ProfileWindow* profile = profileOfRun(*form, window, type, "0");
+    QVERIFY(profile);
+    bool (*bias)(QColor) = red ? isRed : isBlue;
+    bool (*other)(QColor) = red ? isBlue : isRed;
+
+    const QImage panels = profile->panelsImage();
+    for (int i = 0; i < 4; ++i) {
+        const Panel panel(panels, i);
+        QVERIFY2(panel.count(bias) > 100, qPrintable(QString::number(i)));
+        QCOMPARE(panel.count(other), 0);
+    }
+    // The diagram itself, as its "図を保存..." writes it.
+    const QString png = folder.filePath("zero-volts.png");
+    dialogs.saveFileAnswers = {png};
+    form->findChild<QAction*>("SavePicture1")->trigger();
+    dialogs.boxes.clear();
+    QImage diagram;
+    QVERIFY(diagram.load(png, "PNG"));
+    diagram = diagram.convertToFormat(QImage::Format_RGB32);
+    int biasPixels = 0, otherPixels = 0;
+    for (int y = 0; y < diagram.height(); ++y)
+        for (int x = 0; x < diagram.width(); ++x) {
+            const QColor c = diagram.pixelColor(x, y);
+            biasPixels += bias(c);
+            otherPixels += other(c);
+        }
+    QVERIFY2(biasPixels > 100, qPrintable(QString::number(biasPixels)));
+    QCOMPARE(otherPixels, 0);
 }
 
 void ProfileWindowTest::save_writes_the_panels_data()
@@ -536,9 +603,14 @@ void ProfileWindowTest::save_writes_the_panels()
             QVERIFY2(texts.contains(kind + title), qPrintable(texts));
         const auto emax = summaryNumbers(summary(profile), 0);
         QVERIFY(emax);
+        // Written as the axes write numbers, m×10ⁿ: the windows' defaults
+        // give 13557.95 and 42895.44 V/cm.
+        const bool pn = window == "pn";
+        QVERIFY(qAbs(emax->first - (pn ? 13557.95 : 42895.44)) < 0.01);
         // A text comes in runs of one font each, their blanks trimmed.
-        const QString legend
-            = QStringLiteral("熱平衡状態 (|E|max %1 V/cm)").arg(QString::number(emax->first, 'g', 4)).remove(' ');
+        const QString legend = QStringLiteral("熱平衡状態 (|E|max %1 V/cm)")
+                                   .arg(pn ? QStringLiteral("1.356×10⁴") : QStringLiteral("4.29×10⁴"))
+                                   .remove(' ');
         QVERIFY2(QString(texts).remove(' ').contains(legend), qPrintable(texts));
         const QImage drawn = renderedSvg(path, QSize(800, 1200));
         for (int i = 0; i < 4; ++i)

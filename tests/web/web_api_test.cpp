@@ -59,7 +59,7 @@ bool holds(const json& actual, const json& expected)
     return true;
 }
 
-TEST(WebApi, BatchAnswersAsTheToolDoes)
+TEST(web_api, batch_answers_as_the_tool_does)
 {
     for (const auto& [requests, expected] :
          {std::pair{"batch_mixed_requests.jsonl", "batch_mixed_expected.jsonl"},
@@ -106,7 +106,7 @@ std::vector<std::string> stepsOf(const json& answer)
     return out;
 }
 
-TEST(WebApi, RunStepsComeWhereTheRunMadeThem)
+TEST(web_api, run_steps_come_where_the_run_made_them)
 {
     struct Case {
         const char* line;
@@ -149,7 +149,7 @@ TEST(WebApi, RunStepsComeWhereTheRunMadeThem)
     }
 }
 
-TEST(WebApi, ARunTakesItsSeparatorAndLeavesTheFullStopToTheBatch)
+TEST(web_api, a_run_takes_its_separator_and_leaves_the_full_stop_to_the_batch)
 {
     const json comma = runOf(R"({"kind":"pn","inputs":{"area":"0,1","va":"-5"}})", ',');
     EXPECT_EQ(comma.at("status"), "ok");
@@ -164,7 +164,7 @@ TEST(WebApi, ARunTakesItsSeparatorAndLeavesTheFullStopToTheBatch)
               "2703.99296071301");
 }
 
-TEST(WebApi, RunCsvIsTheLastRunsAndNoneAfterAnInvalidLine)
+TEST(web_api, run_csv_is_the_last_runs_and_none_after_an_invalid_line)
 {
     runOf(R"({"kind":"schottky","type":"p","inputs":{"va":"-5"}})");
     // The tool's CSV of that Run (node's tests hold it byte for byte against the tool).
@@ -179,7 +179,7 @@ TEST(WebApi, RunCsvIsTheLastRunsAndNoneAfterAnInvalidLine)
     EXPECT_EQ(kav::web::lastRunCsv(), "");
 }
 
-TEST(WebApi, SweepAnswersWithItsFitAndKeepsItsCsv)
+TEST(web_api, sweep_answers_with_its_fit_and_keeps_its_csv)
 {
     const json sweep
         = json::parse(kav::web::sweepAnswer(R"({"kind":"schottky","inputs":{"nd":"2e16"}})", "-4:1:1", true, "", '.'));
@@ -202,7 +202,7 @@ TEST(WebApi, SweepAnswersWithItsFitAndKeepsItsCsv)
     }
 }
 
-TEST(WebApi, TheDiffusionPotentialFromTheDopingAndTheProfiles)
+TEST(web_api, the_diffusion_potential_from_the_doping_and_the_profiles)
 {
     const json vbi = json::parse(kav::web::vbiAnswer(R"({"kind":"pn","inputs":{"na":"1e17","nd":"1e16"}})",
                                                      R"({"material":"si","ni_model":"neamen"})", '.'));
@@ -248,7 +248,7 @@ TEST(WebApi, TheDiffusionPotentialFromTheDopingAndTheProfiles)
               "invalid_request");
 }
 
-TEST(WebApi, KindsDescribeEveryInputWithItsDefault)
+TEST(web_api, kinds_describe_every_input_with_its_default)
 {
     const json kinds = json::parse(kav::web::kindsJson());
     ASSERT_EQ(kinds.size(), 3u);

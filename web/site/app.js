@@ -472,8 +472,23 @@ class AnalysisView {
     for (const [heading, rows] of this.a.results)
       for (const [label, edit, unit] of rows)
         lines.push([`${this.text(heading)}：${this.text(label)}`, last ? this.fields[edit].value : "", this.text(unit)]);
-    return lines.map((l) => l.join("\t") + "\n").join("");
+    return lines.map((l) => l.map(cell).join("\t") + "\n").join("");
   }
+}
+
+/**
+ * A cell of the copied lines as it may stand between tabs: a control
+ * character in it (a tab or line break pasted into a field among them) would
+ * split the lines and columns, so each is shown by its picture instead
+ * (U+2400 + its code, U+2421 for DEL; U+FFFD for the C1 controls, which have
+ * none), as the windows copy them.
+ * @param {string} text
+ */
+function cell(text) {
+  return text.replace(/[\u0000-\u001f\u007f-\u009f]/g, (c) => {
+    const u = c.charCodeAt(0);
+    return u < 0x20 ? String.fromCharCode(0x2400 + u) : u === 0x7f ? "\u2421" : "\ufffd";
+  });
 }
 
 // ---------------------------------------------------------------------------

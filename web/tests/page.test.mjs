@@ -489,6 +489,24 @@ test("the copy of the results: label, value and unit lines of the last Run", asy
   await context.close();
 });
 
+test("the copy shows typed control characters by their pictures, as the windows do", async () => {
+  const { page, context } = await open();
+  await context.overridePermissions(server.url, ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  // Without a Run the copy holds the inputs as they stand: a tab, an escape,
+  // DEL and a C1 control pasted into two of them.
+  await page.$eval("#pn-Edit1", (e) => ((/** @type {HTMLInputElement} */ (e)).value = "0.1\t2\u001b[31m"));
+  await page.$eval("#pn-Edit2", (e) => ((/** @type {HTMLInputElement} */ (e)).value = "11.8\u007f\u009b"));
+  await page.click("#pn-copy");
+  await page.waitForFunction(() => document.querySelector("#pn-files-message").textContent !== "");
+  const text = await page.evaluate(() => navigator.clipboard.readText());
+  const lines = text.split("\n");
+  assert.equal(lines[0], "接合面積\t0.1\u24092\u241b[31m\tｍｍ2");
+  assert.equal(lines[1].split("\t")[1], "11.8\u2421\ufffd");
+  // Every line still has its three cells.
+  for (const line of lines.slice(0, -1)) assert.equal(line.split("\t").length, 3, line);
+  await context.close();
+});
+
 test("after the first visit the page works with its server gone", async () => {
   const own = await serve();
   const { page, context } = await openPage(browser, own.url, { requests: allRequests });
