@@ -110,7 +110,7 @@ std::string junkArray(const std::string& piece, std::size_t n)
 struct Hostile {
     const char* what;
     std::function<std::string(std::size_t)> line; // the line of size n
-    std::size_t n;                                // tried, then doubled
+    std::size_t n;                                // tried; its half and its double timed
     const char* status;                           // of the answer
     const char* error;                            // the start of its error, or of its first message's text
     std::size_t maxLine = std::size_t{64} << 20;
@@ -196,9 +196,12 @@ TEST(calc_batch_hostile, each_line_gets_one_short_answer_in_linear_time)
         // The next line is answered as if it had come alone.
         EXPECT_EQ(b.answers[2], batch(kNext + "\n", options).answers.at(0));
 
-        const double once = secondsFor(input(c.n), options);
-        const double twice = secondsFor(input(2 * c.n), options);
-        EXPECT_LT(twice, 3 * once + 0.01)
-            << "a line of " << c.n << " bytes took " << once << " s, its double " << twice << " s";
+        // A line four times as long takes about four times as long where
+        // the reading is linear, sixteen times where it is quadratic; the
+        // bound in between leaves room for a busy machine.
+        const double small = secondsFor(input(c.n / 2), options);
+        const double large = secondsFor(input(2 * c.n), options);
+        EXPECT_LT(large, 8 * small + 0.02)
+            << "a line of " << c.n / 2 << " bytes took " << small << " s, four times as long " << large << " s";
     }
 }
